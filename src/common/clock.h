@@ -1,0 +1,51 @@
+// Frame time. One FrameClock per engine, advanced once per frame.
+//
+//   deltaTime      : the frame's time, the raw frame time capped at maxDeltaTime
+//                    and then scaled by timeScale. During a physics step it
+//                    reads the fixed step (0.02 s, scaled steps are not).
+//   time           : the sum of the delta times of frames 1..n during frame n
+//                    (the first frame already counts its own delta time).
+//   realtime       : unscaled, uncapped seconds since the engine started.
+//   timeScale      : global time scale; 0 pauses everything that is scaled.
+//   frameCount     : 1 during the first frame.
+#pragma once
+
+#include <cstdint>
+
+namespace wh {
+
+struct FrameClock {
+    static constexpr float kFixedDeltaTime = 0.02f;
+    static constexpr float kMaxDeltaTime = 0.333f;
+
+    float deltaTime() const { return inFixedStep ? fixedDeltaTime : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float time() const { return time_; }
+    float fixedTime() const { return fixedTime_; }
+    double realtime() const { return realtime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    int64_t frameCount() const { return frameCount_; }
+
+    float fixedDeltaTime = kFixedDeltaTime;
+    float maxDeltaTime = kMaxDeltaTime;
+    bool inFixedStep = false;
+
+    // Called by the frame loop.
+    void BeginFrame(float rawDelta);
+    // Number of fixed steps this frame; each step advances fixedTime.
+    int TakeFixedSteps();
+    void AdvanceFixed() { fixedTime_ += fixedDeltaTime; }
+
+private:
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float time_ = 0;
+    float fixedTime_ = 0;
+    float accumulator_ = 0;
+    double realtime_ = 0;
+    float timeScale_ = 1;
+    int64_t frameCount_ = 0;
+};
+
+}  // namespace wh

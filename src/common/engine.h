@@ -1,0 +1,152 @@
+// The engine: one per run. Owns the clock, the input state, the scene list,
+// the current scene and the engine modules (physics, animation, audio, store,
+// rendering, UI, GUI) and runs the frame loop (engine/core/frame_loop.cpp).
+//
+// Tests build scenes in code:
+//   Engine engine;                              // headless
+//   Scene& s = engine.NewScene("Test");
+//   s.CreateObject("Fox")->AddComponent<CharacterMotor>();
+//   engine.Start();                             // awakens what was built
+//   engine.RunFrames(10, 0.02f);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/input.h"
+#include "common/scene.h"
+
+namespace wh {
+
+struct EngineConfig {
+    bool headless = true;
+    std::string contentDir;  // empty: the build's content/ folder
+    std::string storePath;   // empty: $XDG_DATA_HOME/wildhood/progress.db
+    uint64_t seed = 1;
+    int width = 1280;
+    int height = 720;
+    bool fixedDelta = false;  // true: frames advance by a fixed dt (headless)
+    std::string screenshotPath;
+};
+
+class Engine;
+
+// An engine service's hooks into the frame loop. Modules register with
+// WH_ENGINE_MODULE(Class, order); one instance is made per engine, and the
+// hooks of a phase run in ascending order.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void OnEngineStart(Engine&) {}
+    virtual void OnEngineStop(Engine&) {}
+    // After a scene's objects exist and have awoken, before any Start.
+    virtual void OnSceneLoaded(Scene&) {}
+    // Before a scene's objects are removed.
+    virtual void OnSceneUnloading(Scene&) {}
+    virtual void Input(Engine&) {}
+    // After the components' FixedUpdate of each physics step.
+    virtual void FixedStep(Scene&, float) {}
+    virtual void Animate(Scene&, float) {}
+    virtual void EndFrame(Engine&) {}
+    virtual void Render(Engine&) {}
+    virtual void RenderUI(Engine&) {}
+    virtual void BeginGui(Engine&) {}
+    virtual void EndGui(Engine&) {}
+    virtual void Present(Engine&) {}
+};
+
+struct ModuleFactory {
+    const char* name;
+    int order;
+    std::unique_ptr<EngineModule> (*make)();
+};
+std::vector<ModuleFactory>& ModuleFactories();
+template <typename M>
+struct ModuleRegistrar {
+    ModuleRegistrar(const char* name, int order) {
+        ModuleFactories().push_back({name, order, [] { return std::unique_ptr<EngineModule>(new M()); }});
+    }
+};
+#define WH_ENGINE_MODULE(Class, order) static ::wh::ModuleRegistrar<Class> wh_module_##Class(#Class, order)
+
+struct SceneEntry {
+    int number = 0;
+    std::string name;
+    std::string file;  // relative to the content folder
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose frame is running (or the last one made).
+    static Engine* Current();
+
+    const EngineConfig& config() const { return config_; }
+    const std::string& contentDir() const { return contentDir_; }
+    bool headless() const { return config_.headless; }
+    FrameClock& clock() { return clock_; }
+    const FrameClock& clock() const { return clock_; }
+    InputState& input() { return input_; }
+    Scene* scene() const { return scene_.get(); }
+
+    // Scene list (content/scenes.json): number -> file, names.
+    bool LoadSceneList(std::string* error = nullptr);
+    const std::vector<SceneEntry>& sceneList() const { return sceneList_; }
+    const SceneEntry* FindScene(const std::string& nameOrNumber) const;
+
+    // Requests, performed at the end of the current frame.
+    void LoadScene(int number);
+    void LoadScene(const std::string& name);
+    void ReloadScene();
+    // True from a load request until the new scene has loaded.
+    bool IsLoadingScene() const { return pendingLoad_ >= 0; }
+
+    // Loads at once (start-up, tests). On errors, logs them, keeps the current
+    // scene and returns false; `errors` receives them.
+    bool LoadSceneNow(int number, std::vector<std::string>* errors = nullptr);
+    bool LoadSceneFromText(const std::string& json, const std::string& fileName,
+                           std::vector<std::string>* errors = nullptr, int number = -1);
+    // An empty scene to build in code; Start() then awakens it.
+    Scene& NewScene(const std::string& name);
+    void Start();
+
+    // One whole frame with the given raw frame time.
+    void Frame(float rawDelta);
+    void RunFrames(int count, float dt);
+
+    template <typename M>
+    M* module() const {
+        for (auto& m : modules_)
+            if (auto* p = dynamic_cast<M*>(m.get())) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
+
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    void PerformPendingLoad();
+    void InstallScene(std::unique_ptr<Scene> s);
+    void UnloadScene();
+
+    EngineConfig config_;
+    std::string contentDir_;
+    FrameClock clock_;
+    InputState input_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<SceneEntry> sceneList_;
+    int pendingLoad_ = -1;
+    bool started_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace wh

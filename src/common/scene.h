@@ -1,0 +1,207 @@
+// A scene: the objects of the world, their components, the finds, removal and
+// copies. One scene is loaded at a time (Engine::scene()).
+//
+//   SceneObject* fox = scene.Instantiate(foxTemplate, {0, 1, 0}, Quat::Identity());
+//   scene.Destroy(fox, 5.0f);                 // at the end of the frame, 5 s on
+//   for (SceneObject* e : scene.FindObjectsWithTag("Enemy")) ...
+//   auto* ui = scene.FindFirst<GameUI>();     // subclasses match
+//   SceneObject* name = scene.FindByPath("Canvas/CharacterStatus/Name");
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "common/object.h"
+#include "common/routine.h"
+
+namespace wh {
+
+// Per-scene state of an engine service (physics world, navmesh, ...), made on
+// first use with Scene::Service<T>() and destroyed after the scene's objects.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
+
+class RemapTable;
+
+class Scene {
+public:
+    Scene(Engine* engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    int number() const { return number_; }
+    void SetNumber(int n) { number_ = n; }
+
+    // Objects. A new object is active and, with no parent, a root.
+    SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
+    // A deep copy of `original` (a template or a live object) with its
+    // components' described fields; references inside the copied tree point
+    // to the copies, all others are kept. The copy is a root unless a parent
+    // is given, and is made active (Awake/OnEnable) if its activeSelf says so.
+    SceneObject* Instantiate(const SceneObject* original, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
+    // Removal at the end of this frame, or of the frame in which `delay`
+    // seconds of scaled time have passed.
+    void Destroy(SceneObject* obj, float delay = 0);
+    void Destroy(Component* c, float delay = 0);
+
+    // Finds. Objects with a tag: only those active in the hierarchy, in the
+    // order they were created, served from an index.
+    const std::vector<SceneObject*>& FindObjectsWithTag(const std::string& tag) const;
+    SceneObject* FindWithTag(const std::string& tag) const;
+    // By path from the scene's roots ("Canvas/CharacterStatus/Name"; a leading
+    // '/' is allowed). Finds inactive objects too.
+    SceneObject* FindByPath(std::string_view path) const;
+    // First root with that name, or any object with that name (depth first).
+    SceneObject* FindByName(std::string_view name) const;
+    // First component of a class (or subclass) in scene order (depth first over
+    // the roots), on active objects unless asked otherwise.
+    template <typename T>
+    T* FindFirst(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindAll(bool includeInactive = false) const;
+
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Calls fn for every object in scene order.
+    void ForEachObject(const std::function<void(SceneObject*)>& fn) const;
+    size_t objectCount() const { return objectCount_; }
+
+    // Templates loaded for this scene ({"template": "FoxCorpse"} in data).
+    SceneObject* FindTemplate(const std::string& name) const;
+    SceneObject* AdoptTemplate(const std::string& name, SceneObject* root);
+    SceneObject* CreateTemplateRoot(const std::string& name);
+
+    template <typename S>
+    S& Service();
+    template <typename S>
+    S* FindService() const;
+
+    // ---- used by the frame loop --------------------------------------------
+    // Awakens every active object of a freshly loaded scene.
+    void ActivateLoaded();
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunGUI();
+    void RunRoutines(float dt);
+    // Performs removals that are due; returns true if anything was removed.
+    bool ProcessRemovals();
+    // Removes everything (scene unload): OnDisable/OnDestroy for all.
+    void Clear();
+    // Components that are enabled on active objects, in creation order.
+    template <typename F>
+    void ForEachLiveComponent(F&& fn);
+
+    // Bookkeeping called by SceneObject and Component.
+    void OnTagChanged(SceneObject* o, const std::string& oldTag);
+    void OnActiveChanged(SceneObject* o);
+    void RegisterComponent(Component* c);
+    void AddRoutine(Component* owner, Routine r);
+    void StopRoutines(Component* owner);
+    void AddInvoke(Component* owner, float seconds, std::function<void()> fn);
+    uint64_t NextId() { return ++lastId_; }
+    // While alive, new objects and components are built without lifecycle
+    // calls; Scene::ActivateTree then wakes them.
+    struct SuspendActivation {
+        explicit SuspendActivation(Scene& s) : s_(s) { ++s_.suspend_; }
+        ~SuspendActivation() { --s_.suspend_; }
+        Scene& s_;
+    };
+    // Awake/OnEnable for an object tree built under SuspendActivation.
+    void ActivateTree(SceneObject* root);
+
+private:
+    friend class SceneObject;
+    friend class SceneRuntime;
+    SceneObject* NewObject(const std::string& name, SceneObject* parent, bool asTemplate);
+    SceneObject* CopyTree(const SceneObject* src, SceneObject* parent, RemapTable& map,
+                          std::vector<std::pair<Component*, const Component*>>& comps);
+    void DestroyNow(SceneObject* o);
+    void DestroyComponentNow(Component* c);
+    void IndexTag(SceneObject* o, bool add, const std::string& tag);
+
+    Engine* engine_;
+    std::string name_;
+    int number_ = -1;
+    uint64_t lastId_ = 0;
+    size_t objectCount_ = 0;
+    std::vector<SceneObject*> roots_;
+    std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::unordered_map<std::string, SceneObject*> templateByName_;
+    std::vector<Component*> components_;  // creation order; null when removed
+    std::vector<Ref<Component>> pendingStart_;
+    mutable std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
+    struct Removal {
+        Ref<SceneObject> obj;
+        Ref<Component> comp;
+        float due;
+    };
+    std::vector<Removal> removals_;
+    struct RoutineSlot {
+        Ref<Component> owner;
+        Routine::Handle h;
+        float wait;
+        std::function<void()> invoke;  // set for Invoke()
+    };
+    std::vector<RoutineSlot> routines_;
+    std::vector<RoutineSlot> newRoutines_;
+    bool clearing_ = false;
+    int suspend_ = 0;  // > 0: lifecycle calls wait (loading, copying)
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
+    std::vector<std::type_index> serviceOrder_;
+};
+
+template <typename T>
+T* Scene::FindFirst(bool includeInactive) const {
+    for (SceneObject* r : roots_)
+        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Scene::FindAll(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* r : roots_)
+        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+template <typename S>
+S& Scene::Service() {
+    auto key = std::type_index(typeid(S));
+    auto it = services_.find(key);
+    if (it == services_.end()) {
+        it = services_.emplace(key, std::make_unique<S>()).first;
+        serviceOrder_.push_back(key);
+    }
+    return static_cast<S&>(*it->second);
+}
+
+template <typename S>
+S* Scene::FindService() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+}
+
+template <typename F>
+void Scene::ForEachLiveComponent(F&& fn) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->enabled() && c->gameObject()->activeInHierarchy()) fn(c);
+    }
+}
+
+}  // namespace wh

@@ -1,0 +1,110 @@
+// FrameClock stepping and the InputState's per-frame bookkeeping.
+#include <algorithm>
+
+#include "common/clock.h"
+#include "common/input.h"
+
+namespace wh {
+
+void FrameClock::BeginFrame(float rawDelta) {
+    if (!(rawDelta >= 0)) rawDelta = 0;  // also catches NaN
+    ++frameCount_;
+    realtime_ += rawDelta;
+    unscaledDeltaTime_ = std::min(rawDelta, maxDeltaTime);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    time_ += deltaTime_;
+    accumulator_ += deltaTime_;
+}
+
+int FrameClock::TakeFixedSteps() {
+    // A small tolerance so that a frame of exactly 0.02 s gives one step
+    // despite float rounding.
+    int steps = 0;
+    while (accumulator_ + 1e-6f >= fixedDeltaTime && steps < 64) {
+        accumulator_ -= fixedDeltaTime;
+        ++steps;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    return steps;
+}
+
+const Touch* InputState::FindTouch(int id) const {
+    for (auto& t : touches_)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+float InputState::GetAxis(std::string_view axis) const {
+    float v = 0;
+    if (axis == "Horizontal") {
+        if (GetKey("D") || GetKey("Right")) v += 1;
+        if (GetKey("A") || GetKey("Left")) v -= 1;
+        v += padLeft_.x;
+    } else if (axis == "Vertical") {
+        if (GetKey("W") || GetKey("Up")) v += 1;
+        if (GetKey("S") || GetKey("Down")) v -= 1;
+        v += padLeft_.y;
+    }
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+void InputState::BeginFrame() {
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    down_.clear();
+    up_.clear();
+    for (bool& b : mouseDown_) b = false;
+    buttons_.clear();
+}
+
+void InputState::TouchEvent(int id, Vec2 pos, TouchPhase phase) {
+    for (auto& t : touches_)
+        if (t.fingerId == id) {
+            t.deltaPosition = t.deltaPosition + (pos - t.position);
+            t.position = pos;
+            // Began stays Began within its frame; a later end wins.
+            if (!(t.phase == TouchPhase::Began && phase == TouchPhase::Moved)) t.phase = phase;
+            return;
+        }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled || phase == TouchPhase::Began ||
+        phase == TouchPhase::Moved || phase == TouchPhase::Stationary) {
+        Touch t;
+        t.fingerId = id;
+        t.position = pos;
+        t.phase = phase == TouchPhase::Moved || phase == TouchPhase::Stationary ? TouchPhase::Began : phase;
+        touches_.push_back(t);
+    }
+}
+
+void InputState::KeyEvent(const std::string& key, bool down) {
+    if (down) {
+        if (!held_.count(key)) down_.insert(key);
+        held_.insert(key);
+    } else {
+        if (held_.count(key)) up_.insert(key);
+        held_.erase(key);
+    }
+}
+
+void InputState::MouseButton(int b, bool down) {
+    if (b < 0 || b >= 3) return;
+    if (down && !mouseHeld_[b]) mouseDown_[b] = true;
+    mouseHeld_[b] = down;
+}
+
+void InputState::ClearAll() {
+    touches_.clear();
+    held_.clear();
+    down_.clear();
+    up_.clear();
+    buttons_.clear();
+    for (int i = 0; i < 3; ++i) mouseHeld_[i] = mouseDown_[i] = false;
+    padLeft_ = padRight_ = {};
+}
+
+}  // namespace wh

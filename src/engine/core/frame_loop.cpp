@@ -1,0 +1,252 @@
+// The engine and its frame loop. The whole order of a frame lives here:
+//
+//   1. clock        raw frame time capped at 0.333 s, then scaled by the time
+//                   scale; time since start += that delta time
+//   2. input        modules' Input (window events, UI hit tests), then the
+//                   UI presses and releases of the input script
+//   3. starts       Start of every component not yet started
+//   4. physics      every 0.02 s of scaled time owed: components' FixedUpdate,
+//                   then the modules' FixedStep (simulation, trigger and
+//                   controller callbacks); deltaTime reads 0.02 inside
+//   5. update       starts again (components made by physics), then Update
+//   6. routines     waits that are over resume; due Invoke calls run
+//   7. animation    modules' Animate (then the "moved the object" callbacks)
+//   8. late update  LateUpdate
+//   9. removals     objects and components due for removal go (OnDisable,
+//                   OnDestroy); then a requested scene load happens
+//  10. end frame    modules' EndFrame (the progress store commits here)
+//  11. drawing      3D render, retained UI, GUI pass (OnGUI), present
+//  12. input edges  ended touches leave, per-frame key edges clear
+//
+// Components made during a frame start before their first frame step.
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/engine.h"
+#include "common/log.h"
+#include "common/random.h"
+#include "common/registry.h"
+#include "engine/core/scene_loader.h"
+
+namespace wh {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+std::vector<ModuleFactory>& ModuleFactories() {
+    static std::vector<ModuleFactory> f;
+    return f;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    g_current = this;
+    contentDir_ = config_.contentDir.empty() ? std::string(WH_CONTENT_DIR) : config_.contentDir;
+    Random::Seed(config_.seed);
+    input_.SetScreenSize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
+    auto factories = ModuleFactories();
+    std::stable_sort(factories.begin(), factories.end(),
+                     [](const ModuleFactory& a, const ModuleFactory& b) { return a.order < b.order; });
+    for (auto& f : factories) modules_.push_back(f.make());
+    for (auto& m : modules_) m->OnEngineStart(*this);
+}
+
+Engine::~Engine() {
+    g_current = this;
+    UnloadScene();
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) (*it)->OnEngineStop(*this);
+    while (!modules_.empty()) modules_.pop_back();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+bool Engine::LoadSceneList(std::string* error) {
+    std::string text;
+    std::string path = contentDir_ + "/scenes.json";
+    auto fail = [&](const std::string& m) {
+        if (error) *error = m;
+        Log::Error(m);
+        return false;
+    };
+    if (!ReadTextFile(path, text)) return fail("cannot read the scene list " + path);
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        return fail("scenes.json: expected {\"scenes\": [{\"name\", \"file\"}, ...]}");
+    sceneList_.clear();
+    int n = 0;
+    for (auto& e : j["scenes"]) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+            !e["file"].is_string())
+            return fail(Str("scenes.json: entry ", n, " needs \"name\" and \"file\""));
+        sceneList_.push_back({n, e["name"].get<std::string>(), e["file"].get<std::string>()});
+        ++n;
+    }
+    return true;
+}
+
+const SceneEntry* Engine::FindScene(const std::string& key) const {
+    for (auto& e : sceneList_)
+        if (e.name == key) return &e;
+    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
+        int n = std::atoi(key.c_str());
+        if (n >= 0 && n < static_cast<int>(sceneList_.size())) return &sceneList_[n];
+    }
+    return nullptr;
+}
+
+void Engine::LoadScene(int number) {
+    if (sceneList_.empty()) LoadSceneList();
+    if (number < 0 || number >= static_cast<int>(sceneList_.size())) {
+        Log::Error(Str("no scene number ", number, " in the scene list"));
+        return;
+    }
+    pendingLoad_ = number;
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (sceneList_.empty()) LoadSceneList();
+    for (auto& e : sceneList_)
+        if (e.name == name) {
+            pendingLoad_ = e.number;
+            return;
+        }
+    Log::Error("no scene named '" + name + "' in the scene list");
+}
+
+void Engine::ReloadScene() {
+    if (scene_ && scene_->number() >= 0) pendingLoad_ = scene_->number();
+}
+
+void Engine::UnloadScene() {
+    if (!scene_) return;
+    for (auto& m : modules_) m->OnSceneUnloading(*scene_);
+    scene_->Clear();
+    scene_.reset();
+}
+
+void Engine::InstallScene(std::unique_ptr<Scene> s) {
+    UnloadScene();
+    scene_ = std::move(s);
+    started_ = false;
+    Start();
+}
+
+void Engine::Start() {
+    if (!scene_ || started_) return;
+    started_ = true;
+    g_current = this;
+    scene_->ActivateLoaded();
+    for (auto& m : modules_) m->OnSceneLoaded(*scene_);
+}
+
+Scene& Engine::NewScene(const std::string& name) {
+    UnloadScene();
+    scene_ = std::make_unique<Scene>(this, name);
+    started_ = false;
+    return *scene_;
+}
+
+bool Engine::LoadSceneNow(int number, std::vector<std::string>* errors) {
+    if (sceneList_.empty() && !LoadSceneList()) return false;
+    if (number < 0 || number >= static_cast<int>(sceneList_.size())) {
+        std::string m = Str("no scene number ", number, " in the scene list");
+        Log::Error(m);
+        if (errors) errors->push_back(m);
+        return false;
+    }
+    g_current = this;
+    SceneLoadResult r = LoadSceneFile(*this, sceneList_[number].file);
+    if (!r.scene) {
+        for (auto& e : r.errors) Log::Error(e);
+        if (errors) *errors = r.errors;
+        return false;
+    }
+    r.scene->SetNumber(number);
+    InstallScene(std::move(r.scene));
+    return true;
+}
+
+bool Engine::LoadSceneFromText(const std::string& json, const std::string& fileName,
+                               std::vector<std::string>* errors, int number) {
+    g_current = this;
+    SceneLoadResult r = LoadSceneText(*this, json, fileName);
+    if (!r.scene) {
+        for (auto& e : r.errors) Log::Error(e);
+        if (errors) *errors = r.errors;
+        return false;
+    }
+    r.scene->SetNumber(number);
+    InstallScene(std::move(r.scene));
+    return true;
+}
+
+void Engine::PerformPendingLoad() {
+    if (pendingLoad_ < 0) return;
+    int n = pendingLoad_;
+    if (!LoadSceneNow(n)) Log::Error(Str("scene ", n, " did not load; the current scene stays"));
+    pendingLoad_ = -1;
+}
+
+void Engine::Frame(float rawDelta) {
+    g_current = this;
+    if (scene_ && !started_) Start();
+    clock_.BeginFrame(rawDelta);
+
+    for (auto& m : modules_) m->Input(*this);
+    if (scene_) {
+        // UI presses and releases named by the input script.
+        for (const ScriptedButtonEvent& e : input_.buttonEvents()) {
+            SceneObject* o = scene_->FindByPath(e.path);
+            bool handled = false;
+            if (o && o->activeInHierarchy()) {
+                for (size_t i = 0; i < o->components().size(); ++i) {
+                    auto* p = dynamic_cast<Pressable*>(o->components()[i].get());
+                    if (!p) continue;
+                    handled = true;
+                    if (e.press) p->ScriptPress();
+                    else p->ScriptRelease();
+                    break;
+                }
+            }
+            if (!handled) Log::Warn("input script: no active button at '" + e.path + "'");
+        }
+    }
+
+    if (scene_) {
+        Scene& s = *scene_;
+        s.RunStarts();
+        int steps = clock_.TakeFixedSteps();
+        for (int i = 0; i < steps && scene_.get() == &s; ++i) {
+            clock_.inFixedStep = true;
+            s.RunStarts();
+            s.RunFixedUpdate();
+            for (auto& m : modules_) m->FixedStep(s, clock_.fixedDeltaTime);
+            clock_.AdvanceFixed();
+            clock_.inFixedStep = false;
+        }
+        s.RunStarts();
+        s.RunUpdate();
+        s.RunRoutines(clock_.deltaTime());
+        for (auto& m : modules_) m->Animate(s, clock_.deltaTime());
+        s.RunLateUpdate();
+        s.ProcessRemovals();
+    }
+    PerformPendingLoad();
+    for (auto& m : modules_) m->EndFrame(*this);
+
+    for (auto& m : modules_) m->Render(*this);
+    for (auto& m : modules_) m->RenderUI(*this);
+    for (auto& m : modules_) m->BeginGui(*this);
+    if (scene_) scene_->RunGUI();
+    for (auto& m : modules_) m->EndGui(*this);
+    for (auto& m : modules_) m->Present(*this);
+
+    input_.BeginFrame();
+}
+
+void Engine::RunFrames(int count, float dt) {
+    for (int i = 0; i < count && !quit_; ++i) Frame(dt);
+}
+
+}  // namespace wh

@@ -1,0 +1,299 @@
+#include "engine/core/runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "common/log.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/state_dump.h"
+
+namespace wh {
+
+std::string UsageText() {
+    return R"(Usage: wildhood [options]
+
+Windowed (default): opens the game window.
+  --scene N|NAME     start in this scene of content/scenes.json (default: the first)
+  --frames K         quit after K frames
+  --screenshot FILE  write a PNG of the last frame
+  --width W --height H   window size (default 1280x720)
+  --store PATH       progress store file (default $XDG_DATA_HOME/wildhood/progress.db)
+  --seed S           seed of the run's random numbers (default 1)
+  --content DIR      content folder (default: the build's content/)
+
+Headless: runs frames without a window.
+  --headless --scene N|NAME --frames K [--dt S] [--seed S] [--store PATH]
+             [--input FILE] [--dump FILE]
+  --dt S             fixed frame time in seconds (default 0.02)
+  --input FILE       input script (JSON): touches, keys and UI presses by frame
+  --dump FILE        write every object and component field as JSON at the end
+
+  --help             this text
+)";
+}
+
+std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    RunOptions o;
+    auto need = [&](size_t& i, const std::string& opt) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            error = opt + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    auto number = [&](const std::string& opt, const std::string& v, double& out) {
+        char* end = nullptr;
+        out = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !std::isfinite(out)) {
+            error = opt + ": '" + v + "' is not a number";
+            return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        double d = 0;
+        const std::string* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--frames") {
+            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
+            if (d < 0 || d != std::floor(d)) {
+                error = "--frames takes a whole number of frames";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(d);
+        } else if (a == "--dt") {
+            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
+            if (d <= 0 || d > 1) {
+                error = "--dt takes seconds between 0 and 1";
+                return std::nullopt;
+            }
+            o.dt = static_cast<float>(d);
+        } else if (a == "--seed") {
+            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
+            if (d < 0 || d != std::floor(d)) {
+                error = "--seed takes a whole number";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint64_t>(d);
+        } else if (a == "--width" || a == "--height") {
+            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
+            if (d < 64 || d > 16384) {
+                error = a + " takes pixels from 64 to 16384";
+                return std::nullopt;
+            }
+            (a == "--width" ? o.width : o.height) = static_cast<int>(d);
+        } else if (a == "--store") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.storePath = *v;
+        } else if (a == "--input") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.inputPath = *v;
+        } else if (a == "--dump") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.dumpPath = *v;
+        } else if (a == "--screenshot") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.screenshotPath = *v;
+        } else if (a == "--content") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.contentDir = *v;
+        } else {
+            error = "unknown option '" + a + "' (try --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && !o.help) {
+        if (o.frames < 0) {
+            error = "--headless needs --frames K";
+            return std::nullopt;
+        }
+        if (!o.screenshotPath.empty()) {
+            error = "--screenshot needs a window; leave out --headless (use xvfb-run without a display)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+static bool ParsePhase(const std::string& s, TouchPhase& p) {
+    if (s == "began") p = TouchPhase::Began;
+    else if (s == "moved") p = TouchPhase::Moved;
+    else if (s == "stationary") p = TouchPhase::Stationary;
+    else if (s == "ended") p = TouchPhase::Ended;
+    else if (s == "cancelled" || s == "canceled") p = TouchPhase::Canceled;
+    else return false;
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        error = path + ": bad JSON";
+        return false;
+    }
+    if (!Parse(j, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool InputScript::Parse(const Json& j, std::string& error) {
+    events_.clear();
+    if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
+        error = "an input script is {\"events\": [...]}";
+        return false;
+    }
+    int n = 0;
+    auto vec2 = [](const Json& a, Vec2& out) {
+        if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return false;
+        out = {a[0].get<float>(), a[1].get<float>()};
+        return true;
+    };
+    for (const Json& e : j["events"]) {
+        std::string where = "event " + std::to_string(n++);
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 1) {
+            error = where + ": needs \"frame\" (1 or more)";
+            return false;
+        }
+        Event ev;
+        ev.frame = e["frame"].get<int64_t>();
+        if (e.contains("touch")) {
+            const Json& t = e["touch"];
+            ev.kind = Event::TouchEv;
+            if (!t.is_object() || !t.contains("x") || !t.contains("y") || !t["x"].is_number() || !t["y"].is_number()) {
+                error = where + ": a touch needs x and y";
+                return false;
+            }
+            ev.id = t.value("id", 0);
+            ev.pos = {t["x"].get<float>(), t["y"].get<float>()};
+            if (!ParsePhase(t.value("phase", std::string("began")), ev.phase)) {
+                error = where + ": phase is began, moved, stationary, ended or cancelled";
+                return false;
+            }
+        } else if (e.contains("keyDown") && e["keyDown"].is_string()) {
+            ev.kind = Event::KeyDown;
+            ev.text = e["keyDown"].get<std::string>();
+        } else if (e.contains("keyUp") && e["keyUp"].is_string()) {
+            ev.kind = Event::KeyUp;
+            ev.text = e["keyUp"].get<std::string>();
+        } else if (e.contains("press") && e["press"].is_string()) {
+            ev.kind = Event::Press;
+            ev.text = e["press"].get<std::string>();
+        } else if (e.contains("release") && e["release"].is_string()) {
+            ev.kind = Event::Release;
+            ev.text = e["release"].get<std::string>();
+        } else if (e.contains("gamepad") && e["gamepad"].is_object()) {
+            ev.kind = Event::Gamepad;
+            const Json& g = e["gamepad"];
+            if ((g.contains("left") && !vec2(g["left"], ev.pos)) || (g.contains("right") && !vec2(g["right"], ev.pos2))) {
+                error = where + ": gamepad sticks are [x, y]";
+                return false;
+            }
+        } else if (e.contains("mouse") && e["mouse"].is_object()) {
+            ev.kind = Event::Mouse;
+            const Json& m = e["mouse"];
+            if (!m.contains("position") || !vec2(m["position"], ev.pos)) {
+                error = where + ": mouse needs \"position\": [x, y]";
+                return false;
+            }
+            ev.down = m.value("down", false);
+            ev.id = m.value("button", -1);
+        } else {
+            error = where + ": expected touch, keyDown, keyUp, press, release, gamepad or mouse";
+            return false;
+        }
+        last_ = std::max(last_, ev.frame);
+        events_.push_back(std::move(ev));
+    }
+    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return true;
+}
+
+void InputScript::Feed(int64_t frame, InputState& in) const {
+    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const Event& e, int64_t f) { return e.frame < f; });
+    for (; it != events_.end() && it->frame == frame; ++it) {
+        switch (it->kind) {
+            case Event::TouchEv: in.TouchEvent(it->id, it->pos, it->phase); break;
+            case Event::KeyDown: in.KeyEvent(it->text, true); break;
+            case Event::KeyUp: in.KeyEvent(it->text, false); break;
+            case Event::Press: in.QueueButton(it->text, true); break;
+            case Event::Release: in.QueueButton(it->text, false); break;
+            case Event::Gamepad: in.SetGamepad(it->pos, it->pos2); break;
+            case Event::Mouse:
+                in.MouseMove(it->pos);
+                if (it->id >= 0) in.MouseButton(it->id, it->down);
+                break;
+        }
+    }
+}
+
+int RunHeadless(const RunOptions& o) {
+    EngineConfig cfg;
+    cfg.headless = true;
+    cfg.fixedDelta = true;
+    cfg.seed = o.seed;
+    cfg.storePath = o.storePath;
+    cfg.contentDir = o.contentDir;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    InputScript script;
+    if (!o.inputPath.empty()) {
+        std::string err;
+        if (!script.Load(o.inputPath, err)) {
+            std::fprintf(stderr, "wildhood: %s\n", err.c_str());
+            return 1;
+        }
+    }
+    Engine engine(cfg);
+    std::string err;
+    if (!engine.LoadSceneList(&err)) {
+        std::fprintf(stderr, "wildhood: %s\n", err.c_str());
+        return 1;
+    }
+    const SceneEntry* entry = o.scene.empty() ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
+                                              : engine.FindScene(o.scene);
+    if (!entry) {
+        std::fprintf(stderr, "wildhood: no scene '%s' in the scene list\n", o.scene.c_str());
+        return 1;
+    }
+    std::vector<std::string> errors;
+    if (!engine.LoadSceneNow(entry->number, &errors)) {
+        std::fprintf(stderr, "wildhood: scene '%s' did not load (%zu errors)\n", entry->name.c_str(), errors.size());
+        return 1;
+    }
+    for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {
+        script.Feed(engine.clock().frameCount() + 1, engine.input());
+        engine.Frame(o.dt);
+    }
+    if (!o.dumpPath.empty()) {
+        std::ofstream out(o.dumpPath, std::ios::binary);
+        if (!out) {
+            std::fprintf(stderr, "wildhood: cannot write the dump %s\n", o.dumpPath.c_str());
+            return 1;
+        }
+        if (engine.scene()) out << DumpSceneText(*engine.scene());
+        if (!out) {
+            std::fprintf(stderr, "wildhood: cannot write the dump %s\n", o.dumpPath.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace wh

@@ -1,0 +1,359 @@
+// The scene-data loader. Two passes per file: build every object and
+// component and read their fields (references are noted), then resolve the
+// noted references by path. Templates are files in content/templates/ holding
+// one object tree; each loads once per scene into the scene's template pool.
+#include "engine/core/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "common/engine.h"
+#include "common/log.h"
+#include "common/registry.h"
+
+namespace wh {
+
+bool ReadTextFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"name",   "tag",   "active",     "position", "euler", "rotation",
+                                           "scale",  "components", "children", "template"};
+
+class Loader;
+
+// One file's worth of loading: its name, its path scope and noted references.
+struct FileScope {
+    std::string file;
+    SceneObject* templateRoot = nullptr;  // null: paths start at the scene roots
+    struct Pending {
+        std::string path;
+        std::function<bool(SceneObject*)> bind;
+        std::string what;
+        std::string objectPath, field;
+    };
+    std::vector<Pending> pending;
+};
+
+class Loader final : public LoadContext {
+public:
+    Loader(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
+
+    std::vector<std::string> errors;
+
+    void Error(const std::string& message) override {
+        std::string where = scope_ ? scope_->file : std::string("?");
+        if (!objectPath_.empty()) where += ": " + objectPath_;
+        if (!field_.empty()) where += ": " + field_;
+        errors.push_back(where + ": " + message);
+    }
+    void DeferRef(const std::string& path, std::function<bool(SceneObject*)> bind, const std::string& what) override {
+        scope_->pending.push_back({path, std::move(bind), what, objectPath_, field_});
+    }
+    Engine* engine() override { return &engine_; }
+    const std::string& contentDir() override { return engine_.contentDir(); }
+
+    SceneObject* Template(const std::string& name) override {
+        if (SceneObject* t = scene_.FindTemplate(name)) return t;
+        if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0) {
+            Error("bad template name '" + name + "'");
+            return nullptr;
+        }
+        if (loadingTemplates_.count(name)) {
+            Error("template '" + name + "' includes itself");
+            return nullptr;
+        }
+        std::string rel = "templates/" + name + ".json";
+        std::string text;
+        if (!ReadTextFile(engine_.contentDir() + "/" + rel, text)) {
+            Error("no template '" + name + "' (" + rel + ")");
+            return nullptr;
+        }
+        Json j = Json::parse(text, nullptr, false);
+        SaveState saved(*this);
+        FileScope scope;
+        scope.file = rel;
+        scope_ = &scope;
+        objectPath_.clear();
+        field_.clear();
+        if (j.is_discarded()) {
+            Error("bad JSON");
+            return nullptr;
+        }
+        if (!j.is_object()) {
+            Error("a template file holds one object");
+            return nullptr;
+        }
+        loadingTemplates_.insert(name);
+        size_t before = errors.size();
+        SceneObject* root = scene_.CreateTemplateRoot(j.value("name", name));
+        scope.templateRoot = root;
+        BuildObject(j, root, "");
+        ResolvePending(scope);
+        loadingTemplates_.erase(name);
+        if (errors.size() != before) return nullptr;
+        return scene_.AdoptTemplate(name, root);
+    }
+
+    // Scene file: {"name": ..., "objects": [...]}
+    void LoadScene(const Json& j, const std::string& file) {
+        FileScope scope;
+        scope.file = file;
+        scope_ = &scope;
+        if (!j.is_object()) {
+            Error("a scene file is an object with \"objects\"");
+            return;
+        }
+        for (auto& [k, v] : j.items())
+            if (k != "name" && k != "objects" && k != "comment") Error("unknown key '" + k + "'");
+        if (!j.contains("objects") || !j["objects"].is_array()) {
+            Error("a scene needs an \"objects\" list");
+            return;
+        }
+        for (auto& o : j["objects"]) LoadObject(o, nullptr);
+        ResolvePending(scope);
+    }
+
+private:
+    struct SaveState {
+        explicit SaveState(Loader& l) : l_(l), scope(l.scope_), obj(l.objectPath_), field(l.field_) {}
+        ~SaveState() {
+            l_.scope_ = scope;
+            l_.objectPath_ = obj;
+            l_.field_ = field;
+        }
+        Loader& l_;
+        FileScope* scope;
+        std::string obj, field;
+    };
+
+    // An entry of "objects" or "children": a new object, or a template copy.
+    void LoadObject(const Json& j, SceneObject* parent) {
+        std::string parentPath = objectPath_;
+        if (!j.is_object()) {
+            Error(std::string("an object must be a JSON object, got ") + j.type_name());
+            return;
+        }
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        if (j.contains("template")) {
+            if (!j["template"].is_string()) {
+                Error("\"template\" must be a template name");
+                return;
+            }
+            std::string tname = j["template"].get<std::string>();
+            SceneObject* t = Template(tname);
+            if (!t) return;
+            SceneObject* o;
+            {
+                // Built, overridden, then awoken with the rest of the scene.
+                Scene::SuspendActivation hold(scene_);
+                o = scene_.Instantiate(t, parent);
+            }
+            if (!name.empty()) o->SetName(name);
+            BuildObject(j, o, parentPath, /*isCopy=*/true);
+            objectPath_ = parentPath;
+            return;
+        }
+        SceneObject* o = scope_->templateRoot ? scene_.CreateTemplateRoot(name) : scene_.CreateObject(name);
+        if (scope_->templateRoot) o->SetParent(parent ? parent : scope_->templateRoot, false);
+        else if (parent) o->SetParent(parent, false);
+        BuildObject(j, o, parentPath);
+        objectPath_ = parentPath;
+    }
+
+    void BuildObject(const Json& j, SceneObject* o, const std::string& parentPath, bool isCopy = false) {
+        objectPath_ = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
+        if (!j.is_object()) return;
+        field_.clear();
+        for (auto& [k, v] : j.items()) {
+            if (!kObjectKeys.count(k)) {
+                field_ = k;
+                Error("unknown object key");
+                field_.clear();
+            }
+        }
+        if (!j.contains("name") && !isCopy && o->name().empty()) Error("an object needs a \"name\"");
+        if (j.contains("name") && !j["name"].is_string()) Error("\"name\" must be a string");
+        if (j.contains("tag")) {
+            if (j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
+            else Error("\"tag\" must be a string");
+        }
+        if (j.contains("active")) {
+            if (j["active"].is_boolean()) o->SetActive(j["active"].get<bool>());
+            else Error("\"active\" must be true or false");
+        }
+        ReadTransform(j, o);
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) {
+                Error("\"components\" must be a list");
+            } else {
+                for (auto& c : j["components"]) ReadComponent(c, o, isCopy);
+            }
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) {
+                Error("\"children\" must be a list");
+            } else {
+                std::string me = objectPath_;
+                for (auto& c : j["children"]) {
+                    LoadObject(c, o);
+                    objectPath_ = me;
+                }
+            }
+        }
+    }
+
+    void ReadTransform(const Json& j, SceneObject* o) {
+        auto vec = [&](const char* key, Vec3& out) {
+            if (!j.contains(key)) return false;
+            field_ = key;
+            bool ok = FieldTraits<Vec3>::Read(j[key], out, *this);
+            field_.clear();
+            return ok;
+        };
+        Vec3 p = o->localPosition();
+        if (vec("position", p)) o->SetLocalPosition(p);
+        if (j.contains("euler") && j.contains("rotation")) Error("give \"euler\" or \"rotation\", not both");
+        Vec3 e;
+        if (vec("euler", e)) o->SetLocalRotation(Quat::Euler(e));
+        if (j.contains("rotation")) {
+            field_ = "rotation";
+            Quat q = o->localRotation();
+            if (FieldTraits<Quat>::Read(j["rotation"], q, *this)) o->SetLocalRotation(q);
+            field_.clear();
+        }
+        Vec3 s = o->localScale();
+        if (j.contains("scale") && j["scale"].is_number()) {
+            float f = j["scale"].get<float>();
+            o->SetLocalScale({f, f, f});
+        } else if (vec("scale", s)) {
+            o->SetLocalScale(s);
+        }
+    }
+
+    void ReadComponent(const Json& j, SceneObject* o, bool mayOverride) {
+        field_.clear();
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+            Error("a component needs a \"type\"");
+            return;
+        }
+        std::string type = j["type"].get<std::string>();
+        const ClassDesc* d = ComponentRegistry::Get().Find(type);
+        if (!d) {
+            Error("unknown component type '" + type + "'");
+            return;
+        }
+        if (!d->create) {
+            Error("component type '" + type + "' cannot be created (abstract)");
+            return;
+        }
+        Component* c = nullptr;
+        if (mayOverride)
+            for (auto& existing : o->components())
+                if (&existing->desc() == d) {
+                    c = existing.get();
+                    break;
+                }
+        if (!c) c = o->AddComponentInstance(d->create());
+        std::string savedPath = objectPath_;
+        objectPath_ += ":" + type;
+        for (auto& [k, v] : j.items()) {
+            if (k == "type") continue;
+            field_ = k;
+            if (k == "enabled") {
+                if (v.is_boolean()) c->SetEnabled(v.get<bool>());
+                else Error("expected true or false");
+                continue;
+            }
+            const FieldDesc* f = d->FindField(k);
+            if (!f) {
+                Error("unknown field of " + type);
+                continue;
+            }
+            f->read(v, f->address(c), *this);
+        }
+        field_.clear();
+        objectPath_ = savedPath;
+    }
+
+    SceneObject* ResolvePath(const FileScope& s, const std::string& path) {
+        if (s.templateRoot) {
+            std::string_view p = path;
+            while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+            return s.templateRoot->Find(p);
+        }
+        return scene_.FindByPath(path);
+    }
+
+    void ResolvePending(FileScope& s) {
+        for (auto& p : s.pending) {
+            objectPath_ = p.objectPath;
+            field_ = p.field;
+            SceneObject* target = ResolvePath(s, p.path);
+            if (!target) {
+                Error("broken reference: no object at '" + p.path + "'");
+                continue;
+            }
+            if (!p.bind(target)) Error("broken reference: '" + p.path + "' has no " + p.what);
+        }
+        s.pending.clear();
+        objectPath_.clear();
+        field_.clear();
+    }
+
+    Engine& engine_;
+    Scene& scene_;
+    FileScope* scope_ = nullptr;
+    std::string objectPath_, field_;
+    std::set<std::string> loadingTemplates_;
+};
+
+}  // namespace
+
+SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std::string& fileName) {
+    SceneLoadResult r;
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        // Parse again with exceptions for the position of the fault.
+        std::string why = "bad JSON";
+        try {
+            (void)Json::parse(text);
+        } catch (const std::exception& e) {
+            why = std::string("bad JSON: ") + e.what();
+        }
+        r.errors.push_back(fileName + ": " + why);
+        return r;
+    }
+    std::string name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                                                                    : fileName;
+    auto scene = std::make_unique<Scene>(&engine, name);
+    Loader loader(engine, *scene);
+    {
+        Scene::SuspendActivation hold(*scene);
+        loader.LoadScene(j, fileName);
+    }
+    r.errors = std::move(loader.errors);
+    if (r.errors.empty()) r.scene = std::move(scene);
+    return r;
+}
+
+SceneLoadResult LoadSceneFile(Engine& engine, const std::string& rel) {
+    std::string text;
+    if (!ReadTextFile(engine.contentDir() + "/" + rel, text)) {
+        SceneLoadResult r;
+        r.errors.push_back(rel + ": cannot read the file");
+        return r;
+    }
+    return LoadSceneText(engine, text, rel);
+}
+
+}  // namespace wh

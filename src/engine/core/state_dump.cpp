@@ -1,0 +1,55 @@
+#include "engine/core/state_dump.h"
+
+#include <map>
+
+#include "common/engine.h"
+
+namespace wh {
+
+Json DumpScene(const Scene& scene) {
+    Json objects = Json::array();
+    // Paths are names joined by '/'; a sibling that repeats a name gets "#n".
+    std::map<const SceneObject*, std::string> paths;
+    scene.ForEachObject([&](SceneObject* o) {
+        std::string base = o->parent() ? paths[o->parent()] + "/" : "";
+        const auto& sibs = o->parent() ? o->parent()->children() : scene.roots();
+        int index = 0, same = 0;
+        for (SceneObject* s : sibs) {
+            if (s == o) index = same;
+            if (s->name() == o->name()) ++same;
+        }
+        std::string p = base + o->name() + (same > 1 ? "#" + std::to_string(index) : "");
+        paths[o] = p;
+        Json jo;
+        jo["path"] = p;
+        jo["tag"] = o->tag();
+        jo["active"] = o->activeSelf();
+        jo["activeInHierarchy"] = o->activeInHierarchy();
+        jo["position"] = FieldTraits<Vec3>::Write(o->position());
+        jo["rotation"] = FieldTraits<Quat>::Write(o->rotation());
+        jo["scale"] = FieldTraits<Vec3>::Write(o->lossyScale());
+        jo["localScale"] = FieldTraits<Vec3>::Write(o->localScale());
+        Json comps = Json::array();
+        for (auto& c : o->components()) {
+            Json jc;
+            jc["type"] = c->typeName();
+            jc["enabled"] = c->enabled();
+            Json fields = Json::object();
+            for (const FieldDesc& f : c->desc().fields) fields[f.name] = f.write(f.address(c.get()));
+            jc["fields"] = std::move(fields);
+            comps.push_back(std::move(jc));
+        }
+        jo["components"] = std::move(comps);
+        objects.push_back(std::move(jo));
+    });
+    Json j;
+    j["scene"] = scene.name();
+    j["frame"] = scene.engine().clock().frameCount();
+    j["time"] = scene.engine().clock().time();
+    j["objects"] = std::move(objects);
+    return j;
+}
+
+std::string DumpSceneText(const Scene& scene) { return DumpScene(scene).dump(1) + "\n"; }
+
+}  // namespace wh

@@ -1,0 +1,16 @@
+// The state dump: every object (path, active flags, world position, rotation,
+// scale, local scale) and every described field of every component, as JSON.
+// Same state, same text, byte for byte.
+#pragma once
+
+#include <string>
+
+#include "common/registry.h"
+#include "common/scene.h"
+
+namespace wh {
+
+Json DumpScene(const Scene& scene);
+std::string DumpSceneText(const Scene& scene);
+
+}  // namespace wh

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "common/engine.h"
+TEST(Smoke, Builds) { wh::Engine e; SUCCEED(); }
