@@ -1,0 +1,145 @@
+// The headless runner: command line, input scripts, dumps and determinism.
+#include <gtest/gtest.h>
+
+#include "common/log.h"
+#include "core/temp_content.h"
+#include "core/test_components.h"
+#include "engine/core/runner.h"
+
+namespace wh::test {
+namespace {
+
+struct CliCase {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: accepted
+};
+
+TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
+    const CliCase cases[] = {
+        {{"--headless", "--scene", "2", "--frames", "10", "--dt", "0.05", "--seed", "7", "--dump", "d.json"}, nullptr},
+        {{"--help"}, nullptr},
+        {{"--scene", "MenuScene"}, nullptr},
+        {{"--headless", "--scene", "2"}, "--headless needs --frames"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "is not a number"},
+        {{"--frames", "1.5"}, "whole number"},
+        {{"--dt", "0"}, "--dt takes seconds"},
+        {{"--dt", "nan"}, "is not a number"},
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--headless", "--frames", "3", "--screenshot", "x.png"}, "--screenshot needs a window"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        auto o = ParseCommandLine(c.args, err);
+        if (!c.error) {
+            EXPECT_TRUE(o.has_value()) << c.args[0] << ": " << err;
+        } else {
+            EXPECT_FALSE(o.has_value()) << c.args[0];
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        }
+    }
+    std::string err;
+    auto o = ParseCommandLine({"--headless", "--scene", "2", "--frames", "10", "--dt", "0.05", "--seed", "7"}, err);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->frames, 10);
+    EXPECT_FLOAT_EQ(o->dt, 0.05f);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->scene, "2");
+    for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input", "--dump",
+                            "--screenshot"})
+        EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
+}
+
+TEST(InputScriptTest, TouchesKeepTheirPhasesFrameByFrame) {
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(script.Parse(Json::parse(R"({ "events": [
+        { "frame": 1, "touch": { "id": 3, "x": 100, "y": 50, "phase": "began" } },
+        { "frame": 3, "touch": { "id": 3, "x": 120, "y": 60, "phase": "moved" } },
+        { "frame": 5, "touch": { "id": 3, "x": 120, "y": 60, "phase": "ended" } },
+        { "frame": 2, "keyDown": "W" },
+        { "frame": 4, "keyUp": "W" } ] })"),
+                             err))
+        << err;
+    InputState in;
+    std::vector<std::string> phases;
+    std::vector<int> keys;
+    for (int f = 1; f <= 6; ++f) {
+        script.Feed(f, in);
+        const Touch* t = in.FindTouch(3);
+        static const char* names[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        phases.push_back(t ? names[static_cast<int>(t->phase)] : "-");
+        keys.push_back(in.GetKey("W") ? 1 : 0);
+        if (f == 3) {
+            EXPECT_FLOAT_EQ(t->deltaPosition.x, 20.0f);
+            EXPECT_FLOAT_EQ(in.GetAxis("Vertical"), 1.0f);
+        }
+        in.BeginFrame();
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "stationary", "moved", "stationary", "ended", "-"}));
+    EXPECT_EQ(keys, (std::vector<int>{0, 1, 1, 0, 0, 0}));
+
+    for (const char* bad : {R"({ "events": [ { "touch": { "x": 1, "y": 2 } } ] })",
+                            R"({ "events": [ { "frame": 1, "touch": { "x": 1, "y": 2, "phase": "wiggle" } } ] })",
+                            R"({ "events": [ { "frame": 1, "jump": true } ] })", R"([1, 2])"}) {
+        InputScript s;
+        EXPECT_FALSE(s.Parse(Json::parse(bad), err)) << bad;
+    }
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content.Write("scenes.json", R"({ "scenes": [ { "name": "Walk", "file": "scenes/walk.json" } ] })");
+        content.Write("scenes/walk.json", R"({ "name": "Walk", "objects": [
+            { "name": "A", "components": [ { "type": "Wanderer" } ] },
+            { "name": "B", "components": [ { "type": "Wanderer", "speed": 3 } ] },
+            { "name": "Button", "components": [ { "type": "Linker" } ] } ] })");
+    }
+    std::string Run(uint64_t seed, const std::string& input = "") {
+        RunOptions o;
+        o.headless = true;
+        o.contentDir = content.dir();
+        o.scene = "Walk";
+        o.frames = 50;
+        o.seed = seed;
+        o.inputPath = input;
+        o.dumpPath = content.Path("dump-" + std::to_string(runs++) + ".json");
+        EXPECT_EQ(RunHeadless(o), 0);
+        return content.Read(o.dumpPath);
+    }
+    TempContent content;
+    int runs = 0;
+};
+
+TEST_F(RunnerTest, SameSeedSameDumpByteForByte) {
+    std::string a = Run(11), b = Run(11), c = Run(12);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c) << "the seed matters, so the comparison above means something";
+    Json j = Json::parse(a);
+    EXPECT_EQ(j["frame"], 50);
+    ASSERT_EQ(j["objects"].size(), 3u);
+    EXPECT_EQ(j["objects"][1]["path"], "B");
+    EXPECT_EQ(j["objects"][1]["components"][0]["type"], "Wanderer");
+    EXPECT_EQ(j["objects"][1]["components"][0]["fields"]["speed"], 3.0);
+    EXPECT_TRUE(j["objects"][1].contains("localScale"));
+}
+
+TEST_F(RunnerTest, MissingFilesAndScenesAreClearErrors) {
+    RunOptions o;
+    o.headless = true;
+    o.contentDir = content.dir();
+    o.frames = 1;
+    o.scene = "Nowhere";
+    EXPECT_NE(RunHeadless(o), 0);
+    o.scene = "Walk";
+    o.inputPath = content.Path("no-such-script.json");
+    EXPECT_NE(RunHeadless(o), 0);
+    o.inputPath.clear();
+    o.contentDir = content.Path("missing");
+    EXPECT_NE(RunHeadless(o), 0);
+}
+
+}  // namespace
+}  // namespace wh::test

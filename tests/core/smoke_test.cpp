@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "common/engine.h"
-TEST(Smoke, Builds) { wh::Engine e; SUCCEED(); }
