@@ -144,6 +144,15 @@ struct Rect {
     constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// A half-line from an origin along a unit direction (camera rays, ray casts).
+struct Ray {
+    Vec3 origin;
+    Vec3 direction{0, 0, 1};
+    constexpr Ray() = default;
+    Ray(Vec3 o, Vec3 d) : origin(o), direction(d.Normalized()) {}
+    constexpr Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
     constexpr Color() = default;
