@@ -179,3 +179,42 @@ TEST_F(SceneTest, DeltaTimeIsCappedThenScaled) {
 
 }  // namespace
 }  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+// The one-per-scene pattern the game's managers use.
+class Manager : public Component {
+    WH_COMPONENT(Manager, Component)
+public:
+    static Ref<Manager> instance;
+    int id = 0;
+    void Awake() override {
+        if (!instance) instance = this;
+    }
+};
+Ref<Manager> Manager::instance;
+WH_REGISTER_COMPONENT(Manager);
+void Manager::Describe(ClassBuilder& d) { d.Field("id", &Manager::id); }
+
+TEST(InstanceTest, FirstCreatedRegistersAndTheNextSceneRegistersItsOwn) {
+    Engine engine;
+    {
+        Scene& s = engine.NewScene("One");
+        Scene::SuspendActivation hold(s);
+        s.CreateObject("a")->AddComponent<Manager>()->id = 1;
+        s.CreateObject("b")->AddComponent<Manager>()->id = 2;
+    }
+    engine.Start();
+    ASSERT_TRUE(Manager::instance);
+    EXPECT_EQ(Manager::instance->id, 1);
+    Scene& two = engine.NewScene("Two");  // the old scene goes
+    EXPECT_FALSE(Manager::instance) << "reads as none once its scene is gone";
+    two.CreateObject("c")->AddComponent<Manager>()->id = 3;
+    engine.Start();
+    ASSERT_TRUE(Manager::instance);
+    EXPECT_EQ(Manager::instance->id, 3);
+}
+
+}  // namespace
+}  // namespace wh::test
