@@ -1,0 +1,141 @@
+// GameUI: the heads-up display of a game scene and the owner of the animal's
+// survival needs (water, food, energy as fractions 0..1), the breeding bar,
+// the birth countdown and the baby. One per game scene; the first one created
+// registers itself as GameUI::instance (reads as none once it is gone).
+//
+// The HUD's buttons are bound to the public operations in scene data, e.g.
+//   { "type": "Button", "onPress":   [{ "target": "/Canvas", "component": "GameUI", "op": "WaterButtonPress" }],
+//                       "onRelease": [{ "target": "/Canvas", "component": "GameUI", "op": "WaterButtonRelase" }] }
+// Other components read and write the fields directly:
+//   if (GameUI* ui = GameUI::instance.get()) ui->EnergyBar_Value += 0.02f * dt;
+#pragma once
+
+#include <string>
+
+#include "common/object.h"
+#include "common/ui.h"
+
+namespace wh {
+
+class CharacterStatus;
+class CharacterSystem;
+
+class GameUI : public Component {
+    WH_COMPONENT(GameUI, Component)
+public:
+    // The player's animal.
+    Ref<::wh::CharacterStatus> CharacterStatus;
+    Ref<::wh::CharacterSystem> CharacterSystem;
+    std::string CharacterName;
+    std::string CharacterImage;  // texture name of the portrait
+    Ref<Slider> HPBar;
+    Ref<Slider> XPBar;
+    Ref<Text> HPValueText;
+    Ref<Text> XPValueText;
+    Ref<Text> LevelText;
+
+    // The first GameUI created; none once it is removed.
+    static Ref<GameUI> instance;
+
+    // Baby and birth countdown.
+    Ref<SceneObject> Baby;
+    bool EggSystem = false;
+    Ref<SceneObject> BabyEgg;
+    float BabyBornTimeLimit = 0;
+    float BabyTimer = 0;
+    bool BabyTimerControl = false;
+    Ref<Text> BirthTimeText;
+
+    // The four bars and their values (0..1).
+    Ref<Slider> WaterBar;
+    Ref<Slider> BreedBar;
+    Ref<Slider> FoodBar;
+    Ref<Slider> EnergyBar;
+    float WaterBar_Value = 0;
+    float BreedBar_Value = 0;
+    float FoodBar_Value = 0;
+    float EnergyBar_Value = 0;
+    Ref<Text> WaterValueText;
+    Ref<Text> BreedValueText;
+    Ref<Text> FoodValueText;
+    Ref<Text> EnergyValueText;
+
+    // Warnings and notices.
+    Ref<Text> LowWater;
+    Ref<Text> LowFood;
+    Ref<Text> NewEgg;
+    Ref<Text> Tired;
+
+    // Plus indicators shown while a bar fills.
+    Ref<Text> WaterPlus;
+    Ref<Text> FoodPlus;
+    Ref<Text> BreedPlus;
+    Ref<Text> EnergyPlus;
+    Ref<SceneObject> WaterPlusBG;
+    Ref<SceneObject> FoodPlusBG;
+    Ref<SceneObject> BreedPlusBG;
+    Ref<SceneObject> EnergyPlusBG;
+    bool plustimecontrol = false;
+    float plustimer = 0;
+
+    // Sounds (names of sound assets), played as one-shots on this object.
+    std::string Drink;
+    std::string Click;
+    std::string Eat;
+
+    // Windows.
+    Ref<SceneObject> PauseWindow;
+    Ref<SceneObject> DialogWindow;
+    Ref<SceneObject> TutorialWindow;
+    Ref<SceneObject> MapWindow;
+    Ref<SceneObject> CharacterStatusWindow;
+    bool switchcameracontrol = false;
+    Ref<SceneObject> DeadWindow;
+    Ref<SceneObject> MainCamera;
+    Ref<SceneObject> MainCamera2;
+
+    // Zone buttons; the animal's movement switches their interactable flags.
+    Ref<Button> LoveButton;
+    Ref<Button> WaterButton;
+    Ref<Button> EatButton;
+
+    float tutorialtime = 0;
+    int mapcounter = 0;
+
+    // Enemy information panel (written by the enemy status display).
+    Ref<Text> EnemyNameText;
+    Ref<Slider> EnemyHPBar;
+    Ref<Text> EnemyHpValueText;
+    Ref<SceneObject> EnemyDefination;
+    float definationdelaytimer = 0;
+    bool definationtimercontrol = false;
+    bool definationcontrol = false;
+
+    // Control handlers (bound in scene data).
+    void AddWater();
+    void AddFood();
+    void WaterButtonPress();
+    void WaterButtonRelase();
+    void EatButtonPress();
+    void EatButtonRelase();
+    void LoveButtonPress();
+    void LoveButtonRelase();
+    void OpenPauseMenu();
+    void ClickSound();
+    void GoToMainMenu();
+    void OpenMap();
+    void ResetGameData();
+    void Back();
+    void ResetGame();
+    void Yes();
+    void Restart();
+    void Attack();
+    void Switch_Camera();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+};
+
+}  // namespace wh
