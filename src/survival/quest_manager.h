@@ -1,0 +1,101 @@
+// QuestManager: the fixed chain of quests of a game scene. One quest is
+// current at a time ("QUESTNUMBERCOUNTER"); events of the current quest are
+// counted into its per-quest key, the quest window announces it ("NEW TASK")
+// and its completion ("TASK COMPLETED", with the experience reward and a
+// rewarded advert), and closing a completion makes the next quest current and
+// the animal grow. The quest log panel shows the current quest.
+//
+// Quest indices have fixed meanings (QuestTyper): 0 water, 1 straw,
+// 2 mushroom (the mate appears once it is completed), 3 infant (the birth
+// counts for it; its completion stops the growth), 4 sheeps (kills of
+// BlackCatDog characters), 5 cows.
+//
+//   QuestManager::instance->AddQuestCounter(int(QuestTyper::infant));
+//   // scene data binds the quest window's close button to TaskClose.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/object.h"
+#include "common/registry.h"
+
+namespace wh {
+
+class Text;
+class Image;
+class AudioSource;
+
+enum class QuestTyper { water = 0, straw = 1, mushroom = 2, infant = 3, sheeps = 4, cows = 5 };
+
+class QuestManager : public Component {
+    WH_COMPONENT(QuestManager, Component)
+public:
+    // One quest of the chain. Only `count` is stored (its per-quest key); the
+    // flags live in memory and start each scene at their scene-data values.
+    struct Quests {
+        bool taked = false;           // the announcement window was closed
+        bool completed = false;       // the completion window was closed
+        bool completeshowed = false;  // the completion window was opened
+        bool takeshowed = false;      // the announcement window was opened
+        bool countcompleted = false;  // count reached countlimit
+        int count = 0;
+        int countlimit = 0;
+        int XpReward = 0;
+        std::string takeinfo;
+        std::string completeinfo;
+        std::string takeicon;      // picture (texture name)
+        std::string completeicon;  // picture (texture name)
+    };
+
+    // The quest indices the chain itself relies on.
+    static constexpr int kMateQuest = 2;    // the mate shows once it is completed
+    static constexpr int kInfantQuest = 3;  // the birth; its completion stops growth
+
+    Ref<SceneObject> MainCharacter;
+    Ref<SceneObject> Woman;
+    std::vector<Quests> QuestList;
+    Ref<SceneObject> QuestWindow;
+    Ref<Text> QuestTitle;
+    Ref<Text> QuestInfo;
+    Ref<Image> QuestIcon;
+    int QuestNumberCounter = 0;
+    // Sounds (clip names), played as one-shots on the object's sound source.
+    std::string Quest_Complete;
+    std::string Quest_Take;
+    std::string Click;
+    // The first QuestManager created; reads as none once it is removed.
+    static Ref<QuestManager> instance;
+    float waitreset = 0;
+    Ref<SceneObject> QuestLogWindow;
+    Ref<Text> QuestNumber;
+    Ref<Text> QuestDefination;
+
+    // Counts one event for quest index a (only while a is the current quest
+    // and its target is not yet reached).
+    void AddQuestCounter(int a);
+    // Fills the quest window (title, text, icon) for the quest at that index.
+    void QuestDefinations(int QuestNumber);
+    // The quest window's close button.
+    void TaskClose();
+    // Clears the stored quest progress (index, counts, "FIRSTPLAY").
+    void ResetData();
+
+    // The current quest, or nullptr when the index is outside the list.
+    Quests* CurrentQuest();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+};
+
+template <>
+struct FieldTraits<QuestManager::Quests> {
+    static const char* Name() { return "Quests"; }
+    static bool Read(const Json& j, QuestManager::Quests& v, LoadContext& ctx);
+    static Json Write(const QuestManager::Quests& v);
+};
+
+}  // namespace wh
+
+WH_ENUM_NAMES(wh::QuestTyper, "water", "straw", "mushroom", "infant", "sheeps", "cows")
