@@ -136,6 +136,22 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // A bar as a whole number out of 100, cut toward zero: 0.4567 -> "45 / 100".
+    static std::string HundredsText(float value);
+
+private:
+    // Steps of the per-frame routine that belong to breeding (game_ui_breeding.cpp).
+    void PrepareBirthTimer();
+    void BabyStep();
+    void BreedingStep(float dt);
+
+    static void Show(const Ref<SceneObject>& o, bool on);
+    static void Show(const Ref<Text>& t, bool on);
+    static void SetText(const Ref<Text>& t, const std::string& s);
+    void PlaySound(const std::string& clip);
+    int StoreInt(const char* key) const;
+    void SetStoreInt(const char* key, int v);
 };
 
 }  // namespace wh
