@@ -1,0 +1,52 @@
+// The advertising service. Ours shows a house-advert card over the game for a
+// few seconds; it never pauses or blocks the game, makes no network call and
+// records every request so tests can see them.
+//
+//   Adverts::Show();                  // pause menu, timer
+//   Adverts::Show("rewardedVideo");   // task completed
+//   const AdvertCard& card = Adverts::Card();   // the GUI draws it when visible
+//
+// The card counts down in real (unscaled) time, so it also closes while the
+// game is paused; a tap (a touch that begins) inside Adverts::CardRect closes
+// it at once. A new request while a card shows restarts its countdown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/math.h"
+
+namespace wh {
+
+struct AdvertRequest {
+    std::string placement;  // empty: no placement
+    double realtime = 0;    // unscaled seconds since the engine started
+    float time = 0;         // scaled game time
+    int frame = 0;
+};
+
+struct AdvertCard {
+    bool visible = false;
+    std::string placement;
+    float remaining = 0;  // seconds until it closes by itself
+    std::string title = "Wildhood";
+    std::string text = "Thanks for playing! Tap to close.";
+};
+
+class Adverts {
+public:
+    static constexpr float kCardSeconds = 4.0f;
+
+    static void Show();
+    static void Show(const std::string& placement);
+    static const AdvertCard& Card();
+    static void Close();
+    // Every request of the current engine, in order.
+    static const std::vector<AdvertRequest>& Requests();
+    static void ClearRequests();
+    // The card's rectangle in screen coordinates (origin bottom-left) for a
+    // screen of that size: centred, 60% wide and 50% high.
+    static Rect CardRect(Vec2 screenSize);
+};
+
+}  // namespace wh
