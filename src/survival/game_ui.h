@@ -17,6 +17,7 @@
 
 namespace wh {
 
+class AudioClip;
 class CharacterStatus;
 class CharacterSystem;
 
@@ -78,10 +79,10 @@ public:
     bool plustimecontrol = false;
     float plustimer = 0;
 
-    // Sounds (names of sound assets), played as one-shots on this object.
-    std::string Drink;
-    std::string Click;
-    std::string Eat;
+    // Sounds, played as one-shots on this object's AudioSource.
+    Ref<AudioClip> Drink;
+    Ref<AudioClip> Click;
+    Ref<AudioClip> Eat;
 
     // Windows.
     Ref<SceneObject> PauseWindow;
@@ -149,7 +150,7 @@ private:
     static void Show(const Ref<SceneObject>& o, bool on);
     static void Show(const Ref<Text>& t, bool on);
     static void SetText(const Ref<Text>& t, const std::string& s);
-    void PlaySound(const std::string& clip);
+    void PlaySound(const Ref<AudioClip>& clip);
     int StoreInt(const char* key) const;
     void SetStoreInt(const char* key, int v);
 };

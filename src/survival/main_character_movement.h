@@ -20,6 +20,7 @@
 
 namespace wh {
 
+class AudioClip;
 class Collider;
 
 class MainCharacterMovement : public Component {
@@ -30,10 +31,10 @@ public:
     bool Stop_Move = false;   // a stick was released and none has moved since
     bool Run_Control = true;  // running allowed (the HUD turns it off when tired)
     bool inwater = false;     // standing in a volume tagged "Water"
-    // Footstep sounds (sound names); one is picked at random for each step.
-    std::vector<std::string> Run_Sound;
-    std::vector<std::string> Water_Walk_Sound;
-    std::vector<std::string> Walk_Sound;
+    // Footstep sounds; one is picked at random for each step.
+    std::vector<Ref<AudioClip>> Run_Sound;
+    std::vector<Ref<AudioClip>> Water_Walk_Sound;
+    std::vector<Ref<AudioClip>> Walk_Sound;
     // The first one created; reads as none once it is removed.
     static Ref<MainCharacterMovement> instance;
     bool canattack = false;  // true from the first joystick movement on
@@ -66,7 +67,7 @@ public:
 private:
     // Plays a footstep chosen at random from `clips` unless one is playing.
     // An empty list does nothing.
-    void PlayRandomStep(const std::vector<std::string>& clips);
+    void PlayRandomStep(const std::vector<Ref<AudioClip>>& clips);
     void CrossFade(const std::string& clip);
     bool SoundPlaying() const;
 
