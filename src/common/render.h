@@ -22,6 +22,7 @@
 
 #include "common/object.h"
 #include "common/registry.h"
+#include "common/terrain.h"
 
 namespace wh {
 
@@ -63,37 +64,40 @@ public:
     bool isVisible() const { return isActiveAndEnabled(); }
 };
 
-// A heightfield on the object's local x/z plane: `size` is the world extent
-// (x width, y maximum height, z length) and `heights` a resolution x
-// resolution grid of values 0..1 (row-major, z rows of x samples). Heights come
-// from scene data, from a greyscale PNG (`heightmap`), or are generated from
-// `seed` (gentle hills with a flat centre) when both are empty.
+// The terrain mesh. It draws the Heightfield of a TerrainCollider on the
+// same object when there is one (so what is drawn is what is walked on);
+// otherwise the grid these fields describe: `size` is the extent (x width,
+// y maximum height, z length) from the object's position as the grid's
+// corner, and `heights` a resolution x resolution grid of values 0..1
+// (row-major, z rows of x samples). Heights come from scene data, from a
+// greyscale PNG (`heightmap`) or are generated from `seed` (hills with a
+// flatter middle) when both are empty. Faces are coloured grass, sand below
+// waterLevel + 0.6 and rock on steep slopes.
 class Terrain : public Component {
     WH_COMPONENT(Terrain, Component)
 public:
     Vec3 size{256, 20, 256};
-    int resolution = 129;  // samples per side (>= 2)
-    std::string heightmap;  // texture name of a greyscale image; empty: generated or `heights`
+    int resolution = 129;  // samples per side (2..2049)
+    std::string heightmap;  // texture name of a greyscale image
     int seed = 7;
-    float waterLevel = 0.0f;  // world height below which the ground is sand-coloured
+    float waterLevel = 0.0f;  // world height of the water surface
     std::vector<float> heights;
     Color grassColor{0.36f, 0.62f, 0.25f, 1};
     Color sandColor{0.86f, 0.78f, 0.55f, 1};
     Color rockColor{0.55f, 0.55f, 0.52f, 1};
 
-    void Awake() override;
-    // Fills `heights` when it is empty or of the wrong size (from the
-    // heightmap or generated). Safe to call again after changing fields.
-    void EnsureHeights();
-    // Height 0..1 at grid sample (x, z), clamped to the grid.
-    float Sample(int x, int z) const;
-    // World height of the terrain surface under a world point (bilinear).
+    // The grid drawn (local coordinates, heights in world units).
+    const Heightfield& heightfield() const;
+    // World height of the surface under a world point (clamped to the edges).
     float SampleHeight(Vec3 worldPos) const;
-    // Increases when the heights change (the renderer rebuilds its mesh).
-    uint64_t version() const { return version_; }
+    // Changes whenever heightfield() may have changed (the renderer rebuilds).
+    uint64_t version() const;
+    // Call after editing `heights` or the other fields in place.
     void MarkChanged() { ++version_; }
 
 private:
+    mutable Heightfield cache_;
+    mutable uint64_t builtVersion_ = 0;
     uint64_t version_ = 1;
 };
 

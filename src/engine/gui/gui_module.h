@@ -1,0 +1,77 @@
+// The GUI module: owns the Dear ImGui context of a windowed engine, the
+// per-pass state behind the Gui functions (tint, matrix, depth, skin, the
+// commands collected in the pass) and the 2D frame in which the retained UI
+// and the GUI pass draw. Headless, the state and the clicks still work and
+// nothing is drawn.
+#pragma once
+
+#include <imgui.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/engine.h"
+#include "common/gui.h"
+
+namespace wh {
+
+class ImGuiGl;
+
+struct GuiCommand {
+    enum Kind { Texture, RectFill, Text, Panel } kind = Texture;
+    int depth = 0;
+    int seq = 0;
+    Rect rect;
+    GuiMatrix matrix;
+    Color tint = Color::White();
+    std::string name;  // texture or text
+    GuiStyle style;
+    ScaleMode scale = ScaleMode::StretchToFill;
+    Color color = Color::White();
+};
+
+struct GuiState {
+    Color tint = Color::White();
+    int depth = 0;
+    GuiMatrix matrix;
+    GuiSkin defaultSkin;
+    GuiSkinRef skin;  // null: defaultSkin
+    std::vector<GuiCommand> commands;
+    std::map<int, Vec2> touchBegan;  // finger -> GUI point where it went down
+    Engine* engine = nullptr;
+    int screenW = 1280, screenH = 720;
+    void ResetPass();
+};
+
+class GuiModule : public EngineModule {
+public:
+    GuiModule();
+    ~GuiModule() override;
+    void OnEngineStart(Engine& e) override;
+    void OnEngineStop(Engine& e) override;
+    void Input(Engine& e) override;
+    void BeginGui(Engine& e) override;
+    void EndGui(Engine& e) override;
+
+    GuiState& state() { return state_; }
+    // The draw list of this frame's 2D pass (starts the ImGui frame if
+    // needed); nullptr without a window.
+    ImDrawList* FrameDrawList(Engine& e);
+    // The GUI commands of the last pass, in drawing order (tests).
+    const std::vector<GuiCommand>& lastPass() const { return lastPass_; }
+
+private:
+    void Emit(ImDrawList* dl, const GuiCommand& c);
+    GuiState state_;
+    std::vector<GuiCommand> lastPass_;
+    ImGuiContext* ctx_ = nullptr;
+    std::unique_ptr<ImGuiGl> gl_;
+    bool frameOpen_ = false;
+};
+
+// Shared 2D drawing helpers (GUI coordinates, top-left origin).
+void DrawPanel(ImDrawList* dl, Rect r, Color c, const std::string& texture, bool flipV = false);
+
+}  // namespace wh

@@ -1,0 +1,240 @@
+// The virtual-joystick package (see joystick.h): the global move and
+// move-end events, and the sticks themselves. A stick reads the touches in
+// its own per-frame step, raises its events, then moves its target.
+#include "common/joystick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/engine.h"
+#include "common/gui.h"
+#include "common/physics.h"
+#include "common/scene.h"
+#include "common/ui.h"
+
+namespace wh {
+
+// ---- events ------------------------------------------------------------------
+
+namespace {
+struct Listener {
+    uint64_t id;
+    bool end;  // move-end listener
+    JoystickEvents::Handler fn;
+};
+struct Registry {
+    std::vector<Listener> listeners;
+    uint64_t next = 1;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+JoystickSubscription Add(bool end, JoystickEvents::Handler h) {
+    Registry& r = Reg();
+    uint64_t id = r.next++;
+    r.listeners.push_back({id, end, std::move(h)});
+    return JoystickSubscription(id);
+}
+void Raise(bool end, const MovingJoystick& m) {
+    Registry& r = Reg();
+    std::vector<uint64_t> ids;
+    for (auto& l : r.listeners)
+        if (l.end == end) ids.push_back(l.id);
+    for (uint64_t id : ids) {
+        // Skip listeners removed by an earlier handler of this dispatch.
+        auto it = std::find_if(r.listeners.begin(), r.listeners.end(), [&](const Listener& l) { return l.id == id; });
+        if (it == r.listeners.end() || !it->fn) continue;
+        JoystickEvents::Handler fn = it->fn;  // a copy: the handler may unsubscribe itself
+        fn(m);
+    }
+}
+}  // namespace
+
+JoystickSubscription& JoystickSubscription::operator=(JoystickSubscription&& o) noexcept {
+    if (this != &o) {
+        Reset();
+        id_ = o.id_;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
+void JoystickSubscription::Reset() {
+    if (!id_) return;
+    auto& ls = Reg().listeners;
+    std::erase_if(ls, [&](const Listener& l) { return l.id == id_; });
+    id_ = 0;
+}
+
+JoystickSubscription JoystickEvents::OnMove(Handler h) { return Add(false, std::move(h)); }
+JoystickSubscription JoystickEvents::OnMoveEnd(Handler h) { return Add(true, std::move(h)); }
+void JoystickEvents::RaiseMove(const MovingJoystick& m) { Raise(false, m); }
+void JoystickEvents::RaiseMoveEnd(const MovingJoystick& m) { Raise(true, m); }
+int JoystickEvents::listenerCount() { return static_cast<int>(Reg().listeners.size()); }
+
+// ---- the stick ---------------------------------------------------------------------
+
+WH_REGISTER_COMPONENT(VirtualJoystick);
+void VirtualJoystick::Describe(ClassBuilder& d) {
+    d.Field("joystickName", &VirtualJoystick::joystickName)
+        .Field("area", &VirtualJoystick::area)
+        .Field("center", &VirtualJoystick::center)
+        .Field("radius", &VirtualJoystick::radius)
+        .Field("dynamicCenter", &VirtualJoystick::dynamicCenter)
+        .Field("deadZone", &VirtualJoystick::deadZone)
+        .Field("speedX", &VirtualJoystick::speedX)
+        .Field("speedY", &VirtualJoystick::speedY)
+        .Field("keys", &VirtualJoystick::keys)
+        .Field("target", &VirtualJoystick::target)
+        .Field("actionX", &VirtualJoystick::actionX)
+        .Field("actionY", &VirtualJoystick::actionY)
+        .Field("scaleX", &VirtualJoystick::scaleX)
+        .Field("scaleY", &VirtualJoystick::scaleY)
+        .Field("gravity", &VirtualJoystick::gravity)
+        .Field("minPitch", &VirtualJoystick::minPitch)
+        .Field("maxPitch", &VirtualJoystick::maxPitch)
+        .Field("visible", &VirtualJoystick::visible)
+        .Field("baseColor", &VirtualJoystick::baseColor)
+        .Field("knobColor", &VirtualJoystick::knobColor);
+}
+
+Vec2 VirtualJoystick::ScreenCenter() const {
+    if (isTouched() && dynamicCenter) return grabCenter_;
+    Vec2 s = engine().input().screenSize();
+    return {center.x * s.x, center.y * s.y};
+}
+
+float VirtualJoystick::ScreenRadius() const {
+    float h = engine().input().screenSize().y;
+    return std::max(1.0f, radius * (h > 0 ? h / 720.0f : 1.0f));
+}
+
+void VirtualJoystick::OnDisable() {
+    finger_ = kNoFinger;
+    if (wasOffCentre_) {
+        // Hidden while held: the stick returns to centre and says so.
+        axis_ = {};
+        wasOffCentre_ = false;
+        JoystickEvents::RaiseMoveEnd({joystickName, axis_, Ref<VirtualJoystick>(this)});
+    }
+    axis_ = {};
+}
+
+namespace {
+Vec2 ClampUnit(Vec2 v) {
+    float l = v.Length();
+    return l > 1 ? v / l : v;
+}
+float Key(const InputState& in, const char* a, const char* b) { return (in.GetKey(a) || in.GetKey(b)) ? 1.0f : 0.0f; }
+}  // namespace
+
+void VirtualJoystick::Update() {
+    const InputState& in = engine().input();
+    Vec2 screen = in.screenSize();
+    Vec2 a;
+    // A finger that holds the stick, or a new one that lands in its area.
+    if (finger_ != kNoFinger) {
+        const Touch* t = in.FindTouch(finger_);
+        if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) finger_ = kNoFinger;
+    }
+    if (finger_ == kNoFinger) {
+        Rect r{area.x * screen.x, area.y * screen.y, area.width * screen.x, area.height * screen.y};
+        for (const Touch& t : in.touches()) {
+            if (t.phase != TouchPhase::Began || !r.Contains(t.position)) continue;
+            if (IsPointerOverUI(scene(), t.position)) continue;
+            bool taken = false;  // another stick already holds this finger
+            for (VirtualJoystick* j : scene().FindAll<VirtualJoystick>())
+                if (j != this && j->finger_ == t.fingerId) taken = true;
+            if (taken) continue;
+            finger_ = t.fingerId;
+            grabCenter_ = dynamicCenter ? t.position : Vec2{center.x * screen.x, center.y * screen.y};
+            break;
+        }
+    }
+    if (finger_ != kNoFinger) {
+        const Touch* t = in.FindTouch(finger_);
+        a = ClampUnit((t->position - grabCenter_) / ScreenRadius());
+    } else if (keys == JoystickKeys::Movement) {
+        a = ClampUnit({in.GetAxis("Horizontal"), in.GetAxis("Vertical")});
+    } else if (keys == JoystickKeys::Camera) {
+        Vec2 pad = in.gamepadRight();
+        a = ClampUnit({Key(in, "E", "L") - Key(in, "Q", "J") + pad.x, Key(in, "I", "I") - Key(in, "K", "K") + pad.y});
+    }
+    if (a.Length() < deadZone) a = {};
+    axis_ = a;
+
+    if (isOffCentre()) {
+        wasOffCentre_ = true;
+        JoystickEvents::RaiseMove({joystickName, axis_, Ref<VirtualJoystick>(this)});
+    } else if (wasOffCentre_) {
+        wasOffCentre_ = false;
+        JoystickEvents::RaiseMoveEnd({joystickName, axis_, Ref<VirtualJoystick>(this)});
+    }
+    // A handler may have hidden or removed the stick or its target.
+    if (isActiveAndEnabled()) ApplyMotion(clock().deltaTime());
+}
+
+void VirtualJoystick::ApplyMotion(float dt) {
+    SceneObject* t = target.get();
+    if (!t || dt <= 0) return;
+    float rateX = axis_.x * speedX * scaleX, rateY = axis_.y * speedY * scaleY;
+    Vec3 move;
+    auto flat = [](Vec3 v) {
+        v.y = 0;
+        return v.Normalized();
+    };
+    switch (actionX) {
+        case JoystickAction::Turn: if (rateX != 0) t->Rotate({0, rateX * dt, 0}, true); break;
+        case JoystickAction::Strafe: move += flat(t->right()) * (rateX * dt); break;
+        case JoystickAction::Forward: move += flat(t->forward()) * (rateX * dt); break;
+        case JoystickAction::Pitch: pitch_ += rateX * dt; break;
+        case JoystickAction::None: break;
+    }
+    switch (actionY) {
+        case JoystickAction::Forward: move += flat(t->forward()) * (rateY * dt); break;
+        case JoystickAction::Strafe: move += flat(t->right()) * (rateY * dt); break;
+        case JoystickAction::Turn: if (rateY != 0) t->Rotate({0, rateY * dt, 0}, true); break;
+        case JoystickAction::Pitch: pitch_ -= rateY * dt; break;  // stick up looks up
+        case JoystickAction::None: break;
+    }
+    if (actionX == JoystickAction::Pitch || actionY == JoystickAction::Pitch) {
+        pitch_ = mathf::Clamp(pitch_, minPitch, maxPitch);
+        Vec3 e = t->localEulerAngles();
+        t->SetLocalEulerAngles({pitch_, e.y, 0});
+    }
+    bool moves = actionX == JoystickAction::Forward || actionX == JoystickAction::Strafe ||
+                 actionY == JoystickAction::Forward || actionY == JoystickAction::Strafe;
+    if (!moves) return;
+    if (CharacterController* cc = t->GetComponent<CharacterController>(); cc && cc->isActiveAndEnabled()) {
+        // Gravity accumulates while airborne; grounded, a small push keeps the
+        // controller on slopes and steps.
+        fallSpeed_ = cc->isGrounded() ? -1.0f : fallSpeed_ - gravity * dt;
+        fallSpeed_ = std::max(fallSpeed_, -50.0f);
+        move.y = fallSpeed_ * dt;
+        cc->Move(move);
+    } else if (move.SqrLength() > 0) {
+        t->SetPosition(t->position() + move);
+    }
+}
+
+void VirtualJoystick::OnGUI() {
+    if (!visible) return;
+    float h = static_cast<float>(Gui::screenHeight());
+    Vec2 c = ScreenCenter();
+    float r = ScreenRadius();
+    Vec2 gc{c.x, h - c.y};
+    Color saved = Gui::color();
+    Gui::SetColor(saved * baseColor);
+    Gui::DrawTexture({gc.x - r, gc.y - r, 2 * r, 2 * r}, "circle");
+    Gui::SetColor(saved * Color{1, 1, 1, baseColor.a * 2.0f});
+    Gui::DrawTexture({gc.x - r, gc.y - r, 2 * r, 2 * r}, "ring");
+    float kr = r * 0.45f;
+    Vec2 k{gc.x + axis_.x * r, gc.y - axis_.y * r};
+    Gui::SetColor(saved * knobColor);
+    Gui::DrawTexture({k.x - kr, k.y - kr, 2 * kr, 2 * kr}, "circle");
+    Gui::SetColor(saved);
+}
+
+}  // namespace wh

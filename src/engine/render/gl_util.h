@@ -1,0 +1,37 @@
+// Small OpenGL helpers shared by the 3D renderer and the 2D (UI/GUI) pass:
+// shader programs and the named-texture cache on the GPU.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+
+namespace wh {
+
+// Compiles and links a program from GLSL bodies; the version line is added
+// (desktop 330 core; the bodies stay GLES 3.0 compatible). 0 on failure.
+GLuint MakeProgram(const char* vertexBody, const char* fragmentBody, const char* what);
+
+// GPU textures by name: render textures first, then the CPU library.
+class GlTextures {
+public:
+    static GlTextures& Get();
+    // The texture of that name (the white texture when unknown).
+    GLuint Find(const std::string& name);
+    GLuint White();
+    // A render texture of a camera: (re)made at that size; returns the FBO.
+    GLuint RenderTarget(const std::string& name, int w, int h);
+    void ReleaseAll();
+
+private:
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    std::map<std::string, GLuint> textures_;
+    std::map<std::string, Target> targets_;
+    GLuint white_ = 0;
+};
+
+}  // namespace wh

@@ -1,0 +1,158 @@
+// The SDL window and GL context (see gl_window.h), plus the virtual display
+// used where no X server runs (tests and screenshots on CI machines).
+#include "engine/render/gl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stb_image_write.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/log.h"
+
+namespace wh {
+
+namespace {
+GlWindow* g_window = nullptr;
+pid_t g_xvfb = 0;
+
+void StopXvfb() {
+    if (g_xvfb > 0) {
+        kill(g_xvfb, SIGTERM);
+        waitpid(g_xvfb, nullptr, 0);
+        g_xvfb = 0;
+    }
+}
+}  // namespace
+
+bool EnsureDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    if ((d && *d) || std::getenv("WAYLAND_DISPLAY")) return true;
+    if (g_xvfb > 0) return true;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // Child: Xvfb picks a free display number and writes it to our pipe.
+        close(fds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the game or test
+        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {0};
+    size_t got = 0;
+    while (got < sizeof(buf) - 1) {
+        ssize_t n = read(fds[0], buf + got, sizeof(buf) - 1 - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+        if (std::memchr(buf, '\n', got)) break;
+    }
+    close(fds[0]);
+    int num = std::atoi(buf);
+    if (got == 0) {
+        waitpid(pid, nullptr, 0);
+        Log::Error("no DISPLAY and Xvfb could not be started");
+        return false;
+    }
+    g_xvfb = pid;
+    std::atexit(StopXvfb);
+    std::string disp = ":" + std::to_string(num);
+    setenv("DISPLAY", disp.c_str(), 1);
+    return true;
+}
+
+GlWindow* GlWindow::Current() { return g_window; }
+
+GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
+    if (g_window) return g_window;
+    EnsureDisplay();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w) {
+        Log::Error(std::string("the window could not open: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        Log::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w, ctx);
+    // Display pace where the driver supports it; adaptive first.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    g_window = new GlWindow;
+    g_window->window_ = w;
+    g_window->context_ = ctx;
+    g_window->RefreshSize();
+    return g_window;
+}
+
+void GlWindow::Close() {
+    if (!g_window) return;
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(g_window->context_));
+    SDL_DestroyWindow(g_window->window_);
+    delete g_window;
+    g_window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+void GlWindow::RefreshSize() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    if (width_ <= 0 || height_ <= 0) SDL_GetWindowSize(window_, &width_, &height_);
+}
+
+void GlWindow::ToggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSize();
+}
+
+void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void GlWindow::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+    w = width_;
+    h = height_;
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
+    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+}  // namespace wh

@@ -1,0 +1,48 @@
+// The game window and its OpenGL 3.3 core context (SDL2 + libepoxy). One per
+// process; the render module opens it when a windowed engine starts. The
+// input module reads its events; screenshots read its back buffer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace wh {
+
+class GlWindow {
+public:
+    // The open window, or nullptr (headless).
+    static GlWindow* Current();
+    // Opens the window (and a virtual display first when there is no DISPLAY).
+    // False, with a logged reason, when it cannot.
+    static GlWindow* Open(int width, int height, const std::string& title);
+    static void Close();
+
+    SDL_Window* sdl() const { return window_; }
+    // Drawable size in pixels (high-DPI aware).
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void RefreshSize();
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    void Swap();
+    // Reads the back buffer (RGBA, rows top to bottom).
+    void ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool fullscreen_ = false;
+};
+
+// Starts Xvfb on a free display and points DISPLAY at it when DISPLAY is
+// unset (CI machines, test runs). Returns false if none could be started.
+bool EnsureDisplay();
+
+// Writes RGBA pixels (rows top to bottom) as a PNG file.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h);
+
+}  // namespace wh

@@ -1,0 +1,199 @@
+// The retained UI module: hit-tests the current touches against buttons and
+// draggable sliders in the input phase, and draws every canvas after the 3D
+// world (canvases in ascending sortingOrder, each in hierarchy order, later
+// siblings on top).
+#include <algorithm>
+#include <set>
+
+#include "common/engine.h"
+#include "common/scene.h"
+#include "common/ui.h"
+#include "engine/gui/font_atlas.h"
+#include "engine/gui/gui_module.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/texture_library.h"
+
+namespace wh {
+
+namespace {
+
+// Widgets in drawing order (first drawn first).
+void Collect(SceneObject* o, std::vector<SceneObject*>& out) {
+    if (!o->activeInHierarchy()) return;
+    out.push_back(o);
+    for (SceneObject* c : o->children()) Collect(c, out);
+}
+
+std::vector<SceneObject*> UiObjects(Scene& s) {
+    std::vector<Canvas*> canvases = s.FindAll<Canvas>();
+    // Nested canvases draw with their parents.
+    std::erase_if(canvases, [](Canvas* c) { return c->object().parent() && c->object().parent()->GetComponentInParent<Canvas>(); });
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<SceneObject*> out;
+    for (Canvas* c : canvases)
+        if (c->enabled()) Collect(c->gameObject(), out);
+    return out;
+}
+
+bool Usable(Component* c) { return c && c->enabled(); }
+
+}  // namespace
+
+bool IsPointerOverUI(Scene& scene, Vec2 screen) {
+    for (SceneObject* o : UiObjects(scene)) {
+        RectTransform* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        Image* img = o->GetComponent<Image>();
+        bool target = (Usable(img) && img->raycastTarget) || Usable(o->GetComponent<Button>()) ||
+                      Usable(o->GetComponent<Slider>()) || Usable(o->GetComponent<RawImage>());
+        if (target && rt->ScreenRect().Contains(screen)) return true;
+    }
+    return false;
+}
+
+class UiModule : public EngineModule {
+public:
+    void OnSceneUnloading(Scene&) override { seen_.clear(); }
+
+    void Input(Engine& e) override {
+        Scene* s = e.scene();
+        if (!s) return;
+        const auto& touches = e.input().touches();
+        if (touches.empty() && seen_.empty()) return;
+        std::vector<SceneObject*> objs = UiObjects(*s);
+        std::set<int> present;
+        for (const Touch& t : touches) {
+            present.insert(t.fingerId);
+            bool fresh = !seen_.count(t.fingerId);
+            if (t.phase == TouchPhase::Began || fresh) {
+                seen_.insert(t.fingerId);
+                Begin(objs, t);
+            }
+            if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) Drag(t);
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                End(*s, t.fingerId, t.position, t.phase == TouchPhase::Canceled);
+                seen_.erase(t.fingerId);
+            }
+        }
+        // Fingers that vanished without an end (input cleared) are released.
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            if (present.count(*it)) {
+                ++it;
+                continue;
+            }
+            End(*s, *it, {-1e9f, -1e9f}, true);
+            it = seen_.erase(it);
+        }
+    }
+
+    void RenderUI(Engine& e) override {
+        Scene* s = e.scene();
+        GuiModule* gm = e.module<GuiModule>();
+        if (!s || !gm) return;
+        std::vector<SceneObject*> objs = UiObjects(*s);
+        if (objs.empty()) return;
+        ImDrawList* dl = gm->FrameDrawList(e);
+        if (!dl) return;
+        Vec2 screen = e.input().screenSize();
+        for (SceneObject* o : objs) Draw(dl, o, screen);
+    }
+
+private:
+    void Begin(const std::vector<SceneObject*>& objs, const Touch& t) {
+        // Topmost first: the last drawn widget under the finger takes it.
+        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+            SceneObject* o = *it;
+            RectTransform* rt = o->GetComponent<RectTransform>();
+            if (!rt || !rt->ScreenRect().Contains(t.position)) continue;
+            if (Button* b = o->GetComponent<Button>(); Usable(b)) {
+                if (b->TouchBegan(t.fingerId, t.position)) pressed_.push_back({Ref<Button>(b), t.fingerId});
+                return;  // an unusable button still covers what lies below it
+            }
+            if (Slider* sl = o->GetComponent<Slider>(); Usable(sl) && sl->interactable) {
+                drags_.push_back({Ref<Slider>(sl), t.fingerId});
+                SetFromTouch(*sl, t.position);
+                return;
+            }
+            Image* img = o->GetComponent<Image>();
+            if (Usable(img) && img->raycastTarget) return;
+        }
+    }
+
+    void Drag(const Touch& t) {
+        for (auto& d : drags_)
+            if (d.finger == t.fingerId && d.slider) SetFromTouch(*d.slider, t.position);
+    }
+
+    void End(Scene&, int finger, Vec2 pos, bool canceled) {
+        auto list = pressed_;
+        std::erase_if(pressed_, [&](const PressRec& p) { return p.finger == finger || !p.button; });
+        for (auto& p : list)
+            if (p.finger == finger && p.button) p.button->TouchEnded(finger, pos, canceled);
+        std::erase_if(drags_, [&](const DragRec& d) { return d.finger == finger || !d.slider; });
+    }
+
+    static void SetFromTouch(Slider& s, Vec2 p) {
+        RectTransform* rt = s.GetComponent<RectTransform>();
+        if (!rt) return;
+        Rect r = rt->ScreenRect();
+        if (r.width > 0) s.SetNormalizedValue((p.x - r.x) / r.width);
+    }
+
+    static Rect ToGui(Rect r, Vec2 screen) { return {r.x, screen.y - r.y - r.height, r.width, r.height}; }
+
+    void Draw(ImDrawList* dl, SceneObject* o, Vec2 screen) {
+        RectTransform* rt = o->GetComponent<RectTransform>();
+        if (!rt) return;
+        Rect sr = rt->ScreenRect(screen);
+        float scale = rt->CanvasScale();
+        Rect g = ToGui(sr, screen);
+        Button* btn = o->GetComponent<Button>();
+        Color tint = Usable(btn) ? btn->CurrentTint() : Color::White();
+        for (const auto& comp : o->components()) {
+            Component* c = comp.get();
+            if (!c->enabled()) continue;
+            if (auto* img = dynamic_cast<Image*>(c)) {
+                Rect r = g;
+                r.width *= mathf::Clamp01(img->fillAmount);
+                DrawPanel(dl, r, img->color * tint, img->activeSprite().empty() ? "white" : img->activeSprite());
+            } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
+                if (raw->texture.empty()) {
+                    DrawPanel(dl, g, raw->color, "white");
+                    continue;
+                }
+                bool rtex = TextureLibrary::Get().IsRenderTexture(raw->texture);
+                ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(GlTextures::Get().Find(raw->texture)));
+                float v0 = raw->uvRect.y + raw->uvRect.height, v1 = raw->uvRect.y;  // uv origin bottom-left
+                if (!rtex) v0 = 1 - v0, v1 = 1 - v1;
+                dl->AddImage(id, ImVec2(g.x, g.y), ImVec2(g.x + g.width, g.y + g.height),
+                             ImVec2(raw->uvRect.x, v0), ImVec2(raw->uvRect.x + raw->uvRect.width, v1),
+                             ToImColor(raw->color));
+            } else if (auto* sl = dynamic_cast<Slider*>(c)) {
+                DrawPanel(dl, g, sl->backgroundColor, sl->backgroundSprite.empty() ? "white" : sl->backgroundSprite);
+                Rect f = g;
+                f.width *= sl->normalizedValue();
+                if (f.width > 0) DrawPanel(dl, f, sl->fillColor, sl->fillSprite.empty() ? "white" : sl->fillSprite);
+            } else if (auto* tx = dynamic_cast<Text*>(c)) {
+                FontAtlas::Get().Draw(dl, g, tx->text, tx->fontSize * scale, tx->color, tx->alignment, tx->bold, false,
+                                      tx->outline, tx->shadow, tx->effectColor,
+                                      {tx->effectDistance.x * scale, -tx->effectDistance.y * scale});
+            }
+        }
+    }
+
+    struct PressRec {
+        Ref<Button> button;
+        int finger;
+    };
+    struct DragRec {
+        Ref<Slider> slider;
+        int finger;
+    };
+    std::vector<PressRec> pressed_;
+    std::vector<DragRec> drags_;
+    std::set<int> seen_;
+};
+
+WH_ENGINE_MODULE(UiModule, 700);
+
+}  // namespace wh
