@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/audio.h"
 #include "common/object.h"
 #include "common/registry.h"
 
@@ -24,7 +25,6 @@ namespace wh {
 
 class Text;
 class Image;
-class AudioSource;
 
 enum class QuestTyper { water = 0, straw = 1, mushroom = 2, infant = 3, sheeps = 4, cows = 5 };
 
@@ -60,10 +60,10 @@ public:
     Ref<Text> QuestInfo;
     Ref<Image> QuestIcon;
     int QuestNumberCounter = 0;
-    // Sounds (clip names), played as one-shots on the object's sound source.
-    std::string Quest_Complete;
-    std::string Quest_Take;
-    std::string Click;
+    // Played as one-shots on the object's sound source.
+    Ref<AudioClip> Quest_Complete;
+    Ref<AudioClip> Quest_Take;
+    Ref<AudioClip> Click;
     // The first QuestManager created; reads as none once it is removed.
     static Ref<QuestManager> instance;
     float waitreset = 0;
@@ -81,12 +81,19 @@ public:
     // Clears the stored quest progress (index, counts, "FIRSTPLAY").
     void ResetData();
 
-    // The current quest, or nullptr when the index is outside the list.
+    // The quest at an index, or nullptr when the index is outside the list.
+    Quests* QuestAt(int index);
+    // The quest at QuestNumberCounter, or nullptr.
     Quests* CurrentQuest();
 
     void Awake() override;
     void Start() override;
     void Update() override;
+
+private:
+    // One-shot on the object's sound source; loud first sets its volume to 1.
+    void PlaySound(const Ref<AudioClip>& clip, bool loud);
+    void ShowRewardedAdvert();
 };
 
 template <>

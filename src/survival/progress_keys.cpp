@@ -1,0 +1,70 @@
+// The key table's procedures: first-start values, the quest-progress clear,
+// the run reset and the pending reset. The order of the writes is the order
+// the saved game expects; nothing else is written.
+#include "survival/progress_keys.h"
+
+#include "common/engine.h"
+#include "common/store.h"
+#include "survival/quest_manager.h"
+
+namespace wh {
+
+namespace keys {
+std::string QuestCountKey(int index) {
+    if (index < 0) return {};
+    return "QUEST" + std::to_string(index) + "COUNT";
+}
+}  // namespace keys
+
+ProgressStore* ProgressOf(Engine& engine) { return ProgressStore::Of(engine); }
+
+ProgressStore* ProgressOf(const Component& c) {
+    SceneObject* o = c.gameObject();
+    if (!o || !o->scene()) return nullptr;
+    return ProgressOf(o->scene()->engine());
+}
+
+bool WriteFirstStartValues(ProgressStore& store) {
+    if (store.GetInt(keys::kFirstPlay) != 0) return false;
+    store.SetFloat(keys::kGrowthX, 0.7f);
+    store.SetFloat(keys::kGrowthY, 0.7f);
+    store.SetFloat(keys::kGrowthZ, 0.7f);
+    store.SetInt(keys::kCharacterLevel, 1);
+    store.SetInt(keys::kWomanControl, 0);
+    store.SetInt(keys::kFirstPlay, 1);
+    return true;
+}
+
+void ClearQuestProgress(ProgressStore& store, int questCount) {
+    store.SetInt(keys::kQuestNumberCounter, 0);
+    for (int i = 0; i < questCount; ++i) store.SetInt(keys::QuestCountKey(i), 0);
+    store.SetInt(keys::kFirstPlay, 0);
+}
+
+void WriteResetValues(ProgressStore& store) {
+    store.SetInt(keys::kQuestsCompleted, 0);
+    store.SetFloat(keys::kGrowthX, 1.0f);
+    store.SetFloat(keys::kGrowthY, 1.0f);
+    store.SetFloat(keys::kGrowthZ, 1.0f);
+    store.SetInt(keys::kBabyControl, 0);
+    store.SetInt(keys::kCurrentXP, 0);
+    store.SetInt(keys::kCharacterLevel, 1);
+    store.SetInt(keys::kFirstPlay, 0);
+    store.SetInt(keys::kTutorialShowed, 0);
+    store.SetInt(keys::kCurrentDay, 0);
+    store.SetInt(keys::kCurrentSeason, 0);
+}
+
+void ResetRunProgress(ProgressStore& store) {
+    if (QuestManager* qm = QuestManager::instance.get()) qm->ResetData();
+    WriteResetValues(store);
+}
+
+bool PerformPendingReset(ProgressStore& store) {
+    if (store.GetInt(keys::kResetGame) != 1) return false;
+    ResetRunProgress(store);
+    store.SetInt(keys::kResetGame, 0);
+    return true;
+}
+
+}  // namespace wh

@@ -1,0 +1,241 @@
+// QuestManager: the chain routine, counting, the quest window and its close
+// button, and the clear of the stored quest progress.
+//
+// Indices are checked before use everywhere: the list comes from scene data
+// and the current index from the store, so a short list or a stale index
+// (a saved index beyond a shortened list) makes the step do nothing.
+#include "survival/quest_manager.h"
+
+#include "common/ads.h"
+#include "common/audio.h"
+#include "common/store.h"
+#include "common/ui.h"
+#include "survival/level_manager.h"
+#include "survival/progress_keys.h"
+
+namespace wh {
+
+WH_REGISTER_COMPONENT(QuestManager);
+
+Ref<QuestManager> QuestManager::instance;
+
+void QuestManager::Describe(ClassBuilder& d) {
+    d.Field("MainCharacter", &QuestManager::MainCharacter)
+        .Field("Woman", &QuestManager::Woman)
+        .Field("QuestList", &QuestManager::QuestList)
+        .Field("QuestWindow", &QuestManager::QuestWindow)
+        .Field("QuestTitle", &QuestManager::QuestTitle)
+        .Field("QuestInfo", &QuestManager::QuestInfo)
+        .Field("QuestIcon", &QuestManager::QuestIcon)
+        .Field("QuestNumberCounter", &QuestManager::QuestNumberCounter)
+        .Field("Quest_Complete", &QuestManager::Quest_Complete)
+        .Field("Quest_Take", &QuestManager::Quest_Take)
+        .Field("Click", &QuestManager::Click)
+        .Field("waitreset", &QuestManager::waitreset)
+        .Field("QuestLogWindow", &QuestManager::QuestLogWindow)
+        .Field("QuestNumber", &QuestManager::QuestNumber)
+        .Field("QuestDefination", &QuestManager::QuestDefination)
+        .Op("AddQuestCounter", &QuestManager::AddQuestCounter)
+        .Op("QuestDefinations", &QuestManager::QuestDefinations)
+        .Op("TaskClose", &QuestManager::TaskClose)
+        .Op("ResetData", &QuestManager::ResetData);
+}
+
+// ---- the quest record in scene data ---------------------------------------
+
+namespace {
+
+template <typename T>
+bool ReadMember(const Json& j, const char* name, T& v, LoadContext& ctx) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;  // keeps the record's default
+    return FieldTraits<T>::Read(*it, v, ctx);
+}
+
+const char* const kQuestFields[] = {"taked",    "completed",  "completeshowed", "takeshowed",
+                                    "countcompleted", "count", "countlimit",     "XpReward",
+                                    "takeinfo", "completeinfo", "takeicon",     "completeicon"};
+
+void SetShown(const Ref<SceneObject>& o, bool shown) {
+    if (SceneObject* p = o.get()) p->SetActive(shown);
+}
+
+void SetText(const Ref<Text>& label, const std::string& s) {
+    if (Text* t = label.get()) t->text = s;
+}
+
+}  // namespace
+
+bool FieldTraits<QuestManager::Quests>::Read(const Json& j, QuestManager::Quests& v, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error(std::string("expected a quest object, got ") + j.type_name());
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* f : kQuestFields) known = known || it.key() == f;
+        if (!known) {
+            ctx.Error("unknown quest field '" + it.key() + "'");
+            return false;
+        }
+    }
+    return ReadMember(j, "taked", v.taked, ctx) && ReadMember(j, "completed", v.completed, ctx) &&
+           ReadMember(j, "completeshowed", v.completeshowed, ctx) &&
+           ReadMember(j, "takeshowed", v.takeshowed, ctx) &&
+           ReadMember(j, "countcompleted", v.countcompleted, ctx) && ReadMember(j, "count", v.count, ctx) &&
+           ReadMember(j, "countlimit", v.countlimit, ctx) && ReadMember(j, "XpReward", v.XpReward, ctx) &&
+           ReadMember(j, "takeinfo", v.takeinfo, ctx) && ReadMember(j, "completeinfo", v.completeinfo, ctx) &&
+           ReadMember(j, "takeicon", v.takeicon, ctx) && ReadMember(j, "completeicon", v.completeicon, ctx);
+}
+
+Json FieldTraits<QuestManager::Quests>::Write(const QuestManager::Quests& v) {
+    return Json{{"taked", v.taked},
+                {"completed", v.completed},
+                {"completeshowed", v.completeshowed},
+                {"takeshowed", v.takeshowed},
+                {"countcompleted", v.countcompleted},
+                {"count", v.count},
+                {"countlimit", v.countlimit},
+                {"XpReward", v.XpReward},
+                {"takeinfo", v.takeinfo},
+                {"completeinfo", v.completeinfo},
+                {"takeicon", v.takeicon},
+                {"completeicon", v.completeicon}};
+}
+
+// ---- the chain --------------------------------------------------------------
+
+QuestManager::Quests* QuestManager::QuestAt(int index) {
+    if (index < 0 || index >= static_cast<int>(QuestList.size())) return nullptr;
+    return &QuestList[static_cast<size_t>(index)];
+}
+
+QuestManager::Quests* QuestManager::CurrentQuest() { return QuestAt(QuestNumberCounter); }
+
+void QuestManager::Awake() {
+    if (!instance) instance = this;
+}
+
+void QuestManager::Start() {
+    if (ProgressStore* store = ProgressOf(*this)) WriteFirstStartValues(*store);
+}
+
+void QuestManager::Update() {
+    ProgressStore* store = ProgressOf(*this);
+    if (!store) return;
+
+    // Quest log only once the tutorial is over.
+    const int tutorial = store->GetInt(keys::kTutorialShowed);
+    if (tutorial == 0) SetShown(QuestLogWindow, false);
+    if (tutorial == 1) SetShown(QuestLogWindow, true);
+
+    // The mate, for good once the mushroom quest is completed.
+    if (store->GetInt(keys::kWomanControl) == 0) SetShown(Woman, false);
+    if (const Quests* mate = QuestAt(kMateQuest); mate && mate->completed)
+        store->SetInt(keys::kWomanControl, 1);
+    if (store->GetInt(keys::kWomanControl) == 1) SetShown(Woman, true);
+
+    // Growth.
+    if (SceneObject* animal = MainCharacter.get())
+        animal->SetLocalScale({store->GetFloat(keys::kGrowthX), store->GetFloat(keys::kGrowthY),
+                               store->GetFloat(keys::kGrowthZ)});
+
+    QuestNumberCounter = store->GetInt(keys::kQuestNumberCounter);
+    if (Quests* q = CurrentQuest()) {
+        q->count = store->GetInt(keys::QuestCountKey(QuestNumberCounter));
+
+        SetText(QuestDefination, q->takeinfo + ": " + std::to_string(q->count) + " / " +
+                                     std::to_string(q->countlimit));
+        SetText(QuestNumber, "Quest:  " + std::to_string(QuestNumberCounter + 1));
+
+        if (!q->taked && !q->takeshowed && store->GetInt(keys::kTutorialShowed) == 1) {
+            QuestDefinations(QuestNumberCounter);
+            SetShown(QuestWindow, true);
+            q->takeshowed = true;
+            PlaySound(Quest_Take, true);
+        }
+        if (q->taked && q->countcompleted && !q->completeshowed) {
+            QuestDefinations(QuestNumberCounter);
+            SetShown(QuestWindow, true);
+            q->completeshowed = true;
+            PlaySound(Quest_Complete, true);
+            if (LevelManager* lm = LevelManager::instance.get()) lm->AddXP(q->XpReward);
+        }
+        if (q->count == q->countlimit) q->countcompleted = true;
+    }
+
+    if (!QuestList.empty()) {
+        const Quests& last = QuestList.back();
+        if (last.countcompleted) {
+            SetText(QuestNumber, "Perfect!");
+            SetText(QuestDefination, "All quests completed.");
+        }
+        if (last.completed) store->SetInt(keys::kQuestsCompleted, 1);
+    }
+    if (store->GetInt(keys::kQuestsCompleted) == 1) {
+        SetShown(QuestWindow, false);
+        SetText(QuestNumber, "Completed");
+        SetText(QuestDefination, "Congragulations! All quests completed. Try to stay survive.");
+    }
+}
+
+void QuestManager::AddQuestCounter(int a) {
+    Quests* q = CurrentQuest();
+    if (!q || q->count == q->countlimit || a != QuestNumberCounter) return;
+    q->count += 1;
+    if (ProgressStore* store = ProgressOf(*this))
+        store->SetInt(keys::QuestCountKey(QuestNumberCounter), q->count);
+}
+
+void QuestManager::QuestDefinations(int QuestNumber) {
+    Quests* q = QuestAt(QuestNumber);
+    if (!q) return;
+    if (!q->taked) {
+        SetText(QuestTitle, "NEW TASK");
+        SetText(QuestInfo, q->takeinfo);
+        if (Image* icon = QuestIcon.get()) icon->sprite = q->takeicon;
+    }
+    if (q->taked && !q->completed) {
+        SetText(QuestTitle, "TASK COMPLETED");
+        ShowRewardedAdvert();
+        SetText(QuestInfo, q->completeinfo);
+        if (Image* icon = QuestIcon.get()) icon->sprite = q->completeicon;
+    }
+}
+
+void QuestManager::TaskClose() {
+    PlaySound(Click, false);
+    SetShown(QuestWindow, false);
+    Quests* q = CurrentQuest();
+    if (!q) return;
+    if (!q->taked) q->taked = true;
+    if (!q->completeshowed) return;  // an announcement was closed
+    q->completed = true;
+    if (q == &QuestList.back()) return;  // the last quest stays current
+
+    ProgressStore* store = ProgressOf(*this);
+    if (!store) return;
+    QuestNumberCounter += 1;
+    store->SetInt(keys::kQuestNumberCounter, QuestNumberCounter);
+    const Quests* infant = QuestAt(kInfantQuest);
+    if (!(infant && infant->completed)) {
+        for (const char* k : {keys::kGrowthX, keys::kGrowthY, keys::kGrowthZ})
+            store->SetFloat(k, store->GetFloat(k) + 0.1f);
+    }
+}
+
+void QuestManager::PlaySound(const Ref<AudioClip>& clip, bool loud) {
+    AudioSource* source = GetComponent<AudioSource>();
+    if (!source) return;
+    if (loud) source->volume = 1;
+    source->PlayOneShot(clip);
+}
+
+void QuestManager::ShowRewardedAdvert() { Adverts::Show("rewardedVideo"); }
+
+void QuestManager::ResetData() {
+    if (ProgressStore* store = ProgressOf(*this))
+        ClearQuestProgress(*store, static_cast<int>(QuestList.size()));
+}
+
+}  // namespace wh

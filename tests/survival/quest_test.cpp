@@ -1,0 +1,263 @@
+// The quest chain: counting, announcement and completion windows, rewards,
+// growth, the mate, the last quest and the all-done texts, collectibles, and
+// lists or stored indices that do not fit each other.
+#include <gtest/gtest.h>
+
+#include "common/ads.h"
+#include "survival/keys_fixture.h"
+#include "survival/level_manager.h"
+#include "survival/quest_collect.h"
+#include "survival/quest_manager.h"
+
+namespace wh::test {
+namespace {
+
+using namespace keys;
+
+class QuestTest : public SurvivalTest {
+protected:
+    void Build(int quests = 6) {
+        engine.NewScene("Game");
+        Scene& s = scene();
+        animal = s.CreateObject("Fox");
+        animal->SetTag("Player");
+        woman = s.CreateObject("Woman");
+        window = s.CreateObject("QuestWindow");
+        title = Label("Title", window);
+        info = Label("Info", window);
+        icon = s.CreateObject("Icon", window)->AddComponent<Image>();
+        window->SetActive(false);
+        log = s.CreateObject("QuestLog");
+        number = Label("Number", log);
+        definition = Label("Definition", log);
+        levels = s.CreateObject("Levels")->AddComponent<LevelManager>();
+        levels->MaximumXps = {1000, 2000};
+        qm = s.CreateObject("Quests")->AddComponent<QuestManager>();
+        qm->MainCharacter = animal;
+        qm->Woman = woman;
+        qm->QuestWindow = window;
+        qm->QuestTitle = title;
+        qm->QuestInfo = info;
+        qm->QuestIcon = icon;
+        qm->QuestLogWindow = log;
+        qm->QuestNumber = number;
+        qm->QuestDefination = definition;
+        for (int i = 0; i < quests; ++i) {
+            QuestManager::Quests q;
+            q.countlimit = i == 3 ? 1 : 3;
+            q.XpReward = 10 * (i + 1);
+            q.takeinfo = "Task " + std::to_string(i);
+            q.completeinfo = "Done " + std::to_string(i);
+            q.takeicon = "take" + std::to_string(i);
+            q.completeicon = "done" + std::to_string(i);
+            qm->QuestList.push_back(q);
+        }
+        engine.Start();
+    }
+    void Frame() { engine.Frame(0.02f); }
+    void TutorialDone() { store().SetInt(kTutorialShowed, 1); }
+    // Plays the current quest through: close the announcement, reach the
+    // target, close the completion.
+    void PlayCurrentQuest() {
+        Frame();  // announcement
+        qm->TaskClose();
+        const int i = qm->QuestNumberCounter;
+        for (int n = 0; n < qm->QuestList[static_cast<size_t>(i)].countlimit; ++n) qm->AddQuestCounter(i);
+        Frame();  // target reached
+        Frame();  // completion announced
+        qm->TaskClose();
+        Frame();
+    }
+    Vec3 Scale() const { return animal->localScale(); }
+
+    SceneObject *animal = nullptr, *woman = nullptr, *window = nullptr, *log = nullptr;
+    Text *title = nullptr, *info = nullptr, *number = nullptr, *definition = nullptr;
+    Image* icon = nullptr;
+    LevelManager* levels = nullptr;
+    QuestManager* qm = nullptr;
+};
+
+TEST_F(QuestTest, CountsOnlyTheCurrentQuestUpToItsTargetEvenBeforeTheTutorialEnds) {
+    Build();
+    Frame();
+    EXPECT_FALSE(log->activeSelf()) << "no quest log during the tutorial";
+    EXPECT_FALSE(window->activeSelf()) << "no announcement during the tutorial";
+    qm->AddQuestCounter(1);  // straw while water is current
+    EXPECT_EQ(Int(QuestCountKey(1)), 0);
+    for (int n = 0; n < 5; ++n) qm->AddQuestCounter(0);
+    EXPECT_EQ(Int(QuestCountKey(0)), 3) << "never past the target";
+    Frame();
+    EXPECT_EQ(definition->text, "Task 0: 3 / 3");
+    EXPECT_EQ(number->text, "Quest:  1");
+    EXPECT_FALSE(window->activeSelf());
+}
+
+TEST_F(QuestTest, AnnouncementCompletionRewardAndGrowth) {
+    Build();
+    Frame();  // first start: scale 0.7
+    EXPECT_FLOAT_EQ(Scale().x, 0.7f);
+    TutorialDone();
+    Frame();
+    EXPECT_TRUE(log->activeSelf());
+    EXPECT_TRUE(window->activeSelf());
+    EXPECT_EQ(title->text, "NEW TASK");
+    EXPECT_EQ(info->text, "Task 0");
+    EXPECT_EQ(icon->sprite, "take0");
+    qm->TaskClose();
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_TRUE(qm->QuestList[0].taked);
+    Frame();
+    EXPECT_FALSE(window->activeSelf()) << "announced once";
+
+    Adverts::ClearRequests();
+    for (int n = 0; n < 3; ++n) qm->AddQuestCounter(0);
+    Frame();
+    EXPECT_EQ(definition->text, "Task 0: 3 / 3");
+    EXPECT_FALSE(window->activeSelf()) << "the completion opens a frame after the target";
+    EXPECT_TRUE(Adverts::Requests().empty());
+    Frame();
+    EXPECT_TRUE(window->activeSelf());
+    EXPECT_EQ(title->text, "TASK COMPLETED");
+    EXPECT_EQ(info->text, "Done 0");
+    EXPECT_EQ(icon->sprite, "done0");
+    EXPECT_EQ(Int(kCurrentXP), 10) << "the reward comes with the completion window";
+    ASSERT_EQ(Adverts::Requests().size(), 1u);
+    EXPECT_EQ(Adverts::Requests()[0].placement, "rewardedVideo");
+    Frame();
+    EXPECT_EQ(Int(kCurrentXP), 10) << "rewarded once";
+
+    qm->TaskClose();
+    EXPECT_EQ(Int(kQuestNumberCounter), 1);
+    EXPECT_FLOAT_EQ(Float(kGrowthX), 0.8f);
+    EXPECT_FLOAT_EQ(Float(kGrowthZ), 0.8f);
+    Frame();
+    EXPECT_FLOAT_EQ(Scale().y, 0.8f);
+    EXPECT_EQ(number->text, "Quest:  2");
+    EXPECT_TRUE(window->activeSelf()) << "the next quest is announced";
+    EXPECT_EQ(info->text, "Task 1");
+}
+
+TEST_F(QuestTest, MateAfterTheMushroomQuestAndGrowthStopsWithTheInfant) {
+    Build();
+    Frame();
+    TutorialDone();
+    EXPECT_FALSE(woman->activeSelf());
+    PlayCurrentQuest();  // water
+    PlayCurrentQuest();  // straw
+    EXPECT_FALSE(woman->activeSelf());
+    EXPECT_EQ(Int(kWomanControl), 0);
+    PlayCurrentQuest();  // mushroom
+    EXPECT_EQ(Int(kWomanControl), 1);
+    EXPECT_TRUE(woman->activeSelf());
+    EXPECT_NEAR(Scale().x, 1.0f, 1e-5f);
+    PlayCurrentQuest();  // infant: its own close no longer grows
+    PlayCurrentQuest();  // sheeps
+    EXPECT_NEAR(Float(kGrowthX), 1.0f, 1e-5f);
+    EXPECT_EQ(Int(kQuestNumberCounter), 5);
+    EXPECT_EQ(Int(kCurrentXP), 10 + 20 + 30 + 40 + 50);
+
+    // After a scene load the flags start false: the mate stays, and a quest
+    // closed after the load grows the animal again.
+    Build();
+    TutorialDone();
+    Frame();
+    EXPECT_TRUE(woman->activeSelf());
+    store().SetInt(kQuestNumberCounter, 4);
+    PlayCurrentQuest();
+    EXPECT_NEAR(Float(kGrowthX), 1.1f, 1e-5f);
+}
+
+TEST_F(QuestTest, LastQuestAndAllDone) {
+    Build();
+    Frame();
+    TutorialDone();
+    store().SetInt(kQuestNumberCounter, 5);
+    Frame();
+    qm->TaskClose();
+    for (int n = 0; n < 3; ++n) qm->AddQuestCounter(5);
+    Frame();
+    EXPECT_EQ(number->text, "Perfect!");
+    EXPECT_EQ(definition->text, "All quests completed.");
+    Frame();
+    EXPECT_EQ(title->text, "TASK COMPLETED");
+    qm->TaskClose();
+    EXPECT_EQ(Int(kQuestNumberCounter), 5) << "the index stays on the last quest";
+    EXPECT_EQ(Int(kQuestsCompleted), 0);
+    Frame();
+    EXPECT_EQ(Int(kQuestsCompleted), 1);
+    EXPECT_EQ(number->text, "Completed");
+    EXPECT_EQ(definition->text, "Congragulations! All quests completed. Try to stay survive.");
+    EXPECT_FALSE(window->activeSelf());
+
+    // Next scene: the last quest is announced again but hidden at once.
+    Build();
+    TutorialDone();
+    Frame();
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_EQ(number->text, "Completed");
+}
+
+TEST_F(QuestTest, CollectiblesCountForTheirTypeAndTheWrongOneIsStillRemoved) {
+    Build();
+    Frame();
+    auto collect = [&](QuestTyper type, bool destroy) {
+        auto* c = scene().CreateObject("Collectible")->AddComponent<QuestCollect>();
+        c->QuestType = type;
+        c->isDestroy = destroy;
+        return c;
+    };
+    QuestCollect* straw = collect(QuestTyper::straw, true);
+    QuestCollect* water = collect(QuestTyper::water, false);
+    QuestCollect* water2 = collect(QuestTyper::water, true);
+    Ref<SceneObject> strawObj(straw->gameObject()), waterObj(water->gameObject()),
+        water2Obj(water2->gameObject());
+    SceneObject* enemy = scene().CreateObject("Cat");
+    enemy->SetTag("Enemy");
+
+    water2->Touched(*enemy);  // not the player: nothing
+    straw->Touched(*animal);
+    water->Touched(*animal);
+    Frame();
+    EXPECT_EQ(Int(QuestCountKey(1)), 0) << "straw is not the current quest";
+    EXPECT_EQ(Int(QuestCountKey(0)), 1);
+    EXPECT_FALSE(strawObj) << "removed all the same";
+    EXPECT_TRUE(waterObj) << "kept without isDestroy";
+    EXPECT_TRUE(water2Obj);
+    water2->Touched(*animal);
+    Frame();
+    EXPECT_EQ(Int(QuestCountKey(0)), 2);
+    EXPECT_FALSE(water2Obj);
+}
+
+TEST_F(QuestTest, ShortListsAndStaleIndicesDoNothing) {
+    // Two quests: no mushroom or infant quest to look at.
+    Build(2);
+    Frame();
+    TutorialDone();
+    PlayCurrentQuest();
+    EXPECT_EQ(Int(kWomanControl), 0);
+    EXPECT_NEAR(Float(kGrowthX), 0.8f, 1e-5f);
+
+    // A stored index beyond the list (a list shortened since the save).
+    store().SetInt(kQuestNumberCounter, 9);
+    Frame();
+    qm->AddQuestCounter(9);
+    qm->QuestDefinations(9);
+    qm->QuestDefinations(-1);
+    qm->TaskClose();
+    Frame();
+    EXPECT_EQ(Int(kQuestNumberCounter), 9);
+    EXPECT_EQ(Int(QuestCountKey(9)), 0);
+
+    // No quests at all.
+    Build(0);
+    TutorialDone();
+    Frame();
+    qm->AddQuestCounter(0);
+    qm->TaskClose();
+    Frame();
+    EXPECT_EQ(Int(kQuestsCompleted), 0);
+}
+
+}  // namespace
+}  // namespace wh::test
