@@ -69,8 +69,10 @@ struct Bounds {
 // scales with the object's lossy scale.
 class Collider : public Component {
     WH_COMPONENT(Collider, Component)
+protected:
+    Collider();  // only the concrete colliders below are made
+
 public:
-    Collider();
     ~Collider() override;
 
     Vec3 center;
@@ -163,9 +165,20 @@ public:
 private:
     mutable Heightfield cache_;
     mutable bool cacheValid_ = false;
-    mutable std::vector<float> cacheKeyHeights_;
-    mutable int cacheKey_[3] = {0, 0, 0};
-    mutable float cacheKeyF_[5] = {0, 0, 0, 0, 0};
+    mutable uint64_t generation_ = 0;  // bumped whenever the cached grid is rebuilt
+    mutable const float* keyData_ = nullptr;
+    mutable size_t keySize_ = 0;
+    mutable int keyInts_[3] = {0, 0, 0};
+    mutable float keyFloats_[4] = {0, 0, 0, 0};
+
+public:
+    // Changes whenever heightfield() was rebuilt (the physics world rebuilds
+    // its shape then). Editing `heights` in place keeps the same buffer: call
+    // SetHeightfield (or change a field) to make the change seen.
+    uint64_t heightfieldGeneration() const {
+        heightfield();
+        return generation_;
+    }
 };
 
 // How AddForce / AddTorque / AddExplosionForce change the motion:
@@ -320,6 +333,8 @@ public:
     static bool Raycast(Scene& scene, Vec3 origin, Vec3 direction, RaycastHit& hit,
                         float maxDistance = kInfinity, bool includeTriggers = true);
     static bool Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                        bool includeTriggers = true);
+    static bool Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                         bool includeTriggers = true);
     // Every hit of the ray (one per collider), nearest first.
     static std::vector<RaycastHit> RaycastAll(Scene& scene, Vec3 origin, Vec3 direction,

@@ -1,0 +1,457 @@
+// CharacterController: our capsule mover (collide-and-slide on Bullet convex
+// sweeps). A move runs three passes, as character movers usually do:
+//   up    lift by the step offset (and any upward part of the move),
+//   side  slide the horizontal part along what it meets (walls and slopes
+//         steeper than the slope limit count as vertical walls),
+//   down  come back down by the lift plus the downward part; a controller that
+//         was grounded also snaps down to ground within the step offset.
+// Terrains are not swept: the ground under the capsule is computed exactly
+// from the heightfield, which keeps the common case (a herd walking on open
+// ground) to a few samples. Sweeps go only against the objects the broadphase
+// reports near the move, and a short recovery pass pushes the capsule out of
+// anything that moved into it.
+#include <algorithm>
+#include <cmath>
+
+#include "common/engine.h"
+#include "common/log.h"
+#include "engine/physics/physics_world.h"
+
+namespace wh {
+
+using namespace physics_detail;
+
+WH_REGISTER_COMPONENT(CharacterController);
+
+void CharacterController::Describe(ClassBuilder& d) {
+    d.Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height)
+        .Field("stepOffset", &CharacterController::stepOffset)
+        .Field("slopeLimit", &CharacterController::slopeLimit)
+        .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("minMoveDistance", &CharacterController::minMoveDistance);
+}
+
+CharacterController::CharacterController() = default;
+
+namespace {
+
+constexpr float kContactOffset = 0.002f;  // gap kept after a sweep hit
+constexpr int kSlideIterations = 4;
+
+struct Hit {
+    bool hit = false;
+    float distance = 0;  // along the sweep
+    Vec3 normal;
+    Vec3 point;
+    Collider* collider = nullptr;
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    btVector3 dir;
+    btVector3 normal{0, 1, 0}, point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A touch we are moving away from does not stop the move.
+        if (n.dot(dir) >= -1e-6f) return m_closestHitFraction;
+        if (r.m_hitFraction < m_closestHitFraction) {
+            m_closestHitFraction = r.m_hitFraction;
+            normal = n;
+            point = r.m_hitPointLocal;
+            object = r.m_hitCollisionObject;
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct Nearby : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (co == self || (proxy->m_collisionFilterGroup & kTriggerGroup)) return true;
+        if (co->getUserIndex() == 1) {
+            auto* s = static_cast<ColliderState*>(co->getUserPointer());
+            if (s->kind == ShapeKind::Terrain) return true;  // handled exactly
+        } else if (co->getUserIndex() == 2) {
+            if (static_cast<BodyState*>(co->getUserPointer())->parts.empty()) return true;
+        } else {
+            return true;
+        }
+        out->push_back(co);
+        return true;
+    }
+};
+
+struct Mover {
+    PhysicsWorld& world;
+    ColliderState& self;
+    CharacterController& cc;
+    const std::vector<btCollisionObject*>& nearby;
+    float halfSegment;  // centre to the centre of the bottom sphere
+    float radius;
+    float cosSlope;
+    std::vector<Hit> touched;
+
+    // Sweeps the capsule from p by d against the nearby objects.
+    Hit Sweep(Vec3 p, Vec3 d) {
+        Hit h;
+        float len = d.Length();
+        if (len < 1e-7f || nearby.empty()) return h;
+        auto* shape = static_cast<const btConvexShape*>(self.shape.get());
+        btTransform from(btQuaternion::getIdentity(), ToBt(p)), to(btQuaternion::getIdentity(), ToBt(p + d));
+        SweepCallback cb;
+        cb.dir = ToBt(d / len);
+        for (btCollisionObject* co : nearby)
+            btCollisionWorld::objectQuerySingle(shape, from, to, co, co->getCollisionShape(), co->getWorldTransform(),
+                                                cb, 0.0f);
+        if (!cb.object) return h;
+        h.hit = true;
+        h.distance = static_cast<float>(cb.m_closestHitFraction) * len;
+        h.normal = FromBt(cb.normal).Normalized();
+        h.point = FromBt(cb.point);
+        h.collider = PhysicsWorld::ColliderOf(cb.object, nullptr, cb.child);
+        return h;
+    }
+
+    // The capsule centre height at which its bottom rests on the terrains at p
+    // (xz); false when no terrain lies under p.
+    bool Ground(Vec3 p, float& centreY, Vec3& normal, Collider*& which) const {
+        bool any = false;
+        for (ColliderState* t : world.terrains()) {
+            const Heightfield& hf = t->terrain;
+            Vec3 local = p - t->terrainOrigin;
+            if (local.x < 0 || local.z < 0 || local.x > hf.size.x || local.z > hf.size.y) continue;
+            // The bottom sphere touches the local plane of the triangle under its contact point.
+            Vec3 n;
+            hf.SampleHeightAndNormal(local.x, local.z, n);
+            float qx = local.x - n.x * radius, qz = local.z - n.z * radius;
+            Vec3 n2;
+            float h = hf.SampleHeightAndNormal(qx, qz, n2);
+            float y = t->terrainOrigin.y + h + n2.y * radius + halfSegment;
+            if (!any || y > centreY) {
+                centreY = y;
+                normal = n2;
+                which = t->collider;
+                any = true;
+            }
+        }
+        return any;
+    }
+
+    void Touch(const Hit& h) {
+        if (!h.collider) return;
+        for (auto& t : touched)
+            if (t.collider == h.collider) return;
+        touched.push_back(h);
+    }
+
+    bool Walkable(Vec3 n) const { return n.y >= cosSlope - 1e-4f; }
+
+    // A sweep that ends on an edge reports the rounded contact's normal; the
+    // faces just either side of the contact tell whether the ground there is
+    // walkable (a ledge's top is, a steep slope is not).
+    Vec3 SurfaceNormal(const Hit& h, Vec3 centre) const {
+        if (Walkable(h.normal)) return h.normal;
+        Vec3 in = Vec3(centre.x - h.point.x, 0, centre.z - h.point.z).Normalized();
+        for (float side : {1.0f, -1.0f}) {
+            Vec3 from = h.point + in * (0.02f * side) + Vec3(0, 0.05f, 0);
+            Vec3 to = from - Vec3(0, 0.15f, 0);
+            struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
+                const btCollisionObject* self;
+                NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* me)
+                    : ClosestRayResultCallback(a, b), self(me) {}
+                bool needsCollision(btBroadphaseProxy* proxy) const override {
+                    return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & kSolidGroups) &&
+                           !(proxy->m_collisionFilterGroup & kTriggerGroup);
+                }
+            } cb(ToBt(from), ToBt(to), self.object_.get());
+            world.world()->rayTest(ToBt(from), ToBt(to), cb);
+            if (cb.hasHit()) {
+                Vec3 n = FromBt(cb.m_hitNormalWorld).Normalized();
+                if (Walkable(n)) return n;
+            }
+        }
+        return h.normal;
+    }
+
+    CollisionFlags FlagFor(const Hit& h, Vec3 centre) const {
+        if (h.point.y <= centre.y - halfSegment + 1e-3f) return CollisionFlags::Below;
+        if (h.point.y >= centre.y + halfSegment - 1e-3f) return CollisionFlags::Above;
+        return CollisionFlags::Sides;
+    }
+
+    // Pushes the capsule out of anything it overlaps (something moved into it).
+    Vec3 Recover(Vec3 p) {
+        if (nearby.empty()) return p;
+        btCollisionObject* me = self.object_.get();
+        for (int iter = 0; iter < 4; ++iter) {
+            me->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(p)));
+            struct Deepest : btCollisionWorld::ContactResultCallback {
+                const btCollisionObject* me;
+                Vec3 push;
+                bool any = false;
+                btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                         const btCollisionObjectWrapper*, int, int) override {
+                    float d = cp.getDistance();
+                    if (d >= -1e-3f) return 0;
+                    // The normal points from B to A; flip it when we are B.
+                    Vec3 n = FromBt(cp.m_normalWorldOnB);
+                    if (w0->getCollisionObject() != me) n = -n;
+                    Vec3 v = n * (-d);
+                    if (v.SqrLength() > push.SqrLength()) push = v;
+                    any = true;
+                    return 0;
+                }
+            } cb;
+            cb.me = me;
+            Vec3 total;
+            bool moved = false;
+            for (btCollisionObject* co : nearby) {
+                cb.any = false;
+                cb.push = Vec3::Zero();
+                world.world()->contactPairTest(me, co, cb);
+                if (cb.any) {
+                    total += cb.push;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+            p += total + total.Normalized() * kContactOffset;
+        }
+        return p;
+    }
+};
+
+}  // namespace
+
+CollisionFlags CharacterController::Move(Vec3 motion) {
+    SceneObject* o = gameObject();
+    if (!CheckFinite(motion, "controller move", o)) return flags_;
+    ColliderState* s = physicsState();
+    if (!s || !s->object_ || !s->valid || !isActiveAndEnabled()) return flags_;
+    PhysicsWorld& world = PhysicsWorld::Of(scene());
+    world.SyncForQuery();
+    if (o->transformVersion() != s->seenVersion) {
+        if (!o->position().IsFinite()) return flags_;
+        world.PlaceController(*s, o->position() + o->rotation() * center);
+    }
+    const float dt = clock().deltaTime();
+    if (motion.Length() < minMoveDistance) {
+        velocity_ = Vec3::Zero();
+        return flags_;
+    }
+
+    const Vec3 start = FromBt(s->object_->getWorldTransform().getOrigin());
+    const float r = radius;
+    const float halfSeg = std::max(height * 0.5f - r, 0.0f);
+    const float step = std::max(stepOffset, 0.0f);
+    const float skin = std::max(skinWidth, 0.0f);
+    const bool wasGrounded = isGrounded();
+    Vec3 horizontal(motion.x, 0, motion.z);
+    const float up = std::max(motion.y, 0.0f), down = std::max(-motion.y, 0.0f);
+    const float liftWanted = horizontal.SqrLength() > 1e-12f ? step : 0.0f;
+    const float snap = wasGrounded && motion.y <= 0 ? step : 0.0f;
+
+    // Everything solid near the whole move.
+    static thread_local std::vector<btCollisionObject*> nearby;
+    nearby.clear();
+    {
+        Vec3 end = start + motion;
+        Vec3 ext(r + skin + 0.01f, halfSeg + r + skin + 0.01f, r + skin + 0.01f);
+        Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
+        Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
+        Nearby cb;
+        cb.self = s->object_.get();
+        cb.out = &nearby;
+        world.world()->getBroadphase()->aabbTest(ToBt(mn), ToBt(mx), cb);
+    }
+
+    Mover m{world, *s, *this, nearby, halfSeg, r, std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad), {}};
+    CollisionFlags flags = CollisionFlags::None;
+    Vec3 groundNormal = Vec3::Up();
+    Vec3 p = m.Recover(start);
+    {
+        float gy = 0;
+        Vec3 gn;
+        Collider* gc = nullptr;
+        if (m.Ground(p, gy, gn, gc) && p.y < gy) p.y = gy;  // below the terrain: back on top
+    }
+
+    const Vec3 recovered = p;
+    const float feet = p.y - halfSeg - r;
+    // A step that ends on ground too steep to walk is undone: the move is made
+    // again without the lift (else a capsule could ratchet up a steep slope).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const float lift = attempt == 0 ? liftWanted : 0.0f;
+        p = recovered;
+        flags = CollisionFlags::None;
+        groundNormal = Vec3::Up();
+        float groundPointY = -Physics::kInfinity;
+        m.touched.clear();
+        // Up: the step lift and the upward part of the move.
+        float lifted = 0;
+        if (lift + up > 0) {
+            Vec3 d(0, lift + up, 0);
+            Hit h = m.Sweep(p, d);
+            float moved = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : lift + up;
+            if (h.hit) {
+                m.Touch(h);
+                if (up > 0 && moved < lift + up) flags = flags | CollisionFlags::Above;
+            }
+            p.y += moved;
+            lifted = std::min(moved, lift);
+        }
+
+        // Side: collide and slide.
+        Vec3 remaining = horizontal;
+        const Vec3 wanted = horizontal.Normalized();
+        for (int iter = 0; iter < kSlideIterations && remaining.SqrLength() > 1e-12f; ++iter) {
+            Hit h = m.Sweep(p, remaining);
+            float len = remaining.Length();
+            float moved = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : len;
+            Vec3 next = p + remaining * (moved / len);
+            // Terrain under the new spot: climb walkable ground, stop at steep ground.
+            float gy = 0;
+            Vec3 gn;
+            Collider* gc = nullptr;
+            if (m.Ground(next, gy, gn, gc) && next.y < gy - 1e-4f) {
+                if (m.Walkable(gn) || gy - p.y <= lifted + 1e-3f) {
+                    next.y = gy;
+                } else {
+                    // Find how far it gets before the ground is too high, then slide along it.
+                    float lo = 0, hi = moved / len;
+                    for (int k = 0; k < 6; ++k) {
+                        float mid = (lo + hi) * 0.5f;
+                        Vec3 q = p + remaining * mid;
+                        float y2 = 0;
+                        Vec3 n2;
+                        Collider* c2;
+                        if (m.Ground(q, y2, n2, c2) && q.y < y2 - 1e-4f && !(gy - p.y <= lifted)) hi = mid;
+                        else lo = mid;
+                    }
+                    next = p + remaining * lo;
+                    Hit th;
+                    th.hit = true;
+                    th.collider = gc;
+                    th.normal = gn;
+                    th.point = next - gn * r - Vec3(0, halfSeg, 0);
+                    m.Touch(th);
+                    flags = flags | CollisionFlags::Sides;
+                    Vec3 wall = Vec3(gn.x, 0, gn.z).Normalized();
+                    p = next;
+                    remaining = remaining * (1.0f - lo);
+                    remaining = remaining - wall * Vec3::Dot(remaining, wall);
+                    remaining.y = 0;
+                    if (Vec3::Dot(remaining, wanted) <= 0) break;
+                    continue;
+                }
+            }
+            p = next;
+            if (!h.hit) break;
+            m.Touch(h);
+            flags = flags | m.FlagFor(h, p);
+            Vec3 n = h.normal;
+            // Walls stay vertical: steep faces, ceilings, and edges above the step
+            // height (a ledge's rounded contact must not lift the capsule onto it).
+            bool aboveStep = h.point.y > feet + step + 1e-3f;
+            if (!m.Walkable(n) || n.y < 0 || aboveStep) n = Vec3(n.x, 0, n.z).Normalized();
+            if (n == Vec3::Zero()) break;
+            remaining = remaining * (1.0f - moved / len);
+            remaining = remaining - n * Vec3::Dot(remaining, n);
+            if (Vec3::Dot(remaining, wanted) <= 1e-6f) break;  // the slide turned against the wanted way
+        }
+
+        // Down: back down by the lift and the downward part, snapping to ground within the step offset.
+        {
+            float need = lifted + down;
+            float reach = need + snap + skin;
+            Hit h = m.Sweep(p, Vec3(0, -reach, 0));
+            float best = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : reach + 1;
+            Vec3 bestNormal = h.hit ? m.SurfaceNormal(h, p) : h.normal;
+            Hit ground = h;
+            float gy = 0;
+            Vec3 gn;
+            Collider* gc = nullptr;
+            if (m.Ground(p, gy, gn, gc)) {
+                float dist = std::max(p.y - gy, 0.0f);
+                if (dist <= reach && dist < best) {
+                    best = dist;
+                    bestNormal = gn;
+                    ground.hit = true;
+                    ground.collider = gc;
+                    ground.normal = gn;
+                    ground.point = Vec3(p.x, gy - halfSeg - r * gn.y, p.z);
+                }
+            }
+            if (ground.hit && best <= reach) {
+                // Grounded when the ground lies within the move (plus the snap) and the skin.
+                float moveBy = std::min(best, need + snap);
+                p.y -= moveBy;
+                m.Touch(ground);
+                if (best - moveBy <= skin + 1e-4f) {
+                    flags = flags | CollisionFlags::Below;
+                    groundNormal = bestNormal;
+                    groundPointY = ground.point.y;
+                }
+            } else {
+                p.y -= need;
+            }
+        }
+
+        // Landed on steep ground, or on a ledge higher than the step offset.
+        bool badLanding = HasFlag(flags, CollisionFlags::Below) &&
+                          (!m.Walkable(groundNormal) || groundPointY > feet + step + 1e-3f);
+        if (!(lift > 0 && badLanding && p.y > recovered.y + 1e-3f)) break;
+    }
+
+    if (!p.IsFinite()) {
+        Log::Warn(Str("physics: the move of '", o->Path(), "' went non-finite; it stays put"));
+        p = start;
+    }
+    Vec3 delta = p - start;
+    velocity_ = dt > 0 ? delta / dt : Vec3::Zero();
+    flags_ = flags;
+    groundNormal_ = groundNormal;
+    o->SetPosition(p - o->rotation() * center);
+    world.PlaceController(*s, p);
+
+    if (!m.touched.empty()) {
+        Ref<CharacterController> self(this);
+        float len = motion.Length();
+        Vec3 dir = motion / len;
+        for (const Hit& h : m.touched) {
+            if (!self || !h.collider) break;
+            ControllerColliderHit hit;
+            hit.controller = this;
+            hit.collider = h.collider;
+            hit.object = h.collider->gameObject();
+            hit.rigidbody = h.collider->attachedRigidbody();
+            hit.point = h.point;
+            hit.normal = h.normal;
+            hit.moveDirection = dir;
+            hit.moveLength = len;
+            Ref<Collider> alive(h.collider);
+            ForEachLiveComponentOf(o, [&](Component& c) {
+                if (alive) c.OnControllerColliderHit(hit);
+            });
+        }
+    }
+    return flags;
+}
+
+bool CharacterController::SimpleMove(Vec3 speed) {
+    if (!CheckFinite(speed, "controller speed", gameObject())) return isGrounded();
+    float dt = clock().deltaTime();
+    float g = PhysicsWorld::Of(scene()).gravity().y;
+    if (isGrounded()) simpleMoveFallSpeed_ = 0;
+    simpleMoveFallSpeed_ += g * dt;
+    Move(Vec3(speed.x * dt, simpleMoveFallSpeed_ * dt, speed.z * dt));
+    return isGrounded();
+}
+
+}  // namespace wh

@@ -1,0 +1,207 @@
+// The per-scene physics world on Bullet: one btDiscreteDynamicsWorld holding
+// a collision object per static, trigger and controller collider and one
+// rigid body per Rigidbody (its solid colliders as a compound shape).
+//
+// Components register themselves from OnEnable and leave from OnDisable; the
+// world rebuilds what they describe, keeps poses in sync with their objects
+// (SceneObject::transformVersion), steps the simulation, writes dynamic poses
+// back and raises the trigger callbacks. The character mover and the queries
+// use it too. Only engine/physics includes this header.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "common/physics.h"
+#include "common/scene.h"
+
+namespace wh {
+namespace physics_detail {
+
+// Collision groups: who pairs with whom in the simulation. Triggers and
+// controllers pair with nothing there (triggers are tested by the world's own
+// pass, controllers move by sweeps); dynamic bodies touch everything solid.
+enum Group : int {
+    kStaticGroup = 1,
+    kDynamicGroup = 2,
+    kKinematicGroup = 4,
+    kCharacterGroup = 8,
+    kTriggerGroup = 16,
+    kSolidGroups = kStaticGroup | kDynamicGroup | kKinematicGroup | kCharacterGroup,
+};
+
+enum class ShapeKind { Box, Sphere, Capsule, Mesh, Terrain, Controller };
+
+// Every value a collider's shape and placement depend on; a change rebuilds it.
+struct ShapeKey {
+    float f[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    uint64_t extra = 0;
+    bool trigger = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct BodyState;
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+    uint64_t id = 0;
+    ShapeKind kind = ShapeKind::Box;
+    ShapeKey key;
+    bool valid = false;  // the shape could be built
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::vector<btVector3> meshVerts;
+    std::vector<int> meshTris;
+    std::vector<float> terrainHeights;
+    Heightfield terrain;      // terrains only: the grid as built
+    Vec3 terrainOrigin;       // world position of the grid's corner
+    // Own collision object (static, trigger, controller); null while the shape
+    // is part of a rigid body's compound.
+    std::unique_ptr<btCollisionObject> object_;
+    BodyState* body = nullptr;   // the rigid body this collider belongs to
+    btTransform localToBody;     // placement inside the body (trigger parts too)
+    uint64_t seenVersion = 0;
+    bool inWorld = false;
+};
+
+struct BodyState {
+    Rigidbody* rb = nullptr;
+    SceneObject* object = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // a body with no solid collider
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderState*> parts;     // solid colliders in the compound
+    std::vector<ColliderState*> triggers;  // trigger colliders riding on the body
+    uint64_t seenVersion = 0;
+    bool kinematic = false;
+    bool hasMoveTarget = false;
+    btTransform moveTarget;
+    float builtMass = 0;
+    bool builtFreeze = false, builtGravity = true, builtContinuous = false;
+    float builtDrag = -1, builtAngularDrag = -1;
+};
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Refuses a non-finite value with one log line naming what it was for.
+bool CheckFinite(Vec3 v, const char* what, const SceneObject* obj);
+bool CheckFinite(float v, const char* what, const SceneObject* obj);
+
+}  // namespace physics_detail
+
+class PhysicsWorld : public SceneService {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    static PhysicsWorld& Of(Scene& s) {
+        PhysicsWorld& w = s.Service<PhysicsWorld>();
+        w.scene_ = &s;
+        return w;
+    }
+
+    // Registration (from the components' OnEnable / OnDisable / OnDestroy).
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+
+    // Before a step or a query: shape changes, moved objects, kinematic targets.
+    void Sync();
+    // Sync once per frame for queries (and after every step).
+    void SyncForQuery();
+    void Step(Scene& scene, float dt);
+    // Stops every callback (the scene is being unloaded).
+    void SetUnloading() { unloading_ = true; }
+
+    btDiscreteDynamicsWorld* world() { return world_.get(); }
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(Vec3 g);
+
+    // Queries.
+    bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, bool includeTriggers, RaycastHit& hit);
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, bool includeTriggers);
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, bool includeTriggers);
+
+    // The collider a collision object (and, for compounds, a child shape) stands for.
+    static Collider* ColliderOf(const btCollisionObject* o, const btCollisionShape* childShape, int childIndex);
+    Bounds BoundsOf(const Collider* c);
+
+    // Pose helpers.
+    static btTransform ObjectTransform(const SceneObject* o);
+    // The world transform of a collider's own collision object.
+    btTransform ColliderTransform(const physics_detail::ColliderState& s) const;
+
+    // Controllers keep their collision object in step with their moves.
+    void PlaceController(physics_detail::ColliderState& s, Vec3 capsuleCenter);
+
+    // Every static terrain of the world (the controller's exact ground query).
+    const std::vector<physics_detail::ColliderState*>& terrains() const { return terrains_; }
+    uint64_t frameOfLastSync() const { return lastSyncFrame_; }
+
+private:
+    using CS = physics_detail::ColliderState;
+    using BS = physics_detail::BodyState;
+    bool BuildShape(CS& s);
+    void Detach(CS& s);     // out of the world / out of its body
+    void Attach(CS& s);     // into the world as its own object or into its body
+    void RebuildBody(BS& b);
+    void DestroyBody(BS& b);
+    void RehomeObject(SceneObject* o);
+    void UpdateTriggers(Scene& scene);
+    void ExitPairsOf(Collider* c);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    Vec3 gravity_{0, -9.81f, 0};
+
+    uint64_t nextId_ = 0;
+    std::unordered_map<Collider*, std::unique_ptr<CS>> colliders_;
+    std::vector<CS*> order_;  // creation order (ids ascending)
+    std::unordered_map<Rigidbody*, std::unique_ptr<BS>> bodies_;
+    std::vector<CS*> terrains_;
+    std::vector<CS*> triggers_;
+    bool orderDirty_ = false;
+
+    struct Pair {
+        Ref<Collider> trigger;  // the trigger side (the lower id when both are)
+        Ref<Collider> other;
+        uint64_t a = 0, b = 0;  // ids, for ordering
+        bool entered = false;   // its Enter was delivered
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    std::vector<Pair> pairs_;  // current overlaps, sorted
+    bool unloading_ = false;
+    int64_t lastSyncFrame_ = -1;
+    Scene* scene_ = nullptr;
+
+public:
+    void SetScene(Scene* s) { scene_ = s; }
+    Scene* scene() const { return scene_; }
+    CS* StateOf(const Collider* c) {
+        auto it = colliders_.find(const_cast<Collider*>(c));
+        return it == colliders_.end() ? nullptr : it->second.get();
+    }
+    BS* StateOf(const Rigidbody* rb) {
+        auto it = bodies_.find(const_cast<Rigidbody*>(rb));
+        return it == bodies_.end() ? nullptr : it->second.get();
+    }
+};
+
+// Calls fn on every enabled component of an active object, on a snapshot so
+// that callbacks may remove components and objects.
+void ForEachLiveComponentOf(SceneObject* o, const std::function<void(Component&)>& fn);
+
+}  // namespace wh
