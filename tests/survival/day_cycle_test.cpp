@@ -261,3 +261,32 @@ TEST_F(DayCycleTest, PauseStopsTheClockAndTheClouds) {
 
 }  // namespace
 }  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+TEST_F(SurvivalTest, SkyTemplateRunsTheClockOnItsOwnObjects) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [{"template": "Sky"}]})",
+                                         "sky_template_test.json", &errors))
+        << (errors.empty() ? "" : errors[0]);
+    auto* clock = scene().FindFirst<DayAndNightControl>();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(clock->directionalLight);
+    ASSERT_TRUE(clock->Clouds && clock->Stars && clock->RainParticle && clock->SnowParticle);
+    EXPECT_NE(clock->RainParticle->GetComponent<ParticleEmitter>(), nullptr);
+    EXPECT_NE(clock->SnowParticle->GetComponent<ParticleEmitter>(), nullptr);
+    engine.RunFrames(3, 0.02f);
+    EXPECT_EQ(clock->DayState, "Morning");
+    EXPECT_GT(clock->directionalLight->intensity(), 1.0f);
+    EXPECT_FALSE(clock->Stars->activeSelf());
+    EXPECT_FALSE(clock->RainParticle->activeSelf());
+    // The cloud layer turns about its own z axis, which points up.
+    EXPECT_NEAR(Vec3::Dot(clock->Clouds->forward(), Vec3::Up()), 1.0f, 1e-4f);
+    EXPECT_EQ(clock->SeasonImages.size(), 4u);
+    EXPECT_EQ(clock->WeatherImages.size(), 3u);
+    EXPECT_EQ(clock->DayStateImages.size(), 3u);
+}
+
+}  // namespace
+}  // namespace wh::test

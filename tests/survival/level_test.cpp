@@ -167,3 +167,28 @@ TEST_F(LevelTest, InstanceIsTheFirstOneAndNoneOnceItIsGone) {
 
 }  // namespace
 }  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+TEST_F(SurvivalTest, LevelSystemTemplateCoversEveryReachableLevel) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [{"template": "LevelSystem"}]})",
+                                         "level_template_test.json", &errors))
+        << (errors.empty() ? "" : errors[0]);
+    auto* lm = scene().FindFirst<LevelManager>();
+    ASSERT_NE(lm, nullptr);
+    const std::vector<int>& t = lm->MaximumXps;
+    ASSERT_GE(t.size(), 30u);
+    for (size_t i = 1; i < t.size(); ++i) EXPECT_GT(t[i], t[i - 1]) << "thresholds rise, level " << i + 1;
+    EXPECT_GT(t[0], 0);
+    EXPECT_GE(lm->MaximumXP, t.back()) << "a level past the table keeps a real threshold";
+    // The whole quest chain and a thousand kills of 25 stay inside the table.
+    long total = 0;
+    size_t reached = 0;
+    while (reached < t.size() && total + t[reached] <= 560 + 1000 * 25) total += t[reached++];
+    EXPECT_LT(reached, t.size());
+}
+
+}  // namespace
+}  // namespace wh::test

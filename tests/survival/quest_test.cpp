@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ads.h"
+#include "common/audio.h"
 #include "survival/keys_fixture.h"
 #include "survival/level_manager.h"
 #include "survival/quest_collect.h"
@@ -257,6 +258,41 @@ TEST_F(QuestTest, ShortListsAndStaleIndicesDoNothing) {
     qm->TaskClose();
     Frame();
     EXPECT_EQ(Int(kQuestsCompleted), 0);
+}
+
+}  // namespace
+}  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+TEST_F(SurvivalTest, QuestsTemplateHoldsTheSixQuestsInTypeOrder) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [{"template": "Quests"}]})",
+                                         "quest_template_test.json", &errors))
+        << (errors.empty() ? "" : errors[0]);
+    auto* qm = scene().FindFirst<QuestManager>();
+    ASSERT_NE(qm, nullptr);
+    ASSERT_EQ(qm->QuestList.size(), 6u);
+    for (const auto& q : qm->QuestList) {
+        EXPECT_GT(q.countlimit, 0) << q.takeinfo;
+        EXPECT_GT(q.XpReward, 0) << q.takeinfo;
+        EXPECT_FALSE(q.takeinfo.empty());
+        EXPECT_FALSE(q.completeinfo.empty());
+        EXPECT_FALSE(q.taked || q.completed || q.takeshowed || q.completeshowed || q.countcompleted);
+    }
+    EXPECT_EQ(qm->QuestList[static_cast<int>(QuestTyper::infant)].countlimit, 1) << "one baby per run";
+    EXPECT_NE(qm->GetComponent<AudioSource>(), nullptr) << "the quest sounds need a source";
+}
+
+TEST_F(SurvivalTest, QuestRecordsReportUnknownFieldsInSceneData) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(engine.LoadSceneFromText(
+        R"({"name": "T", "objects": [{"name": "Q", "components": [
+            {"type": "QuestManager", "QuestList": [{"countlimit": 2, "xpreward": 5}]}]}]})",
+        "quest_bad_test.json", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("xpreward"), std::string::npos) << errors[0];
 }
 
 }  // namespace
