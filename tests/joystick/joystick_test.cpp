@@ -1,0 +1,149 @@
+// Headless tests of the virtual joysticks: axis values from touches, the move
+// and move-end events, the speed factors driving the target, the keyboard
+// and gamepad standing in for a finger, and subscriptions that end safely.
+#include <gtest/gtest.h>
+
+#include "common/engine.h"
+#include "common/joystick.h"
+#include "common/scene.h"
+
+namespace wh::test {
+namespace {
+
+class JoystickTest : public ::testing::Test {
+protected:
+    JoystickTest() {
+        scene_ = &engine_.NewScene("Sticks");
+        animal_ = scene_->CreateObject("Fox");
+        stick_ = scene_->CreateObject("MovementJoystick")->AddComponent<VirtualJoystick>();
+        stick_->joystickName = "MovementJoystick";
+        stick_->center = {0.25f, 0.25f};  // (320, 180) on 1280 x 720
+        stick_->radius = 100;              // 100 px at 720 high
+        stick_->target = animal_;
+        stick_->actionX = JoystickAction::Turn;
+        stick_->actionY = JoystickAction::Forward;
+        moves_ = JoystickEvents::OnMove([this](const MovingJoystick& m) { log_.push_back("move " + m.joystickName); });
+        ends_ = JoystickEvents::OnMoveEnd([this](const MovingJoystick& m) { log_.push_back("end " + m.joystickName); });
+        engine_.Start();
+    }
+    void Frame() { engine_.Frame(0.02f); }
+
+    Engine engine_;
+    Scene* scene_;
+    SceneObject* animal_;
+    VirtualJoystick* stick_;
+    std::vector<std::string> log_;
+    JoystickSubscription moves_, ends_;
+};
+
+TEST_F(JoystickTest, TouchGivesAxisValuesAndOneMoveEventPerFrameThenOneEnd) {
+    InputState& in = engine_.input();
+    in.TouchEvent(1, {320 + 50, 180}, TouchPhase::Began);  // half the radius to the right
+    Frame();
+    EXPECT_NEAR(stick_->axisX(), 0.5f, 1e-5f);
+    EXPECT_NEAR(stick_->axisY(), 0, 1e-5f);
+    in.TouchEvent(1, {320, 180 + 300}, TouchPhase::Moved);  // beyond the radius: clamped
+    Frame();
+    EXPECT_NEAR(stick_->axisY(), 1, 1e-5f);
+    Frame();  // held still off centre: still moving
+    in.TouchEvent(1, {320, 480}, TouchPhase::Ended);
+    Frame();
+    Frame();
+    EXPECT_EQ(stick_->axis(), Vec2(0, 0));
+    EXPECT_EQ(log_, (std::vector<std::string>{"move MovementJoystick", "move MovementJoystick",
+                                              "move MovementJoystick", "end MovementJoystick"}));
+    // A touch outside the stick's area does not grab it.
+    in.TouchEvent(2, {1200, 600}, TouchPhase::Began);
+    Frame();
+    EXPECT_FALSE(stick_->isTouched());
+}
+
+TEST_F(JoystickTest, SpeedFactorsSetByAListenerScaleTheMotion) {
+    // The gait a listener chooses applies in the same frame.
+    auto gait = JoystickEvents::OnMove([](const MovingJoystick& m) {
+        m.joystick->speedX = 40;
+        m.joystick->speedY = 10;
+    });
+    stick_->scaleX = 3;
+    stick_->scaleY = 0.6f;
+    InputState& in = engine_.input();
+    in.TouchEvent(1, {320, 180 + 100}, TouchPhase::Began);  // full forward
+    for (int i = 0; i < 50; ++i) Frame();                    // one second
+    EXPECT_NEAR(animal_->position().z, 10 * 0.6f, 1e-3f);    // 6 units per second running
+    EXPECT_NEAR(animal_->position().x, 0, 1e-4f);
+    in.TouchEvent(1, {320 + 100, 180}, TouchPhase::Moved);  // full right: turn only
+    for (int i = 0; i < 50; ++i) Frame();
+    EXPECT_NEAR(animal_->eulerAngles().y, 40 * 3, 0.05f);  // 120 degrees per second
+    EXPECT_NEAR(animal_->position().z, 6, 1e-3f);
+}
+
+TEST_F(JoystickTest, KeysDriveTheSticksAndRaiseTheSameEvents) {
+    auto* cam = scene_->CreateObject("CameraJoystick")->AddComponent<VirtualJoystick>();
+    cam->joystickName = "CameraJoystick";
+    cam->keys = JoystickKeys::Camera;
+    cam->center = {0.8f, 0.25f};
+    cam->area = {0.5f, 0, 0.5f, 0.6f};
+    Frame();
+    InputState& in = engine_.input();
+    in.KeyEvent("W", true);
+    Frame();
+    EXPECT_NEAR(stick_->axisY(), 1, 1e-5f);
+    in.KeyEvent("D", true);  // diagonal: kept within the unit circle
+    Frame();
+    EXPECT_NEAR(stick_->axis().Length(), 1, 1e-4f);
+    in.KeyEvent("W", false);
+    in.KeyEvent("D", false);
+    in.KeyEvent("E", true);
+    Frame();
+    EXPECT_EQ(stick_->axis(), Vec2(0, 0));
+    EXPECT_NEAR(cam->axisX(), 1, 1e-5f);
+    in.KeyEvent("E", false);
+    in.SetGamepad({0, 0}, {0, -0.5f});  // right stick down
+    Frame();
+    EXPECT_NEAR(cam->axisY(), -0.5f, 1e-5f);
+    in.SetGamepad({}, {});
+    Frame();
+    EXPECT_EQ(log_, (std::vector<std::string>{"move MovementJoystick", "move MovementJoystick",
+                                              "end MovementJoystick", "move CameraJoystick",
+                                              "move CameraJoystick", "end CameraJoystick"}));
+}
+
+TEST_F(JoystickTest, EndedSubscriptionsAreNotCalledEvenDuringADispatch) {
+    int first = 0, second = 0;
+    JoystickSubscription b;
+    JoystickSubscription a = JoystickEvents::OnMove([&](const MovingJoystick&) {
+        ++first;
+        b.Reset();  // removes a listener that comes later in this dispatch
+    });
+    b = JoystickEvents::OnMove([&](const MovingJoystick&) { ++second; });
+    engine_.input().KeyEvent("W", true);
+    Frame();
+    Frame();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 0);
+    int before = JoystickEvents::listenerCount();
+    {
+        JoystickSubscription scoped = JoystickEvents::OnMoveEnd([](const MovingJoystick&) {});
+        EXPECT_EQ(JoystickEvents::listenerCount(), before + 1);
+    }
+    EXPECT_EQ(JoystickEvents::listenerCount(), before);
+    // A stick removed while held ends its motion without a dangling handle.
+    Ref<VirtualJoystick> handle;
+    auto keep = JoystickEvents::OnMoveEnd([&](const MovingJoystick& m) { handle = m.joystick; });
+    scene_->Destroy(stick_->gameObject());
+    Frame();
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(JoystickTest, MovementStopsWhenTheTargetIsGone) {
+    engine_.input().KeyEvent("W", true);
+    Frame();
+    scene_->Destroy(animal_);
+    Frame();
+    Frame();  // no crash, still raising events
+    EXPECT_FALSE(stick_->target);
+    EXPECT_EQ(log_.size(), 3u);
+}
+
+}  // namespace
+}  // namespace wh::test

@@ -1,0 +1,341 @@
+// Headless tests of the retained UI (layout, button presses by touch and by
+// the input script), the touch list the input script feeds, and the GUI
+// pass's state and clicks without a window.
+#include <gtest/gtest.h>
+
+#include "common/engine.h"
+#include "common/gui.h"
+#include "common/log.h"
+#include "common/scene.h"
+#include "common/ui.h"
+#include "engine/core/runner.h"
+#include "engine/gui/gui_module.h"
+
+namespace wh::test {
+namespace {
+
+// Counts the operations a button binds to.
+class PressCounter : public Component {
+    WH_COMPONENT(PressCounter, Component)
+public:
+    int presses = 0, releases = 0, clicks = 0;
+    void Press() { ++presses; }
+    void Release() { ++releases; }
+    void Click() { ++clicks; }
+};
+WH_REGISTER_COMPONENT(PressCounter);
+void PressCounter::Describe(ClassBuilder& d) {
+    d.Field("presses", &PressCounter::presses)
+        .Op("Press", &PressCounter::Press)
+        .Op("Release", &PressCounter::Release)
+        .Op("Click", &PressCounter::Click);
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() : engine_(Config()) {
+        scene_ = &engine_.NewScene("Ui");
+        canvas_ = scene_->CreateObject("Canvas");
+        canvas_->AddComponent<Canvas>();
+    }
+    static EngineConfig Config() {
+        EngineConfig c;
+        c.width = 1280;
+        c.height = 720;
+        return c;
+    }
+    // A button at the centre of the screen, 200 x 100 reference pixels, whose
+    // bindings call the counter.
+    Button* MakeButton() {
+        counter_ = scene_->CreateObject("Counter")->AddComponent<PressCounter>();
+        SceneObject* o = scene_->CreateObject("Drink", canvas_);
+        o->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+        o->AddComponent<Image>();
+        Button* b = o->AddComponent<Button>();
+        auto bind = [&](const char* op) {
+            OpBinding ob;
+            ob.target = counter_->gameObject();
+            ob.component = "PressCounter";
+            ob.op = op;
+            return std::vector<OpBinding>{ob};
+        };
+        b->onPress = bind("Press");
+        b->onRelease = bind("Release");
+        b->onClick = bind("Click");
+        return b;
+    }
+    void Frame() {
+        engine_.Frame(0.02f);
+    }
+
+    Engine engine_;
+    Scene* scene_;
+    SceneObject* canvas_;
+    PressCounter* counter_ = nullptr;
+};
+
+TEST_F(UiTest, RectTransformsFollowAnchorsPivotsAndTheCanvasScale) {
+    SceneObject* panel = scene_->CreateObject("Panel", canvas_);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};  // top-right corner
+    rt->pivot = {1, 1};
+    rt->anchoredPosition = {-10, -20};
+    rt->sizeDelta = {100, 50};
+    SceneObject* bar = scene_->CreateObject("Bar", panel);
+    auto* bt = bar->AddComponent<RectTransform>();
+    bt->anchorMin = {0, 0};  // stretched over the panel, 5 px inset
+    bt->anchorMax = {1, 1};
+    bt->sizeDelta = {-10, -10};
+    struct Case {
+        Vec2 screen;
+        float scale;
+    };
+    for (Case c : {Case{{1280, 720}, 1}, Case{{2560, 1440}, 2}, Case{{640, 360}, 0.5f}}) {
+        Rect r = rt->ScreenRect(c.screen);
+        EXPECT_FLOAT_EQ(r.xMax(), c.screen.x - 10 * c.scale) << c.screen;
+        EXPECT_FLOAT_EQ(r.yMax(), c.screen.y - 20 * c.scale);
+        EXPECT_FLOAT_EQ(r.width, 100 * c.scale);
+        Rect b = bt->ScreenRect(c.screen);
+        EXPECT_FLOAT_EQ(b.x, r.x + 5 * c.scale);
+        EXPECT_FLOAT_EQ(b.width, 90 * c.scale);
+        EXPECT_FLOAT_EQ(b.height, 40 * c.scale);
+    }
+    // A wider screen than the reference blends width and height ratios.
+    EXPECT_NEAR(canvas_->GetComponent<Canvas>()->ScaleFactor({2560, 720}), std::sqrt(2.0f), 1e-5f);
+}
+
+TEST_F(UiTest, SliderKeepsItsValueInRangeAndFillsInProportion) {
+    SceneObject* o = scene_->CreateObject("Water", canvas_);
+    o->AddComponent<RectTransform>()->sizeDelta = {300, 20};
+    Slider* s = o->AddComponent<Slider>();
+    s->minValue = 0;
+    s->maxValue = 2;
+    s->SetValue(1);
+    EXPECT_FLOAT_EQ(s->normalizedValue(), 0.5f);
+    EXPECT_FLOAT_EQ(s->FillScreenRect().width, 150);
+    s->SetValue(5);
+    EXPECT_FLOAT_EQ(s->value(), 2);
+    s->SetValue(-1);
+    EXPECT_FLOAT_EQ(s->value(), 0);
+    s->minValue = s->maxValue = 1;  // degenerate: no division by zero
+    s->SetValue(1);
+    EXPECT_FLOAT_EQ(s->normalizedValue(), 0);
+}
+
+TEST_F(UiTest, ButtonPressAndReleaseFireOnceForATouch) {
+    MakeButton();
+    engine_.Start();
+    InputState& in = engine_.input();
+    in.TouchEvent(1, {640, 360}, TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(counter_->presses, 1);
+    EXPECT_EQ(counter_->releases, 0);
+    in.TouchEvent(1, {650, 370}, TouchPhase::Moved);
+    Frame();
+    Frame();  // stationary
+    EXPECT_EQ(counter_->presses, 1);
+    in.TouchEvent(1, {650, 370}, TouchPhase::Ended);
+    Frame();
+    Frame();
+    EXPECT_EQ(counter_->presses, 1);
+    EXPECT_EQ(counter_->releases, 1);
+    EXPECT_EQ(counter_->clicks, 1);
+    // The components still see every touch, the one on the button included.
+    in.TouchEvent(2, {640, 360}, TouchPhase::Began);
+    in.TouchEvent(3, {10, 10}, TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(in.touchCount(), 2);
+}
+
+TEST_F(UiTest, ReleaseOutsideIsAReleaseButNoClick) {
+    MakeButton();
+    engine_.Start();
+    InputState& in = engine_.input();
+    in.TouchEvent(4, {640, 360}, TouchPhase::Began);
+    Frame();
+    in.TouchEvent(4, {100, 100}, TouchPhase::Moved);
+    Frame();
+    in.TouchEvent(4, {100, 100}, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(counter_->presses, 1);
+    EXPECT_EQ(counter_->releases, 1);
+    EXPECT_EQ(counter_->clicks, 0);
+    // A touch that begins off the button does nothing.
+    in.TouchEvent(5, {100, 100}, TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(counter_->presses, 1);
+}
+
+TEST_F(UiTest, NotInteractableButtonFiresNothingAndLooksDimmed) {
+    Button* b = MakeButton();
+    b->interactable = false;
+    engine_.Start();
+    InputState& in = engine_.input();
+    in.TouchEvent(1, {640, 360}, TouchPhase::Began);
+    Frame();
+    in.TouchEvent(1, {640, 360}, TouchPhase::Ended);
+    Frame();
+    in.QueueButton("Canvas/Drink", true);
+    Frame();
+    in.QueueButton("Canvas/Drink", false);
+    Frame();
+    EXPECT_EQ(counter_->presses + counter_->releases + counter_->clicks, 0);
+    EXPECT_EQ(b->CurrentTint(), b->disabledColor);
+    // A press made while usable still ends with its release.
+    b->interactable = true;
+    in.QueueButton("Canvas/Drink", true);
+    Frame();
+    b->interactable = false;
+    in.QueueButton("Canvas/Drink", false);
+    Frame();
+    EXPECT_EQ(counter_->presses, 1);
+    EXPECT_EQ(counter_->releases, 1);
+}
+
+TEST_F(UiTest, InputScriptPressesAButtonByPathOnce) {
+    MakeButton();
+    engine_.Start();
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(script.Parse(Json::parse(R"({"events": [
+        {"frame": 1, "press": "Canvas/Drink"},
+        {"frame": 2, "press": "Canvas/Drink"},
+        {"frame": 3, "release": "Canvas/Drink"},
+        {"frame": 4, "release": "Canvas/Drink"}]})"),
+                             err))
+        << err;
+    for (int f = 1; f <= 5; ++f) {
+        script.Feed(f, engine_.input());
+        Frame();
+    }
+    EXPECT_EQ(counter_->presses, 1);
+    EXPECT_EQ(counter_->releases, 1);
+}
+
+TEST_F(UiTest, InputScriptTouchesGoThroughTheirPhases) {
+    engine_.Start();
+    InputScript script;
+    std::string err;
+    ASSERT_TRUE(script.Parse(Json::parse(R"({"events": [
+        {"frame": 1, "touch": {"id": 7, "x": 100, "y": 50, "phase": "began"}},
+        {"frame": 2, "touch": {"id": 7, "x": 120, "y": 60, "phase": "moved"}},
+        {"frame": 4, "touch": {"id": 7, "x": 120, "y": 60, "phase": "ended"}},
+        {"frame": 5, "touch": {"id": 8, "x": 1, "y": 2, "phase": "cancelled"}}]})"),
+                             err))
+        << err;
+    std::vector<std::string> seen;
+    auto name = [](TouchPhase p) {
+        const char* n[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        return std::string(n[static_cast<int>(p)]);
+    };
+    for (int f = 1; f <= 6; ++f) {
+        script.Feed(f, engine_.input());
+        const Touch* t = engine_.input().FindTouch(f == 5 ? 8 : 7);
+        seen.push_back(t ? name(t->phase) : "none");
+        if (f == 2) {
+            EXPECT_EQ(t->deltaPosition, Vec2(20, 10));
+        }
+        Frame();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "moved", "stationary", "ended", "cancelled", "none"}));
+}
+
+// ---- the GUI pass headless ---------------------------------------------------------
+
+class GuiProbe : public Component {
+    WH_COMPONENT(GuiProbe, Component)
+public:
+    Rect button{100, 100, 150, 30};
+    int clicks = 0;
+    Vec2 size;
+    std::function<void()> draw;
+    void OnGUI() override {
+        size = Gui::CalcSize("Enter - Cave", Gui::skin().label);
+        if (Gui::Button(button, "Enter - Cave")) ++clicks;
+        if (draw) draw();
+    }
+};
+WH_REGISTER_COMPONENT(GuiProbe);
+void GuiProbe::Describe(ClassBuilder&) {}
+
+TEST_F(UiTest, GuiButtonClicksOnceWhenATouchGoesDownAndUpInside) {
+    auto* probe = scene_->CreateObject("Probe")->AddComponent<GuiProbe>();
+    engine_.Start();
+    InputState& in = engine_.input();
+    // GUI (120, 110) is screen (120, 720 - 110).
+    in.TouchEvent(1, {120, 610}, TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(probe->clicks, 0);
+    in.TouchEvent(1, {130, 612}, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(probe->clicks, 1);
+    Frame();
+    EXPECT_EQ(probe->clicks, 1);
+    // Down outside, up inside: no click.
+    in.TouchEvent(2, {10, 10}, TouchPhase::Began);
+    Frame();
+    in.TouchEvent(2, {120, 610}, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(probe->clicks, 1);
+    // Text sizes are measured headless too, and grow with the font size.
+    EXPECT_GT(probe->size.x, 40);
+    GuiStyle big;
+    big.fontSize = 28;
+    EXPECT_GT(Gui::CalcSize("Enter - Cave", big).x, probe->size.x * 1.5f);
+    EXPECT_FLOAT_EQ(Gui::CalcSize("a\nb", big).y, 56);
+}
+
+TEST_F(UiTest, GuiStatePersistsThroughAPassAndSortsByDepth) {
+    auto* probe = scene_->CreateObject("Probe")->AddComponent<GuiProbe>();
+    probe->draw = [] {
+        Gui::SetColor({1, 1, 1, 0.5f});
+        Gui::SetDepth(1);
+        Gui::DrawTexture({0, 0, 10, 10}, "white");
+        Gui::SetDepth(0);
+        Gui::RotateAroundPivot(90, {50, 50});
+        Gui::DrawTexture({60, 50, 10, 10}, "white");
+    };
+    engine_.Start();
+    Frame();
+    const auto& pass = engine_.module<GuiModule>()->lastPass();
+    ASSERT_EQ(pass.size(), 3u);
+    EXPECT_EQ(pass.back().depth, 1);  // depth 1 is drawn last, above depth 0
+    EXPECT_EQ(pass[1].tint.a, 0.5f);
+    // Rotating (60, 50) by 90 degrees about (50, 50) turns it clockwise on
+    // the screen, to (50, 60).
+    Vec2 p = pass[1].matrix.Apply({60, 50});
+    EXPECT_NEAR(p.x, 50, 1e-4f);
+    EXPECT_NEAR(p.y, 60, 1e-4f);
+    // The next pass starts from a clean state.
+    probe->draw = nullptr;
+    Frame();
+    EXPECT_EQ(Gui::color(), Color::White());
+    EXPECT_TRUE(Gui::matrix().IsIdentity());
+}
+
+TEST_F(UiTest, SkinsLoadFromSceneDataAndBadOnesAreErrors) {
+    class Ctx : public LoadContext {
+    public:
+        void Error(const std::string& m) override { errors.push_back(m); }
+        void DeferRef(const std::string&, std::function<bool(SceneObject*)>, const std::string&) override {}
+        SceneObject* Template(const std::string&) override { return nullptr; }
+        Engine* engine() override { return nullptr; }
+        const std::string& contentDir() override { return dir; }
+        std::vector<std::string> errors;
+        std::string dir;
+    } ctx;
+    GuiSkinRef skin;
+    ASSERT_TRUE(FieldTraits<GuiSkinRef>::Read(
+        Json::parse(R"({"label": {"fontSize": 22, "textColor": [1, 0, 0, 1], "alignment": "MiddleCenter"}})"), skin, ctx));
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->label.fontSize, 22);
+    EXPECT_EQ(skin->label.alignment, TextAnchor::MiddleCenter);
+    EXPECT_FALSE(FieldTraits<GuiSkinRef>::Read(Json::parse(R"({"lable": {}})"), skin, ctx));
+    EXPECT_FALSE(FieldTraits<GuiSkinRef>::Read(Json::parse(R"({"label": {"fontSize": "big"}})"), skin, ctx));
+    EXPECT_EQ(ctx.errors.size(), 2u);
+    EXPECT_TRUE(FieldTraits<GuiSkinRef>::Read(Json(nullptr), skin, ctx));
+    EXPECT_FALSE(skin);
+}
+
+}  // namespace
+}  // namespace wh::test
