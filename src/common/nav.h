@@ -18,10 +18,6 @@
 
 namespace wh {
 
-namespace nav_detail {
-struct AgentState;
-}
-
 // How the navmesh is built. Zero for agentRadius/agentHeight means: take them
 // from the first NavMeshAgent of the scene (else 0.5 and 2).
 struct NavMeshBuildSettings {
@@ -80,7 +76,9 @@ public:
 
 private:
     void Advance() const;  // drops the corners the object has reached; replans when off the path
+    bool Plan(Vec3 from, Vec3 target) const;
     Vec3 destination_;
+    mutable Vec3 lastCorner_;  // where the current leg of the path starts
     mutable std::vector<Vec3> path_;  // remaining corners, the next first
     mutable uint64_t seenVersion_ = 0;
     mutable bool hasPath_ = false;

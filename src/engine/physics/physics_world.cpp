@@ -31,7 +31,18 @@ bool FiniteTransform(const SceneObject* o) {
     return o->position().IsFinite() && o->rotation().IsFinite() && o->lossyScale().IsFinite();
 }
 
+ShapeKey KeyOfRaw(const Collider* c, ShapeKind kind, const SceneObject* o);
+
+// NaN never equals itself; a sentinel keeps a bad value from rebuilding (and
+// logging) at every step.
 ShapeKey KeyOf(const Collider* c, ShapeKind kind, const SceneObject* o) {
+    ShapeKey k = KeyOfRaw(c, kind, o);
+    for (float& f : k.f)
+        if (std::isnan(f)) f = 3.0e38f;
+    return k;
+}
+
+ShapeKey KeyOfRaw(const Collider* c, ShapeKind kind, const SceneObject* o) {
     ShapeKey k;
     k.trigger = c->isTrigger;
     Vec3 sc = AbsScale(o);
@@ -498,7 +509,10 @@ void PhysicsWorld::RebuildBody(BS& b) {
     }
     if (empty) mask = 0;
     body->setDamping(BulletDamping(rb->drag), BulletDamping(rb->angularDrag));
-    if (rb->freezeRotation) body->setAngularFactor(0);
+    if (rb->freezeRotation) {
+        body->setAngularFactor(0);
+        body->setAngularVelocity(btVector3(0, 0, 0));
+    }
     if (rb->continuous) {
         btVector3 c;
         btScalar radius;
@@ -649,12 +663,15 @@ struct CandidateCollector : btBroadphaseAabbCallback {
 // Collects the colliders of object B that touch object A (for compounds, each child).
 struct TouchCollector : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> touched;
-    bool bIsSecond = true;
+    const btCollisionObject* probe = nullptr;  // object A; B's colliders are collected
+    explicit TouchCollector(const btCollisionObject* a) : probe(a) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0.0f) return 0;
-        const btCollisionObjectWrapper* w = bIsSecond ? w1 : w0;
-        int index = bIsSecond ? index1 : index0;
+        // Bullet may hand the pair over in either order.
+        bool second = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* w = second ? w1 : w0;
+        int index = second ? index1 : index0;
         Collider* c = PhysicsWorld::ColliderOf(w->getCollisionObject(), w->getCollisionShape(), index);
         if (c && std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
         return 0;
@@ -702,7 +719,7 @@ void PhysicsWorld::UpdateTriggers(Scene&) {
                 continue;
             }
             if (!triggerMoves && !otherMoves) continue;
-            TouchCollector touch;
+            TouchCollector touch(t->object_.get());
             world_->contactPairTest(t->object_.get(), co, touch);
             for (Collider* oc : touch.touched) {
                 if (!oc->isActiveAndEnabled()) continue;
@@ -944,7 +961,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, bo
         } else {
             continue;
         }
-        TouchCollector touch;
+        TouchCollector touch(&probe);
         world_->contactPairTest(&probe, co, touch);
         for (Collider* c : touch.touched) found.push_back({c->physicsId(), c});
     }

@@ -1,0 +1,32 @@
+// The per-scene navmesh state (Detour mesh and query). Only engine/nav uses it.
+#pragma once
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <vector>
+
+#include "common/nav.h"
+#include "common/scene.h"
+
+namespace wh {
+
+class NavWorld : public SceneService {
+public:
+    ~NavWorld() override;
+    bool Build(Scene& scene, const NavMeshBuildSettings& settings);
+    void Reset();
+    // The scene's navmesh, built on first use when the load did not build it.
+    static NavWorld& Ready(Scene& scene);
+    bool Nearest(Vec3 p, Vec3 halfExtents, dtPolyRef& ref, Vec3& out) const;
+    bool Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
+
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    bool built = false;
+    bool attempted = false;
+    double buildSeconds = 0;
+    NavMeshBuildSettings settings;
+};
+
+}  // namespace wh

@@ -1,0 +1,125 @@
+// Trigger volumes: enter, stay and exit for walkers and bodies, exit on
+// deactivation, disabling and removal, and removal inside the callbacks.
+#include "physics/physics_fixture.h"
+
+namespace wh::test {
+namespace {
+
+struct TriggerScene : PhysicsScene {
+    SceneObject* zone;
+    TriggerCounter* zoneCount;
+    Walker* walker;
+    TriggerCounter* walkerCount;
+    TriggerScene() {
+        Floor();
+        zone = Box("Zone", {5, 1, 0}, {2, 2, 4});  // x from 4 to 6
+        zone->GetComponent<BoxCollider>()->isTrigger = true;
+        zoneCount = zone->AddComponent<TriggerCounter>();
+        walker = Character("Fox", {0, 0, 0});
+        walkerCount = walker->object().AddComponent<TriggerCounter>();
+    }
+};
+
+TEST(TriggerTest, WalkingThroughAVolumeEntersStaysEveryStepAndLeaves) {
+    TriggerScene t;
+    t.walker->velocity = {2, 0, 0};
+    t.engine.Start();
+    t.Run(300);  // 6 s: from x = 0 through the zone to x = 12
+    EXPECT_EQ(t.zoneCount->enters, 1);
+    EXPECT_EQ(t.zoneCount->exits, 1);
+    // Inside while the capsule (radius 0.4) overlaps x in [4, 6]: 2.8 m at 2 m/s = 70 steps.
+    EXPECT_NEAR(t.zoneCount->stays, 70, 3);
+    EXPECT_EQ(t.walkerCount->enters, 1);
+    EXPECT_EQ(t.walkerCount->exits, 1);
+    EXPECT_EQ(t.walkerCount->stays, t.zoneCount->stays);
+    ASSERT_EQ(t.zoneCount->others.size(), 1u);
+    EXPECT_EQ(t.zoneCount->others[0], "Fox");
+    EXPECT_EQ(t.walkerCount->others[0], "Zone");
+    // The walker was not stopped by the volume.
+    EXPECT_GT(t.walker->position().x, 11.0f);
+}
+
+TEST(TriggerTest, LeavingIsRaisedWhenEitherSideGoesAway) {
+    enum What { HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider };
+    for (What what : {HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider}) {
+        TriggerScene t;
+        t.walker->object().SetPosition({5, 0.8f, 0});
+        t.engine.Start();
+        t.Run(5);
+        ASSERT_EQ(t.zoneCount->enters, 1) << what;
+        switch (what) {
+            case HideWalker: t.walker->object().SetActive(false); break;
+            case RemoveWalker: t.scene.Destroy(&t.walker->object()); break;
+            case DisableWalkerCollider: t.walker->GetComponent<CharacterController>()->SetEnabled(false); break;
+            case HideZone: t.zone->SetActive(false); break;
+            case RemoveZone: t.scene.Destroy(t.zone); break;
+            case DisableZoneCollider: t.zone->GetComponent<BoxCollider>()->SetEnabled(false); break;
+        }
+        t.Run(5);
+        bool zoneGone = what == HideZone || what == RemoveZone;
+        bool walkerGone = what == HideWalker || what == RemoveWalker;
+        // The side that is still there hears of the exit, once.
+        if (!zoneGone) EXPECT_EQ(t.zoneCount->exits, 1) << what;
+        if (!walkerGone && what != RemoveZone) EXPECT_EQ(t.walkerCount->exits, 1) << what;
+        if (what == DisableWalkerCollider || what == DisableZoneCollider) {
+            EXPECT_EQ(t.walkerCount->exits, 1) << what;
+            EXPECT_EQ(t.zoneCount->exits, 1) << what;
+        }
+        int staysAfter = t.zoneCount->stays;
+        t.Run(5);
+        if (!zoneGone) EXPECT_EQ(t.zoneCount->stays, staysAfter) << what;
+        EXPECT_EQ(t.zoneCount->enters, 1) << what;
+    }
+}
+
+TEST(TriggerTest, FallingBodiesAndMovingTriggersCountAndStaticPairsDoNot) {
+    PhysicsScene t;
+    t.Floor();
+    SceneObject* zone = t.Box("Zone", {0, 3, 0}, {2, 1, 2});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zc = zone->AddComponent<TriggerCounter>();
+    SceneObject* ball = t.scene.CreateObject("Ball");
+    ball->SetPosition({0, 6, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<Rigidbody>();
+    // A static box inside a static trigger: no callbacks without a body or controller.
+    SceneObject* inner = t.Box("Inner", {3, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    SceneObject* staticZone = t.Box("StaticZone", {3, 0.5f, 0}, {2, 2, 2});
+    staticZone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* sc = staticZone->AddComponent<TriggerCounter>();
+    (void)inner;
+    t.engine.Start();
+    t.Run(100);
+    EXPECT_EQ(zc->enters, 1);
+    EXPECT_EQ(zc->exits, 1);
+    EXPECT_GT(zc->stays, 0);
+    EXPECT_EQ(sc->enters, 0);
+    EXPECT_NEAR(ball->position().y, 0.25f, 0.05f);  // it fell through the volume to the floor
+}
+
+TEST(TriggerTest, RemovingThingsInsideTheCallbacksIsSafe) {
+    TriggerScene t;
+    t.walker->velocity = {2, 0, 0};
+    SceneObject* other = t.Box("Other", {5, 1, 1}, {0.5f, 0.5f, 0.5f});
+    other->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* otherCount = other->AddComponent<TriggerCounter>();
+    int calls = 0;
+    // On entering the zone: hide the other trigger, remove the zone's collider
+    // and queue the zone's removal, all from inside the callback.
+    t.zoneCount->hook = [&](TriggerCounter& self, Collider&, int kind) {
+        ++calls;
+        if (kind != 0) return;
+        other->SetActive(false);
+        t.scene.Destroy(self.GetComponent<BoxCollider>());
+        t.scene.Destroy(&self.object());
+    };
+    otherCount->hook = [&](TriggerCounter&, Collider& c, int) { t.scene.Destroy(&c.object()); };
+    t.engine.Start();
+    t.Run(200);
+    EXPECT_GE(calls, 1);
+    EXPECT_EQ(t.scene.FindByName("Zone"), nullptr);
+    EXPECT_GT(t.walker->position().x, 7.0f);
+}
+
+}  // namespace
+}  // namespace wh::test
