@@ -98,12 +98,18 @@ void DayAndNightControl::Update() {
     SetText(DayStateText, DayState);
     SetText(RemainingText, std::to_string(nextseasonDay) + " days remaining to next season");
     SetPicture(SeasonImage, SeasonImages, currentSeason);
-    if (DayState == "Morning") SetPicture(DayStateImage, DayStateImages, 0);
-    else if (DayState == "Evening") SetPicture(DayStateImage, DayStateImages, 1);
-    else if (DayState == "Night" || DayState == "Midnight") SetPicture(DayStateImage, DayStateImages, 2);
-    if (Weather == "Clear") SetPicture(WeatherImage, WeatherImages, 0);
-    else if (Weather == "Rainy") SetPicture(WeatherImage, WeatherImages, 1);
-    else if (Weather == "Snowy") SetPicture(WeatherImage, WeatherImages, 2);
+    if (DayState == "Morning")
+        SetPicture(DayStateImage, DayStateImages, 0);
+    else if (DayState == "Evening")
+        SetPicture(DayStateImage, DayStateImages, 1);
+    else if (DayState == "Night" || DayState == "Midnight")
+        SetPicture(DayStateImage, DayStateImages, 2);
+    if (Weather == "Clear")
+        SetPicture(WeatherImage, WeatherImages, 0);
+    else if (Weather == "Rainy")
+        SetPicture(WeatherImage, WeatherImages, 1);
+    else if (Weather == "Snowy")
+        SetPicture(WeatherImage, WeatherImages, 2);
 
     SecondsInAFullDay = store->GetFloat(keys::kDayLength);
     currentTime = store->GetFloat(keys::kCurrentTime);
@@ -175,21 +181,24 @@ void DayAndNightControl::CheckWeather() {
     };
     switch (currentSeason) {
         case 0:
-            if (IsOneOf(d, {70, 88})) rain();
+            if (IsOneOf(d, {70, 88}))
+                rain();
             else {
                 SetShown(RainParticle, false);
                 Weather = "Clear";
             }
             break;
         case 1:
-            if (IsOneOf(d, {1, 5, 13, 25, 37, 42, 58, 66, 71, 89})) rain();
+            if (IsOneOf(d, {1, 5, 13, 25, 37, 42, 58, 66, 71, 89}))
+                rain();
             else {
                 SetShown(RainParticle, false);
                 Weather = "Clear";
             }
             break;
         case 2:
-            if (IsOneOf(d, {7, 29, 33, 70, 88})) rain();
+            if (IsOneOf(d, {7, 29, 33, 70, 88}))
+                rain();
             else if (IsOneOf(d, {34, 36, 40, 42, 45, 50, 55, 57, 60, 62})) {
                 SetShown(SnowParticle, true);
                 Weather = "Snowy";
@@ -200,7 +209,8 @@ void DayAndNightControl::CheckWeather() {
             }
             break;
         case 3:
-            if (IsOneOf(d, {3, 8, 14, 21})) rain();
+            if (IsOneOf(d, {3, 8, 14, 21}))
+                rain();
             else {
                 SetShown(RainParticle, false);
                 Weather = "Clear";

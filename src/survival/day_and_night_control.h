@@ -21,7 +21,7 @@ class Image;
 
 class DayAndNightControl : public Component {
     WH_COMPONENT(DayAndNightControl, Component)
-public:
+  public:
     static constexpr int kDaysInSeason = 90;
 
     int currentDay = 0;
@@ -36,9 +36,9 @@ public:
     Ref<SceneObject> Stars;
     Ref<SceneObject> RainParticle;
     Ref<SceneObject> SnowParticle;
-    int currentSeason = 0;   // 0 Summer, 1 Autumn, 2 Winter, 3 Spring
-    std::string SeasonState;  // "Summer", "Autumn", "Winter" or "Spring"
-    std::string Weather;      // "Clear", "Rainy" or "Snowy"
+    int currentSeason = 0;                    // 0 Summer, 1 Autumn, 2 Winter, 3 Spring
+    std::string SeasonState;                  // "Summer", "Autumn", "Winter" or "Spring"
+    std::string Weather;                      // "Clear", "Rainy" or "Snowy"
     std::vector<std::string> SeasonImages;    // one picture per season
     std::vector<std::string> WeatherImages;   // clear, rain, snow
     std::vector<std::string> DayStateImages;  // morning, evening, night

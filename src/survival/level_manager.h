@@ -16,7 +16,7 @@ namespace wh {
 
 class LevelManager : public Component {
     WH_COMPONENT(LevelManager, Component)
-public:
+  public:
     // The first LevelManager created; reads as none once it is removed.
     static Ref<LevelManager> instance;
 

@@ -16,7 +16,9 @@ std::string QuestCountKey(int index) {
 }
 }  // namespace keys
 
-ProgressStore* ProgressOf(Engine& engine) { return ProgressStore::Of(engine); }
+ProgressStore* ProgressOf(Engine& engine) {
+    return ProgressStore::Of(engine);
+}
 
 ProgressStore* ProgressOf(const Component& c) {
     SceneObject* o = c.gameObject();

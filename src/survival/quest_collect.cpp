@@ -24,6 +24,8 @@ void QuestCollect::Touched(const SceneObject& other) {
     if (QuestManager* qm = QuestManager::instance.get()) qm->AddQuestCounter(static_cast<int>(QuestType));
 }
 
-void QuestCollect::OnTriggerEnter(Collider& other) { Touched(other.object()); }
+void QuestCollect::OnTriggerEnter(Collider& other) {
+    Touched(other.object());
+}
 
 }  // namespace wh

@@ -11,7 +11,7 @@ namespace wh {
 
 class QuestCollect : public Component {
     WH_COMPONENT(QuestCollect, Component)
-public:
+  public:
     bool isDestroy = false;
     QuestTyper QuestType = QuestTyper::water;
 

@@ -52,9 +52,9 @@ bool ReadMember(const Json& j, const char* name, T& v, LoadContext& ctx) {
     return FieldTraits<T>::Read(*it, v, ctx);
 }
 
-const char* const kQuestFields[] = {"taked",    "completed",  "completeshowed", "takeshowed",
-                                    "countcompleted", "count", "countlimit",     "XpReward",
-                                    "takeinfo", "completeinfo", "takeicon",     "completeicon"};
+const char* const kQuestFields[] = {"taked",          "completed",    "completeshowed", "takeshowed",
+                                    "countcompleted", "count",        "countlimit",     "XpReward",
+                                    "takeinfo",       "completeinfo", "takeicon",       "completeicon"};
 
 void SetShown(const Ref<SceneObject>& o, bool shown) {
     if (SceneObject* p = o.get()) p->SetActive(shown);
@@ -110,7 +110,9 @@ QuestManager::Quests* QuestManager::QuestAt(int index) {
     return &QuestList[static_cast<size_t>(index)];
 }
 
-QuestManager::Quests* QuestManager::CurrentQuest() { return QuestAt(QuestNumberCounter); }
+QuestManager::Quests* QuestManager::CurrentQuest() {
+    return QuestAt(QuestNumberCounter);
+}
 
 void QuestManager::Awake() {
     if (!instance) instance = this;
@@ -144,8 +146,8 @@ void QuestManager::Update() {
     if (Quests* q = CurrentQuest()) {
         q->count = store->GetInt(keys::QuestCountKey(QuestNumberCounter));
 
-        SetText(QuestDefination, q->takeinfo + ": " + std::to_string(q->count) + " / " +
-                                     std::to_string(q->countlimit));
+        SetText(QuestDefination,
+                q->takeinfo + ": " + std::to_string(q->count) + " / " + std::to_string(q->countlimit));
         SetText(QuestNumber, "Quest:  " + std::to_string(QuestNumberCounter + 1));
 
         if (!q->taked && !q->takeshowed && store->GetInt(keys::kTutorialShowed) == 1) {
@@ -231,7 +233,9 @@ void QuestManager::PlaySound(const Ref<AudioClip>& clip, bool loud) {
     source->PlayOneShot(clip);
 }
 
-void QuestManager::ShowRewardedAdvert() { Adverts::Show("rewardedVideo"); }
+void QuestManager::ShowRewardedAdvert() {
+    Adverts::Show("rewardedVideo");
+}
 
 void QuestManager::ResetData() {
     if (ProgressStore* store = ProgressOf(*this))

@@ -30,7 +30,7 @@ enum class QuestTyper { water = 0, straw = 1, mushroom = 2, infant = 3, sheeps =
 
 class QuestManager : public Component {
     WH_COMPONENT(QuestManager, Component)
-public:
+  public:
     // One quest of the chain. Only `count` is stored (its per-quest key); the
     // flags live in memory and start each scene at their scene-data values.
     struct Quests {
@@ -90,7 +90,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     // One-shot on the object's sound source; loud first sets its volume to 1.
     void PlaySound(const Ref<AudioClip>& clip, bool loud);
     void ShowRewardedAdvert();

@@ -13,7 +13,7 @@ namespace {
 using namespace keys;
 
 class DayCycleTest : public SurvivalTest {
-protected:
+  protected:
     // A clock whose day lasts `dayLength` seconds, starting at `start`.
     void Build(float dayLength = 180, float start = 0.3f) {
         engine.NewScene("Game");
@@ -75,8 +75,8 @@ protected:
 TEST(SunFactorTest, DawnAndDuskRamps) {
     struct Case {
         float t, f;
-    } cases[] = {{0.0f, 0}, {0.23f, 0}, {0.235f, 0.25f}, {0.24f, 0.5f}, {0.25f, 1}, {0.5f, 1},
-                 {0.73f, 1}, {0.74f, 0.5f}, {0.75f, 0}, {0.8f, 0}, {1.0f, 0}};
+    } cases[] = {{0.0f, 0},  {0.23f, 0},    {0.235f, 0.25f}, {0.24f, 0.5f}, {0.25f, 1}, {0.5f, 1},
+                 {0.73f, 1}, {0.74f, 0.5f}, {0.75f, 0},      {0.8f, 0},     {1.0f, 0}};
     for (const Case& c : cases) EXPECT_NEAR(DayAndNightControl::SunFactor(c.t), c.f, 1e-4f) << c.t;
 }
 
@@ -108,10 +108,10 @@ TEST_F(DayCycleTest, PartsOfTheDaySwitchCloudsAndStars) {
         const char* state;
         bool clouds, stars;
     } cases[] = {
-        {0.1f, "Midnight", true, true},  // start: both as the scene has them
-        {0.3f, "Morning", true, false},  {0.25f, "Morning", true, false},  // exactly 0.25: no change
-        {0.6f, "Evening", true, false},  {0.8f, "Night", false, true},
-        {0.75f, "Night", false, true},   {0.1f, "Midnight", false, true},  // stars stay till morning
+        {0.1f, "Midnight", true, true},                                   // start: both as the scene has them
+        {0.3f, "Morning", true, false}, {0.25f, "Morning", true, false},  // exactly 0.25: no change
+        {0.6f, "Evening", true, false}, {0.8f, "Night", false, true},
+        {0.75f, "Night", false, true},  {0.1f, "Midnight", false, true},  // stars stay till morning
         {0.4f, "Morning", true, false},
     };
     for (const Case& c : cases) {

@@ -25,7 +25,7 @@ inline EngineConfig TempStoreConfig(std::string& dir) {
 }
 
 class SurvivalTest : public ::testing::Test {
-protected:
+  protected:
     SurvivalTest() : engine(TempStoreConfig(dir_)) {}
     ~SurvivalTest() override { std::filesystem::remove_all(dir_); }
 

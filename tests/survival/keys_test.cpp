@@ -18,7 +18,7 @@ TEST(QuestCountKeyTest, DecimalIndexWithoutSignOrLeadingZeros) {
 }
 
 class KeysTest : public SurvivalTest {
-protected:
+  protected:
     // A QuestManager with `quests` quests, as a game scene carries it.
     QuestManager* AddQuestManager(int quests) {
         auto* qm = scene().CreateObject("Quests")->AddComponent<QuestManager>();

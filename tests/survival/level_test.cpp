@@ -12,7 +12,7 @@ namespace {
 using namespace keys;
 
 class LevelTest : public SurvivalTest {
-protected:
+  protected:
     void SetUp() override {
         engine.NewScene("Game");
         plus = scene().CreateObject("XPPlus");

@@ -5,6 +5,7 @@
 
 #include "common/ads.h"
 #include "common/audio.h"
+#include "common/physics.h"
 #include "survival/keys_fixture.h"
 #include "survival/level_manager.h"
 #include "survival/quest_collect.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace keys;
 
 class QuestTest : public SurvivalTest {
-protected:
+  protected:
     void Build(int quests = 6) {
         engine.NewScene("Game");
         Scene& s = scene();
@@ -228,6 +229,29 @@ TEST_F(QuestTest, CollectiblesCountForTheirTypeAndTheWrongOneIsStillRemoved) {
     Frame();
     EXPECT_EQ(Int(QuestCountKey(0)), 2);
     EXPECT_FALSE(water2Obj);
+}
+
+TEST_F(QuestTest, WalkingIntoACollectibleVolumeCountsIt) {
+    Build();
+    Frame();
+    SceneObject* drop = scene().CreateObject("WaterDrop");
+    drop->SetPosition({0, 0, 3});
+    drop->AddComponent<SphereCollider>()->isTrigger = true;
+    auto* collect = drop->AddComponent<QuestCollect>();
+    collect->QuestType = QuestTyper::water;
+    collect->isDestroy = true;
+    Ref<SceneObject> dropRef(drop);
+    auto* mover = animal->AddComponent<CharacterController>();
+    mover->radius = 0.4f;
+    mover->height = 1.2f;
+    Frame();
+    EXPECT_EQ(Int(QuestCountKey(0)), 0) << "still out of reach";
+    for (int i = 0; i < 30; ++i) {
+        mover->Move({0, 0, 0.1f});
+        Frame();
+    }
+    EXPECT_EQ(Int(QuestCountKey(0)), 1);
+    EXPECT_FALSE(dropRef) << "picked up";
 }
 
 TEST_F(QuestTest, ShortListsAndStaleIndicesDoNothing) {
