@@ -72,7 +72,7 @@ public:
 // (row-major, z rows of x samples). Heights come from scene data, from a
 // greyscale PNG (`heightmap`) or are generated from `seed` (hills with a
 // flatter middle) when both are empty. Faces are coloured grass, sand below
-// waterLevel + 0.6 and rock on steep slopes.
+// waterLevel + 0.3 and rock on steep slopes.
 class Terrain : public Component {
     WH_COMPONENT(Terrain, Component)
 public:
@@ -106,7 +106,8 @@ enum class LightType { Directional, Point };
 WH_ENUM_NAMES(wh::LightType, "directional", "point")
 namespace wh {
 
-// A light. The sun is the first active directional light; it shines along
+// A light (scene data: "kind": "directional" or "point", as "type" names the
+// component). The sun is the first active directional light; it shines along
 // its object's forward. Intensity never goes below 0.
 class Light : public Component {
     WH_COMPONENT(Light, Component)

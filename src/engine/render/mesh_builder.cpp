@@ -128,7 +128,7 @@ void BuildTerrain(const Terrain& t, MeshData& m) {
             float hmid = (p[0].y + p[1].y + p[2].y + p[3].y) * 0.25f + baseY;
             Color c = t.grassColor;
             float slope = 1 - std::fabs(nrm.y);
-            if (hmid < t.waterLevel + 0.6f) c = Color::Lerp(t.sandColor, t.grassColor, (hmid - t.waterLevel) / 0.6f);
+            if (hmid < t.waterLevel + 0.3f) c = Color::Lerp(t.sandColor, t.grassColor, (hmid - t.waterLevel) / 0.3f);
             if (slope > 0.25f) c = Color::Lerp(c, t.rockColor, std::min(1.0f, (slope - 0.25f) * 4));
             float j = jitter(x, z);
             Color a{c.r + j, c.g + j, c.b + j * 0.5f, 1};

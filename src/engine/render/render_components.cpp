@@ -151,7 +151,7 @@ float Terrain::SampleHeight(Vec3 worldPos) const {
 
 WH_REGISTER_COMPONENT(Light);
 void Light::Describe(ClassBuilder& d) {
-    d.Field("type", &Light::type)
+    d.Field("kind", &Light::type)
         .Field("intensity", &Light::intensity_)
         .Field("range", &Light::range)
         .Field("color", &Light::color);
