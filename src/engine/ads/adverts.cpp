@@ -1,0 +1,99 @@
+// Adverts: the house-advert card. Requests are recorded and raise the card;
+// the module counts the card down in real time and closes it on a tap inside
+// its rectangle. Nothing here blocks or pauses the game.
+#include "common/ads.h"
+
+#include "common/engine.h"
+#include "common/log.h"
+
+namespace wh {
+
+namespace {
+
+class AdvertsModule : public EngineModule {
+public:
+    void Input(Engine& engine) override {
+        if (!card.visible) return;
+        Rect r = Adverts::CardRect(engine.input().screenSize());
+        for (const Touch& t : engine.input().touches())
+            if (t.phase == TouchPhase::Began && r.Contains(t.position)) {
+                card.visible = false;
+                card.remaining = 0;
+                return;
+            }
+    }
+    void EndFrame(Engine& engine) override {
+        if (!card.visible) return;
+        card.remaining -= engine.clock().unscaledDeltaTime();
+        if (card.remaining <= 0) {
+            card.visible = false;
+            card.remaining = 0;
+        }
+    }
+
+    AdvertCard card;
+    std::vector<AdvertRequest> requests;
+};
+
+WH_ENGINE_MODULE(AdvertsModule, 550);
+
+AdvertsModule* Module() {
+    Engine* e = Engine::Current();
+    return e ? e->module<AdvertsModule>() : nullptr;
+}
+
+const AdvertCard& NoCard() {
+    static const AdvertCard none;
+    return none;
+}
+
+}  // namespace
+
+void Adverts::Show() { Show(std::string()); }
+
+void Adverts::Show(const std::string& placement) {
+    AdvertsModule* m = Module();
+    if (!m) {
+        Log::Warn("Adverts::Show without a running engine");
+        return;
+    }
+    Engine& e = *Engine::Current();
+    AdvertRequest r;
+    r.placement = placement;
+    r.realtime = e.clock().realtime();
+    r.time = e.clock().time();
+    r.frame = static_cast<int>(e.clock().frameCount());
+    m->requests.push_back(std::move(r));
+    m->card.visible = true;
+    m->card.placement = placement;
+    m->card.remaining = kCardSeconds;
+}
+
+const AdvertCard& Adverts::Card() {
+    AdvertsModule* m = Module();
+    return m ? m->card : NoCard();
+}
+
+void Adverts::Close() {
+    if (AdvertsModule* m = Module()) {
+        m->card.visible = false;
+        m->card.remaining = 0;
+    }
+}
+
+const std::vector<AdvertRequest>& Adverts::Requests() {
+    static const std::vector<AdvertRequest> none;
+    AdvertsModule* m = Module();
+    return m ? m->requests : none;
+}
+
+void Adverts::ClearRequests() {
+    if (AdvertsModule* m = Module()) m->requests.clear();
+}
+
+Rect Adverts::CardRect(Vec2 screen) {
+    float w = screen.x * 0.6f, h = screen.y * 0.5f;
+    return Rect{(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
+}
+
+}  // namespace wh

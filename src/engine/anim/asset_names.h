@@ -1,0 +1,30 @@
+// Asset names from scene data become file names under content/ (clips,
+// graphs, sounds). A name may use sub-folders ("birds/flap") but must stay
+// inside its folder: no "..", no absolute path, no backslash or control bytes.
+#pragma once
+
+#include <string>
+
+namespace wh {
+
+inline bool IsSafeAssetName(const std::string& name, std::string* why) {
+    auto bad = [&](const char* m) {
+        if (why) *why = m;
+        return false;
+    };
+    if (name.empty()) return bad("empty name");
+    if (name.front() == '/') return bad("absolute paths are not asset names");
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || c == '\\') return bad("control characters or backslashes in the name");
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string seg = name.substr(start, end - start);
+        if (seg.empty() || seg == "." || seg == "..") return bad("the name leaves its content folder");
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace wh
