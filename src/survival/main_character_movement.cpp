@@ -1,0 +1,159 @@
+// MainCharacterMovement: gaits, footsteps and energy from the joystick
+// events, and the drink, eat and love zones. See the header.
+#include "survival/main_character_movement.h"
+
+#include "common/animation.h"
+#include "common/audio.h"
+#include "common/clock.h"
+#include "common/physics.h"
+#include "common/random.h"
+#include "common/registry.h"
+#include "common/ui.h"
+#include "survival/game_ui.h"
+
+namespace wh {
+
+Ref<MainCharacterMovement> MainCharacterMovement::instance;
+
+WH_REGISTER_COMPONENT(MainCharacterMovement);
+
+void MainCharacterMovement::Describe(ClassBuilder& d) {
+    d.Field("Stop_Move", &MainCharacterMovement::Stop_Move)
+        .Field("Run_Control", &MainCharacterMovement::Run_Control)
+        .Field("inwater", &MainCharacterMovement::inwater)
+        .Field("Run_Sound", &MainCharacterMovement::Run_Sound)
+        .Field("Water_Walk_Sound", &MainCharacterMovement::Water_Walk_Sound)
+        .Field("Walk_Sound", &MainCharacterMovement::Walk_Sound)
+        .Field("canattack", &MainCharacterMovement::canattack)
+        .Field("IdleAnimation", &MainCharacterMovement::IdleAnimation)
+        .Field("WalkAnimation", &MainCharacterMovement::WalkAnimation)
+        .Field("RunAnimation", &MainCharacterMovement::RunAnimation);
+}
+
+MainCharacterMovement::MainCharacterMovement() { Run_Control = true; }
+
+void MainCharacterMovement::Awake() {
+    if (!instance) instance = this;
+}
+
+void MainCharacterMovement::OnEnable() {
+    moveSub_ = JoystickEvents::OnMove([this](const MovingJoystick& m) { On_JoystickMove(m); });
+    moveEndSub_ = JoystickEvents::OnMoveEnd([this](const MovingJoystick& m) { On_JoystickMoveEnd(m); });
+}
+
+void MainCharacterMovement::OnDisable() {
+    moveSub_.Reset();
+    moveEndSub_.Reset();
+}
+
+void MainCharacterMovement::OnDestroy() {
+    moveSub_.Reset();
+    moveEndSub_.Reset();
+    if (instance == this) instance.reset();
+}
+
+bool MainCharacterMovement::SoundPlaying() const {
+    auto* source = GetComponent<AudioSource>();
+    return source && source->isPlaying();
+}
+
+void MainCharacterMovement::PlayRandomStep(const std::vector<Ref<AudioClip>>& clips) {
+    auto* source = GetComponent<AudioSource>();
+    // An empty list, or a pick that names no sound, plays nothing.
+    if (!source || source->isPlaying() || clips.empty()) return;
+    const int i = Random::Range(0, static_cast<int>(clips.size()));
+    if (i < 0 || i >= static_cast<int>(clips.size()) || !clips[i]) return;
+    source->clip = clips[i];
+    source->Play();
+}
+
+void MainCharacterMovement::CrossFade(const std::string& clip) {
+    if (clip.empty()) return;
+    if (auto* anim = GetComponentInChildren<Animation>()) anim->CrossFade(clip);
+}
+
+void MainCharacterMovement::On_JoystickMove(const MovingJoystick& move) {
+    const float dt = clock().deltaTime();
+    GameUI* ui = GameUI::instance.get();
+    canattack = true;
+    if (inwater) PlayRandomStep(Water_Walk_Sound);
+
+    if (move.joystickName == "MovementJoystick") {
+        Stop_Move = false;
+        VirtualJoystick* stick = move.joystick.get();
+        if (Run_Control) {
+            if (stick) {
+                stick->speedX = kRunSpeedX;
+                stick->speedY = kRunSpeedY;
+            }
+            CrossFade(RunAnimation);
+            if (ui) {
+                ui->EnergyBar_Value += kRunEnergy * dt;
+                if (SceneObject* bg = ui->EnergyPlusBG.get()) bg->SetActive(false);
+                if (Text* plus = ui->EnergyPlus.get()) plus->gameObject()->SetActive(false);
+            }
+            if (!inwater) PlayRandomStep(Run_Sound);
+        } else {
+            if (stick) {
+                stick->speedX = kWalkSpeedX;
+                stick->speedY = kWalkSpeedY;
+            }
+            CrossFade(WalkAnimation);
+            if (ui) ui->EnergyBar_Value += kWalkEnergy * dt;
+            if (!inwater) PlayRandomStep(Walk_Sound);
+        }
+    }
+    if (move.joystickName == "CameraJoystick") {
+        Stop_Move = false;
+        CrossFade(WalkAnimation);
+        if (ui) ui->EnergyBar_Value += kWalkEnergy * dt;
+        if (!inwater) PlayRandomStep(Walk_Sound);
+    }
+}
+
+void MainCharacterMovement::On_JoystickMoveEnd(const MovingJoystick& move) {
+    if (move.joystickName == "MovementJoystick" || move.joystickName == "CameraJoystick") Stop_Move = true;
+}
+
+void MainCharacterMovement::Update() {
+    if (!Stop_Move) return;
+    if (GameUI* ui = GameUI::instance.get(); ui && ui->EnergyBar_Value < 1) {
+        ui->EnergyBar_Value += kStandEnergy * clock().deltaTime();
+        if (SceneObject* bg = ui->EnergyPlusBG.get()) bg->SetActive(true);
+        if (Text* plus = ui->EnergyPlus.get()) plus->gameObject()->SetActive(true);
+    }
+    CrossFade(IdleAnimation);
+    if (auto* source = GetComponent<AudioSource>()) source->Stop();
+}
+
+namespace {
+void SetInteractable(const Ref<Button>& b, bool on) {
+    if (Button* p = b.get()) p->SetInteractable(on);
+}
+}  // namespace
+
+void MainCharacterMovement::ZoneEntered(const std::string& tag) {
+    GameUI* ui = GameUI::instance.get();
+    if (tag == "Woman" && ui) SetInteractable(ui->LoveButton, true);
+    if (tag == "Water") {
+        if (ui) SetInteractable(ui->WaterButton, true);
+        inwater = true;
+    }
+    if (tag == "Food" && ui) SetInteractable(ui->EatButton, true);
+}
+
+void MainCharacterMovement::ZoneLeft(const std::string& tag) {
+    GameUI* ui = GameUI::instance.get();
+    if (tag == "Woman" && ui) SetInteractable(ui->LoveButton, false);
+    if (tag == "Water") {
+        if (ui) SetInteractable(ui->WaterButton, false);
+        inwater = false;
+    }
+    if (tag == "Food" && ui) SetInteractable(ui->EatButton, false);
+}
+
+void MainCharacterMovement::OnTriggerEnter(Collider& other) { ZoneEntered(other.tag()); }
+
+void MainCharacterMovement::OnTriggerExit(Collider& other) { ZoneLeft(other.tag()); }
+
+}  // namespace wh

@@ -1,0 +1,164 @@
+// End to end: the built game runs the first game scene headless with an input
+// script in which the player walks the fox north to the lake, collects the
+// water drops on the way and drinks, turns south, gathers the straw, eats in
+// the berry meadow, picks the mushrooms and closes every task window. The
+// dump and the saved progress then show what a player would expect.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// The script closes the last window by frame 1262; a few frames more let
+// the next announcement open.
+constexpr int kFrames = 1320;
+const std::string kDataDir = fs::path(__FILE__).parent_path().string() + "/data";
+
+struct GameRun {
+    int exitCode = -1;
+    Json dump;
+    fs::path store;
+};
+
+// Runs the game binary headless (argument vector, no shell) and reads the dump.
+GameRun RunGame(const std::string& script, int frames, const std::string& tag) {
+    GameRun r;
+    fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path dump = dir / "dump.json";
+    r.store = dir / "progress.db";
+    std::vector<std::string> args = {WH_BINARY_DIR "/wildhood", "--headless", "--scene", "2", "--frames",
+                                     std::to_string(frames), "--input", kDataDir + "/" + script, "--dump",
+                                     dump.string(), "--store", r.store.string()};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(dump);
+    if (in) r.dump = Json::parse(in, nullptr, false);
+    return r;
+}
+
+const Json* FindObject(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+        if (o.value("path", "") == path) return &o;
+    return nullptr;
+}
+
+const Json* FindComponent(const Json& dump, const std::string& path, const std::string& type) {
+    const Json* o = FindObject(dump, path);
+    if (!o) return nullptr;
+    for (const Json& c : (*o)["components"])
+        if (c.value("type", "") == type) return &c["fields"];
+    return nullptr;
+}
+
+class GameSceneE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { run_ = new GameRun(RunGame("walk_drink_eat_collect.json", kFrames, "walk")); }
+    static void TearDownTestSuite() {
+        fs::remove_all(run_->store.parent_path());
+        delete run_;
+    }
+    static GameRun* run_;
+};
+GameRun* GameSceneE2E::run_ = nullptr;
+
+TEST_F(GameSceneE2E, RunsAndDumpsTheScene) {
+    ASSERT_EQ(run_->exitCode, 0);
+    ASSERT_TRUE(run_->dump.is_object());
+    EXPECT_EQ(run_->dump.value("scene", ""), "Game");
+    EXPECT_EQ(run_->dump.value("frame", 0), kFrames);
+}
+
+TEST_F(GameSceneE2E, TheFirstThreeQuestsAreDoneAndTheFoxHasGrown) {
+    ASSERT_EQ(run_->exitCode, 0);
+    wh::ProgressStore store(run_->store.string());
+    EXPECT_EQ(store.GetInt("TUTORIALSHOWED"), 1);
+    EXPECT_EQ(store.GetInt("QUESTNUMBERCOUNTER"), 3) << "water, straw and mushrooms closed; the infant quest is current";
+    EXPECT_EQ(store.GetInt("QUEST0COUNT"), 5);
+    EXPECT_EQ(store.GetInt("QUEST1COUNT"), 8);
+    EXPECT_EQ(store.GetInt("QUEST2COUNT"), 6);
+    EXPECT_EQ(store.GetInt("QUEST3COUNT"), 0);
+    EXPECT_EQ(store.GetInt("WOMANCONTROL"), 1);
+    // 0.7 at the first start and 0.1 for each closed quest.
+    EXPECT_NEAR(store.GetFloat("BUYUME_X"), 1.0f, 1e-4f);
+    EXPECT_NEAR(store.GetFloat("BUYUME_Y"), 1.0f, 1e-4f);
+    // Rewards 40 + 60 + 90 against thresholds 100, 155: level 2 at 60 more,
+    // then 90 into level 2.
+    EXPECT_EQ(store.GetInt("CHARACTERLEVEL"), 2);
+    EXPECT_EQ(store.GetInt("CURRENTXP"), 90);
+    EXPECT_EQ(store.GetInt("BABYCONTROL"), 0);
+
+    const Json* player = FindObject(run_->dump, "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR((*player)["localScale"][0].get<float>(), 1.0f, 1e-4f);
+    const Json* mate = FindObject(run_->dump, "Mate");
+    ASSERT_NE(mate, nullptr);
+    EXPECT_TRUE((*mate)["active"].get<bool>()) << "the mate shows once the mushroom quest is closed";
+    const Json* window = FindObject(run_->dump, "Canvas/QuestWindow");
+    ASSERT_NE(window, nullptr);
+    // The infant quest's announcement is open at the end.
+    const Json* title = FindComponent(run_->dump, "Canvas/QuestWindow/QuestTitle", "Text");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ((*title)["text"], "NEW TASK");
+    const Json* log = FindComponent(run_->dump, "Canvas/QuestLog/QuestNumber", "Text");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ((*log)["text"], "Quest:  4");
+}
+
+TEST_F(GameSceneE2E, TheCollectedItemsAreGoneAndTheOthersRemain) {
+    ASSERT_EQ(run_->exitCode, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(FindObject(run_->dump, "Collectibles/WaterDrop" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(FindObject(run_->dump, "Collectibles/Straw" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(FindObject(run_->dump, "Collectibles/Mushroom" + std::to_string(i)), nullptr) << i;
+    EXPECT_NE(FindObject(run_->dump, "Collectibles/WaterDrop5"), nullptr);
+    EXPECT_NE(FindObject(run_->dump, "Collectibles/Calf0"), nullptr);
+}
+
+TEST_F(GameSceneE2E, DrinkingAndEatingRefilledTheBars) {
+    ASSERT_EQ(run_->exitCode, 0);
+    const Json* ui = FindComponent(run_->dump, "Canvas", "GameUI");
+    ASSERT_NE(ui, nullptr);
+    // The fox starts thirsty and hungry (water 0.8, food 0.75 in the scene)
+    // and both drain by 0.001 a second; ten drinks and twelve bites later
+    // both bars stand well above what the drain alone would leave.
+    const float drain = 0.001f * run_->dump["time"].get<float>();
+    EXPECT_GT((*ui)["WaterBar_Value"].get<float>(), 0.8f - drain + 0.15f);
+    EXPECT_GT((*ui)["FoodBar_Value"].get<float>(), 0.75f - drain + 0.15f);
+    EXPECT_LE((*ui)["WaterBar_Value"].get<float>(), 1.0f);
+    EXPECT_GT((*ui)["EnergyBar_Value"].get<float>(), 0.1f);
+    const Json* movement = FindComponent(run_->dump, "Player", "MainCharacterMovement");
+    ASSERT_NE(movement, nullptr);
+    EXPECT_TRUE((*movement)["canattack"].get<bool>());
+    const Json* status = FindComponent(run_->dump, "Player", "CharacterStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ((*status)["hp_control"], 0);
+    EXPECT_EQ((*status)["HP"], 100);
+}
+
+}  // namespace
