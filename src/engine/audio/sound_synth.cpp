@@ -188,7 +188,7 @@ bool SynthesizeSound(const nlohmann::json& d, std::vector<int16_t>& out, std::st
             float f0 = s.Uniform(280, 380);
             s.Tone(0.02f, f0, f0 * 2.6f, 0.004f, 0.035f, 0.5f, 0.05f);
             s.Tone(0.07f + s.Uniform(0, 0.04f), f0 * 1.4f, f0 * 3.2f, 0.003f, 0.025f, 0.3f, 0.04f);
-            s.NoiseBurst(0.04f, 0.02f, 0.08f, "band", 2500, 1.0f, 0.25f);
+            s.NoiseBurst(0.04f, 0.02f, 0.08f, "band", 1100, 1.0f, 0.2f);
             out = s.Finish(volume, pitch * s.Uniform(0.93f, 1.07f));
         } else {
             return fail("surface: expected grass or water");

@@ -1,0 +1,232 @@
+// Audio on OpenAL Soft's null output (the test environment sets
+// ALSOFT_DRIVERS=null): sources play, stop, pause and finish as with
+// speakers; missing and broken sounds stay silent after one log line; the
+// synthesised sounds have the shape of what they name; without any device
+// the game runs silently and sources still keep time.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/audio.h"
+#include "common/engine.h"
+#include "common/log.h"
+
+using namespace wh;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A sine tone clip made in code.
+AudioClip& Tone(const std::string& name, float seconds, float hz = 440) {
+    std::vector<int16_t> s(static_cast<size_t>(seconds * 22050));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159f * hz * i / 22050));
+    return AudioClip::Create(name, std::move(s), 22050);
+}
+
+void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+struct World {
+    Engine engine;
+    Scene& scene = engine.NewScene("Sound");
+    SceneObject* fox = scene.CreateObject("Fox");
+    AudioSource* src = fox->AddComponent<AudioSource>();
+    World() {
+        SceneObject* cam = scene.CreateObject("Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<AudioListener>();
+        src->playOnAwake = false;
+        engine.Start();
+    }
+};
+
+// Zero crossings per second: high for hiss and crunch, low for thuds and tones.
+double CrossingsPerSecond(const AudioClip& c) {
+    int n = 0;
+    const auto& s = c.samples();
+    for (size_t i = 1; i < s.size(); ++i) n += (s[i - 1] < 0) != (s[i] < 0);
+    return n / std::max(1e-6f, c.length());
+}
+
+}  // namespace
+
+TEST(Audio, NullDeviceSourcesPlayStopAndFinish) {
+    World w;
+    ASSERT_TRUE(Audio::deviceOpen()) << "the tests run with ALSOFT_DRIVERS=null";
+    EXPECT_EQ(Audio::deviceName(), "No Output");
+
+    w.src->clip = &Tone("long_tone", 2.0f);
+    w.src->Play();
+    EXPECT_TRUE(w.src->isPlaying());
+    w.engine.Frame(0.02f);
+    EXPECT_TRUE(w.src->isPlaying());
+    w.src->Pause();
+    EXPECT_FALSE(w.src->isPlaying());
+    w.src->UnPause();
+    EXPECT_TRUE(w.src->isPlaying());
+    w.src->Stop();
+    EXPECT_FALSE(w.src->isPlaying());
+
+    w.src->clip = &Tone("short_tone", 0.08f);
+    w.src->Play();
+    EXPECT_TRUE(w.src->isPlaying());
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {  // the mixer runs in real time
+        Sleep(0.01);
+        ended = !w.src->isPlaying();
+    }
+    EXPECT_TRUE(ended) << "a clip of 80 ms is over within a second";
+
+    w.src->loop = true;
+    w.src->Play();
+    Sleep(0.25);
+    EXPECT_TRUE(w.src->isPlaying()) << "a looping clip keeps playing";
+    w.src->Stop();
+}
+
+TEST(Audio, OneShotsAndPointSoundsUseTheirOwnVoices) {
+    World w;
+    AudioClip& bark = Tone("bark", 0.5f, 600);
+    w.src->PlayOneShot(&bark, 0.5f);
+    EXPECT_FALSE(w.src->isPlaying()) << "one-shots are not the source's clip";
+    Audio::PlayClipAtPoint(w.scene, &bark, {3, 0, 4}, 1);
+    EXPECT_EQ(Audio::activeVoices(), 2);
+    w.src->clip = &bark;
+    w.src->Play();
+    EXPECT_EQ(Audio::activeVoices(), 3);
+    w.src->Stop();  // ends the source's clip and its one-shots, not the point sound
+    EXPECT_EQ(Audio::activeVoices(), 1);
+    // Unset clips are skipped.
+    w.src->PlayOneShot(nullptr);
+    Audio::PlayClipAtPoint(w.scene, nullptr, {0, 0, 0});
+    EXPECT_EQ(Audio::activeVoices(), 1);
+}
+
+TEST(Audio, MissingAndBrokenSoundsAreSilentAfterOneLogLine) {
+    fs::path dir = fs::temp_directory_path() / ("wh_audio_" + std::to_string(getpid()));
+    fs::create_directories(dir / "sounds");
+    { std::ofstream(dir / "sounds" / "broken.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEjunk"; }
+    { std::ofstream(dir / "sounds" / "badkind.json") << R"({"kind": "trumpet"})"; }
+    {
+        // 16-bit mono, 100 frames at 8 kHz
+        std::ofstream f(dir / "sounds" / "good.wav", std::ios::binary);
+        auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+        f << "RIFF";
+        u32(36 + 200);
+        f << "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+        f << "data";
+        u32(200);
+        for (int i = 0; i < 100; ++i) u16(static_cast<uint16_t>(i * 100));
+    }
+    World w;
+    struct Case {
+        const char* name;
+        bool silent;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"nowhere_to_be_found", true, "nowhere_to_be_found"},
+        {"broken", true, "broken.wav"},
+        {"badkind", true, "badkind.json"},
+        {"../../etc/passwd", true, "leaves its content folder"},
+        {"good", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        AudioClip* clip = AudioClip::Find(c.name, dir.string());
+        ASSERT_NE(clip, nullptr) << c.name;
+        EXPECT_EQ(clip->silent(), c.silent) << c.name;
+        EXPECT_EQ(AudioClip::Find(c.name, dir.string()), clip) << "loaded once";
+        EXPECT_EQ(static_cast<int>(log.lines().size()), c.log ? 1 : 0) << c.name;
+        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.name;
+        w.src->clip = clip;
+        w.src->Play();
+        EXPECT_EQ(w.src->isPlaying(), !c.silent) << c.name;
+        w.src->Stop();
+    }
+    AudioClip* good = AudioClip::Find("good", dir.string());
+    EXPECT_EQ(good->sampleRate(), 8000);
+    EXPECT_EQ(good->frameCount(), 100);
+    EXPECT_EQ(good->samples()[3], 300);
+    fs::remove_all(dir);
+}
+
+TEST(Audio, SynthesisedSoundsHaveTheShapeOfWhatTheyName) {
+    struct Case {
+        const char* name;
+        float minLen, maxLen;
+        double minZcr, maxZcr;  // brightness: crossings per second
+    };
+    const Case cases[] = {
+        {"footstep_grass_1", 0.08f, 0.35f, 7000, 1e9},  // crunchy rustle, the brightest
+        {"footstep_water_1", 0.08f, 0.5f, 300, 5000},   // wet and darker
+        {"splash", 0.4f, 1.3f, 1500, 1e9},
+        {"drink", 0.4f, 1.2f, 500, 4000},  // a run of tonal laps
+        {"eat", 0.4f, 1.2f, 4000, 1e9},    // crunching
+        {"bite", 0.05f, 0.3f, 500, 1e9},
+        {"hit", 0.08f, 0.45f, 0, 800},  // a deep thud
+        {"click", 0.005f, 0.08f, 1500, 1e9},
+        {"chime", 0.6f, 2.5f, 1500, 5000},  // ringing partials
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        AudioClip* clip = AudioClip::Find(c.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
+        ASSERT_FALSE(clip->silent()) << c.name;
+        EXPECT_GE(clip->length(), c.minLen) << c.name;
+        EXPECT_LE(clip->length(), c.maxLen) << c.name;
+        double z = CrossingsPerSecond(*clip);
+        EXPECT_GE(z, c.minZcr) << c.name;
+        EXPECT_LE(z, c.maxZcr) << c.name;
+        int peak = 0;
+        for (int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 10000) << c.name << " is audible";
+    }
+    // Variants of one footstep differ.
+    EXPECT_NE(AudioClip::Find("footstep_grass_1")->samples(), AudioClip::Find("footstep_grass_2")->samples());
+}
+
+// Run by NoDeviceRunsSilently in a child process whose OpenAL has no usable
+// backend.
+TEST(AudioNoDeviceChild, RunsSilently) {
+    if (!std::getenv("WH_AUDIO_NO_DEVICE_CHILD")) GTEST_SKIP() << "only run by NoDeviceRunsSilently";
+    LogCapture log;
+    for (int run = 0; run < 2; ++run) {
+        World w;
+        EXPECT_FALSE(Audio::deviceOpen());
+        w.src->clip = &Tone("quiet", 0.1f);
+        w.src->Play();
+        EXPECT_TRUE(w.src->isPlaying()) << "sources keep time without a device";
+        w.engine.RunFrames(10, 0.02f);
+        EXPECT_FALSE(w.src->isPlaying());
+        w.src->PlayOneShot(w.src->clip);
+        Audio::PlayClipAtPoint(w.scene, w.src->clip, {1, 2, 3});
+        w.engine.RunFrames(2, 0.02f);
+    }
+    EXPECT_EQ(log.Count("no audio device"), 1);
+}
+
+TEST(Audio, NoDeviceRunsSilently) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("WH_AUDIO_NO_DEVICE_CHILD", "1", 1);
+        setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+        execl("/proc/self/exe", "child", "--gtest_filter=AudioNoDeviceChild.RunsSilently",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child test failed";
+}
