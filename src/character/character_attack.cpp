@@ -1,0 +1,139 @@
+// CharacterAttack: melee and ranged resolution of one attack step.
+#include "character/character_attack.h"
+
+#include <cmath>
+
+#include "character/character_status.h"
+#include "character/character_system.h"
+#include "character/damage_manager.h"
+#include "common/physics.h"
+#include "common/random.h"
+#include "common/render.h"
+#include "common/scene.h"
+#include "control/orbit.h"
+#include "control/shake_camera.h"
+
+namespace wh {
+
+WH_REGISTER_COMPONENT(CharacterAttack);
+void CharacterAttack::Describe(ClassBuilder& d) {
+    using A = CharacterAttack;
+    d.Field("Offset", &A::Offset)
+        .Field("MeleeDirection", &A::MeleeDirection)
+        .Field("Force", &A::Force)
+        .Field("SoundHit", &A::SoundHit)
+        .Field("Activated", &A::Activated)
+        .Field("AverageDamage", &A::AverageDamage)
+        .Field("deploy", &A::deploy)
+        .Field("character", &A::character)
+        .Op("DoAttack", &A::DoAttack)
+        .Op("StartDamage", &A::StartDamage);
+}
+
+void CharacterAttack::Start() { character = GetComponent<CharacterSystem>(); }
+
+namespace {
+CharacterStatus* StatusOf(const CharacterAttack& a) {
+    if (CharacterSystem* c = a.character.get())
+        if (CharacterStatus* s = c->characterStatus.get()) return s;
+    return a.GetComponent<CharacterStatus>();
+}
+
+AudioClip* PickSound(const std::vector<Ref<AudioClip>>& sounds) {
+    if (sounds.empty()) return nullptr;
+    return sounds[Random::Range(0, static_cast<int>(sounds.size()))].get();
+}
+
+// The inventory's missile launch for a ranged attack. The animal's inventory
+// (a component whose class is or derives from CharacterInventory) launches
+// through its bound operation "InventoryRangeOption" when it is armed.
+void LaunchFromInventory(SceneObject& animal) {
+    for (auto& c : animal.components()) {
+        if (!c->desc().IsA("CharacterInventory")) continue;
+        const FieldDesc* armed = c->desc().FindField("IsArmed");
+        if (armed && armed->type == std::string("bool") && !*static_cast<bool*>(armed->address(c.get()))) return;
+        if (const OpDesc* op = c->desc().FindOp("InventoryRangeOption")) op->call(c.get(), OpArg{});
+        return;
+    }
+}
+}  // namespace
+
+void CharacterAttack::DoAttack() {
+    CharacterStatus* status = StatusOf(*this);
+    if (!status || status->PrimaryWeaponType == WeaponType::Melee)
+        DoDamage();
+    else
+        DoRangeDamage(nullptr);
+}
+
+bool CharacterAttack::WasHitted(const SceneObject* obj) const {
+    for (const auto& r : listObjHitted)
+        if (r.get() == obj) return true;
+    return false;
+}
+
+void CharacterAttack::AddObjHitted(SceneObject* obj) {
+    if (obj && !WasHitted(obj)) listObjHitted.push_back(obj);
+}
+
+void CharacterAttack::DoDamage() {
+    Activated = true;
+    CharacterStatus* status = StatusOf(*this);
+    SceneObject& self = object();
+    const float reach = status ? status->PrimaryWeaponDistance : 2.0f;
+    const int damage = status ? status->Damage : 0;
+    const Vec3 centre = self.position() + Offset;
+    const Vec3 forward = self.forward();
+
+    // Pointers from the query stay valid: removals happen at the end of the frame.
+    for (Collider* c : Physics::OverlapSphere(scene(), centre, reach)) {
+        SceneObject* o = c ? c->gameObject() : nullptr;
+        if (!o || o == &self || o->tag() == self.tag() || WasHitted(o)) continue;
+        DamageManager* dm = o->GetComponent<DamageManager>();
+        const Vec3 dir = (o->position() - self.position()).Normalized();
+        if (Vec3::Dot(dir, forward) < MeleeDirection) continue;
+
+        if (Camera* cam = Camera::main(scene()))
+            if (auto* orbit = cam->GetComponent<OrbitSceneObject>(); orbit && orbit->Target.get() == o)
+                ShakeCamera::Shake(scene(), 0.5f, 0.5f);
+
+        const Vec3 push = (forward + self.up()) * static_cast<float>(Force);
+        if (dm) {
+            if (AudioClip* clip = PickSound(SoundHit)) Audio::PlayClipAtPoint(scene(), clip, self.position());
+            const float roll = Random::Range(0.5f * static_cast<float>(damage), static_cast<float>(damage));
+            const int amount = static_cast<int>(std::trunc(roll)) + 1;
+            AverageDamage = amount;
+            dm->ApplayDamage(amount, push, &self);
+            dm->AddParticle(o->position() + Vec3{0, 1, 0});
+        }
+        if (Rigidbody* rb = c->attachedRigidbody()) rb->AddForce(push);
+        AddObjHitted(o);
+    }
+    if (!deploy) {
+        PlaySoundLaunch();
+        deploy = true;
+    }
+}
+
+void CharacterAttack::DoRangeDamage(SceneObject*) {
+    Activated = true;
+    if (deploy) return;
+    PlaySoundLaunch();
+    LaunchFromInventory(object());
+    deploy = true;
+}
+
+void CharacterAttack::StartDamage() {
+    listObjHitted.clear();
+    deploy = false;
+    Activated = false;
+}
+
+void CharacterAttack::PlaySoundLaunch() {
+    CharacterStatus* status = StatusOf(*this);
+    if (!status || status->SoundLaunch.empty()) return;
+    if (auto* source = GetComponent<AudioSource>()) source->volume = 0.5f;
+    if (AudioClip* clip = PickSound(status->SoundLaunch)) Audio::PlayClipAtPoint(scene(), clip, position());
+}
+
+}  // namespace wh

@@ -1,0 +1,18 @@
+// The calls the character core makes into the survival loop of a game scene:
+// experience, the task counter and the HUD's death and enemy panels. Each one
+// goes to the scene's one-per-scene instance and does nothing when there is
+// none (a test scene, the playground).
+#pragma once
+
+namespace wh {
+
+// LevelManager.instance.AddXP(xp)
+void SurvivalAddXP(int xp);
+// QuestManager.instance.AddQuestCounter(task)
+void SurvivalAddQuestCounter(int task);
+// Shows GameUI.instance's DeadWindow panel.
+void SurvivalShowDeadWindow();
+// Hides GameUI.instance's EnemyDefination panel.
+void SurvivalHideEnemyDefination();
+
+}  // namespace wh
