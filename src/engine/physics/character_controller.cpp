@@ -68,24 +68,65 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct Nearby : btBroadphaseAabbCallback {
-    const btCollisionObject* self = nullptr;
-    std::vector<btCollisionObject*>* out = nullptr;
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (co == self || (proxy->m_collisionFilterGroup & kTriggerGroup)) return true;
-        if (co->getUserIndex() == 1) {
-            auto* s = static_cast<ColliderState*>(co->getUserPointer());
-            if (s->kind == ShapeKind::Terrain) return true;  // handled exactly
-        } else if (co->getUserIndex() == 2) {
-            if (static_cast<BodyState*>(co->getUserPointer())->parts.empty()) return true;
-        } else {
-            return true;
-        }
-        out->push_back(co);
-        return true;
+// The exact bounds of a nearby object (controllers keep padded ones in the broadphase).
+inline void ExactAabb(const btCollisionObject* co, btVector3& mn, btVector3& mx) {
+    if (co->getUserIndex() == 1 && static_cast<const ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
+        co->getCollisionShape()->getAabb(co->getWorldTransform(), mn, mx);
+        return;
     }
-};
+    const btBroadphaseProxy* bp = co->getBroadphaseHandle();
+    mn = bp->m_aabbMin;
+    mx = bp->m_aabbMax;
+}
+
+// A ray from o along unit d, up to maxT, against an upright capsule (centre c,
+// radius R, half segment h: the Minkowski sum of two upright capsules).
+// Gives the entry distance and the outward normal there. A start inside
+// counts as no hit: recovery separates overlapping capsules.
+bool RayUprightCapsule(Vec3 o, Vec3 d, float maxT, Vec3 c, float R, float h, float& tOut, Vec3& nOut) {
+    Vec3 m = o - c;
+    auto inside = [&](Vec3 q) {
+        float y = std::clamp(q.y, -h, h);
+        return q.x * q.x + (q.y - y) * (q.y - y) + q.z * q.z < R * R - 1e-6f;
+    };
+    if (inside(m)) return false;
+    float best = maxT;
+    bool hit = false;
+    // The side: an infinite cylinder around the y axis, kept where |y| <= h.
+    float a = d.x * d.x + d.z * d.z;
+    if (a > 1e-12f) {
+        float b = m.x * d.x + m.z * d.z;
+        float cc = m.x * m.x + m.z * m.z - R * R;
+        float disc = b * b - a * cc;
+        if (disc >= 0) {
+            float t = (-b - std::sqrt(disc)) / a;
+            if (t >= 0 && t <= best && std::fabs(m.y + d.y * t) <= h) {
+                best = t;
+                hit = true;
+                Vec3 q = m + d * t;
+                nOut = Vec3(q.x, 0, q.z) / R;
+            }
+        }
+    }
+    // The caps: spheres at the segment's ends.
+    for (float e : {-h, h}) {
+        Vec3 s = m - Vec3(0, e, 0);
+        float b = Vec3::Dot(s, d);
+        float cc = s.SqrLength() - R * R;
+        float disc = b * b - cc;
+        if (disc < 0) continue;
+        float t = -b - std::sqrt(disc);
+        if (t < 0 || t > best) continue;
+        Vec3 q = s + d * t;
+        // Only the cap's outer half; the side covers the rest.
+        if ((e > 0 && q.y < 0) || (e < 0 && q.y > 0)) continue;
+        best = t;
+        hit = true;
+        nOut = q / R;
+    }
+    if (hit) tOut = best;
+    return hit;
+}
 
 struct Mover {
     PhysicsWorld& world;
@@ -104,17 +145,50 @@ struct Mover {
         if (len < 1e-7f || nearby.empty()) return h;
         auto* shape = static_cast<const btConvexShape*>(self.shape.get());
         btTransform from(btQuaternion::getIdentity(), ToBt(p)), to(btQuaternion::getIdentity(), ToBt(p + d));
+        const Vec3 dir = d / len;
         SweepCallback cb;
-        cb.dir = ToBt(d / len);
-        for (btCollisionObject* co : nearby)
+        cb.dir = ToBt(dir);
+        // The bounds this sweep passes through: most neighbours lie outside them.
+        const float ex = radius + 0.01f, ey = halfSegment + radius + 0.01f;
+        btVector3 smin(std::min(p.x, p.x + d.x) - ex, std::min(p.y, p.y + d.y) - ey, std::min(p.z, p.z + d.z) - ex);
+        btVector3 smax(std::max(p.x, p.x + d.x) + ex, std::max(p.y, p.y + d.y) + ey, std::max(p.z, p.z + d.z) + ex);
+        float best = len;
+        for (btCollisionObject* co : nearby) {
+            btVector3 omn, omx;
+            ExactAabb(co, omn, omx);
+            if (!TestAabbAgainstAabb2(smin, smax, omn, omx)) continue;
+            if (co->getUserIndex() == 1) {
+                auto* other = static_cast<ColliderState*>(co->getUserPointer());
+                if (other->kind == ShapeKind::Controller) {
+                    // Two upright capsules: exact and cheap, the common meeting in a herd.
+                    auto* oc = static_cast<const CharacterController*>(other->collider);
+                    Vec3 c = FromBt(co->getWorldTransform().getOrigin());
+                    float oh = std::max(oc->height * 0.5f - oc->radius, 0.0f);
+                    float t;
+                    Vec3 n;
+                    if (RayUprightCapsule(p, dir, best, c, radius + oc->radius, halfSegment + oh, t, n) &&
+                        Vec3::Dot(n, dir) < -1e-6f) {
+                        best = t;
+                        h.hit = true;
+                        h.distance = t;
+                        h.normal = n;
+                        Vec3 at = p + dir * t;
+                        h.point = at - n * radius;
+                        h.collider = other->collider;
+                    }
+                    continue;
+                }
+            }
             btCollisionWorld::objectQuerySingle(shape, from, to, co, co->getCollisionShape(), co->getWorldTransform(),
                                                 cb, 0.0f);
-        if (!cb.object) return h;
-        h.hit = true;
-        h.distance = static_cast<float>(cb.m_closestHitFraction) * len;
-        h.normal = FromBt(cb.normal).Normalized();
-        h.point = FromBt(cb.point);
-        h.collider = PhysicsWorld::ColliderOf(cb.object, nullptr, cb.child);
+        }
+        if (cb.object && cb.m_closestHitFraction * len < best) {
+            h.hit = true;
+            h.distance = static_cast<float>(cb.m_closestHitFraction) * len;
+            h.normal = FromBt(cb.normal).Normalized();
+            h.point = FromBt(cb.point);
+            h.collider = PhysicsWorld::ColliderOf(cb.object, nullptr, cb.child);
+        }
         return h;
     }
 
@@ -211,7 +285,30 @@ struct Mover {
             cb.me = me;
             Vec3 total;
             bool moved = false;
+            const float ex = radius + 1e-3f, ey = halfSegment + radius + 1e-3f;
+            btVector3 mn(p.x - ex, p.y - ey, p.z - ex), mx(p.x + ex, p.y + ey, p.z + ex);
             for (btCollisionObject* co : nearby) {
+                btVector3 omn, omx;
+                ExactAabb(co, omn, omx);
+                if (!TestAabbAgainstAabb2(mn, mx, omn, omx)) continue;
+                if (co->getUserIndex() == 1 &&
+                    static_cast<ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
+                    // Upright capsules overlap where their axes come closer than the radii.
+                    auto* oc = static_cast<const CharacterController*>(
+                        static_cast<ColliderState*>(co->getUserPointer())->collider);
+                    Vec3 c = FromBt(co->getWorldTransform().getOrigin());
+                    float oh = std::max(oc->height * 0.5f - oc->radius, 0.0f);
+                    float R = radius + oc->radius, H = halfSegment + oh;
+                    Vec3 q = p - c;
+                    q.y -= std::clamp(q.y, -H, H);
+                    float dist = q.Length();
+                    if (dist < R - 1e-3f) {
+                        Vec3 n = dist > 1e-5f ? q / dist : Vec3(1, 0, 0);
+                        total += n * (R - dist);
+                        moved = true;
+                    }
+                    continue;
+                }
                 cb.any = false;
                 cb.push = Vec3::Zero();
                 world.world()->contactPairTest(me, co, cb);
@@ -265,10 +362,17 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         Vec3 ext(r + skin + 0.01f, halfSeg + r + skin + 0.01f, r + skin + 0.01f);
         Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
-        Nearby cb;
-        cb.self = s->object_.get();
-        cb.out = &nearby;
-        world.world()->getBroadphase()->aabbTest(ToBt(mn), ToBt(mx), cb);
+        static thread_local std::vector<btCollisionObject*> cells;
+        cells.clear();
+        world.neighbours().Query(ToBt(mn), ToBt(mx), cells);
+        const btCollisionObject* me = s->object_.get();
+        const btVector3 qmn = ToBt(mn), qmx = ToBt(mx);
+        for (btCollisionObject* co : cells) {
+            if (co == me) continue;
+            btVector3 omn, omx;
+            ExactAabb(co, omn, omx);
+            if (TestAabbAgainstAabb2(qmn, qmx, omn, omx)) nearby.push_back(co);
+        }
     }
 
     Mover m{world, *s, *this, nearby, halfSeg, r, std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad), {}};

@@ -21,6 +21,7 @@ enum ObjectRole { kRoleCollider = 1, kRoleBody = 2 };
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kHugeDistance = 1e6f;
+constexpr float kControllerPad = 0.3f;
 
 Vec3 AbsScale(const SceneObject* o) {
     Vec3 s = o->lossyScale();
@@ -138,10 +139,86 @@ void ForEachLiveComponentOf(SceneObject* o, const std::function<void(Component&)
     }
 }
 
+// ---- neighbour grid -----------------------------------------------------------------
+
+void NeighbourGrid::Place(btCollisionObject* o, const btVector3& mn, const btVector3& mx, Footprint& fp) {
+    Footprint next;
+    next.x0 = CellOf(mn.x());
+    next.z0 = CellOf(mn.z());
+    next.x1 = CellOf(mx.x());
+    next.z1 = CellOf(mx.z());
+    next.large = static_cast<int64_t>(next.x1 - next.x0 + 1) * (next.z1 - next.z0 + 1) > kMaxCells;
+    next.in = true;
+    if (fp.in && fp == next) return;
+    Remove(o, fp);
+    if (next.large) {
+        large_.push_back(o);
+    } else {
+        for (int x = next.x0; x <= next.x1; ++x)
+            for (int z = next.z0; z <= next.z1; ++z) cells_[Key(x, z)].push_back(o);
+    }
+    fp = next;
+}
+
+void NeighbourGrid::Remove(btCollisionObject* o, Footprint& fp) {
+    if (!fp.in) return;
+    if (fp.large) {
+        std::erase(large_, o);
+    } else {
+        for (int x = fp.x0; x <= fp.x1; ++x)
+            for (int z = fp.z0; z <= fp.z1; ++z) {
+                auto it = cells_.find(Key(x, z));
+                if (it == cells_.end()) continue;
+                auto& v = it->second;
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (v[i] == o) {
+                        v[i] = v.back();
+                        v.pop_back();
+                        break;
+                    }
+                if (v.empty()) cells_.erase(it);
+            }
+    }
+    fp = Footprint{};
+}
+
+void NeighbourGrid::Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
+    // Objects spanning several cells are reported once: each carries the stamp
+    // of the last query that reported it.
+    if (++stamp_ == 0) stamp_ = 1;
+    auto take = [&](btCollisionObject* o) {
+        if (o->getUserIndex3() == stamp_) return;
+        o->setUserIndex3(stamp_);
+        out.push_back(o);
+    };
+    for (btCollisionObject* o : large_) take(o);
+    const int x0 = CellOf(mn.x()), x1 = CellOf(mx.x()), z0 = CellOf(mn.z()), z1 = CellOf(mx.z());
+    if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 4 * kMaxCells) {
+        for (auto& [k, v] : cells_)
+            for (btCollisionObject* o : v) take(o);
+        return;
+    }
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+            auto it = cells_.find(Key(x, z));
+            if (it == cells_.end()) continue;
+            for (btCollisionObject* o : it->second) take(o);
+        }
+}
+
+void PhysicsWorld::GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp) {
+    const btBroadphaseProxy* bp = o->getBroadphaseHandle();
+    if (!bp) return;
+    grid_.Place(o, bp->m_aabbMin, bp->m_aabbMax, fp);
+}
+
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // New pairs are looked for once per step, not on every move: controllers
+    // and static objects move their bounds often and pair with nothing.
+    broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -387,6 +464,7 @@ btTransform PhysicsWorld::ColliderTransform(const CS& s) const {
 
 void PhysicsWorld::Detach(CS& s) {
     if (s.object_) {
+        grid_.Remove(s.object_.get(), s.grid);
         if (s.inWorld) world_->removeCollisionObject(s.object_.get());
         s.object_.reset();
     }
@@ -444,6 +522,7 @@ void PhysicsWorld::Attach(CS& s) {
     s.object_->setWorldTransform(ColliderTransform(s));
     world_->addCollisionObject(s.object_.get(), group, mask);
     s.inWorld = true;
+    if (!trigger && s.kind != ShapeKind::Terrain) GridPlace(s.object_.get(), s.grid);
     if (s.kind == ShapeKind::Terrain) {
         s.terrainOrigin = o->position();
         terrains_.push_back(&s);
@@ -452,6 +531,7 @@ void PhysicsWorld::Attach(CS& s) {
 
 void PhysicsWorld::DestroyBody(BS& b) {
     if (b.body) {
+        grid_.Remove(b.body.get(), b.grid);
         world_->removeRigidBody(b.body.get());
         b.body.reset();
     }
@@ -521,6 +601,7 @@ void PhysicsWorld::RebuildBody(BS& b) {
         body->setCcdSweptSphereRadius(radius * 0.4f);
     }
     world_->addRigidBody(body, group, mask);
+    if (!empty) GridPlace(body, b.grid);
     if (!rb->useGravity) {
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setGravity(btVector3(0, 0, 0));
@@ -584,6 +665,7 @@ void PhysicsWorld::Sync() {
         }
         b.body->setWorldTransform(t);
         world_->updateSingleAabb(b.body.get());
+        if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
         for (CS* tr : b.triggers)
             if (tr->object_) {
                 tr->object_->setWorldTransform(t * tr->localToBody);
@@ -603,6 +685,7 @@ void PhysicsWorld::Sync() {
         s->object_->setWorldTransform(ColliderTransform(*s));
         if (s->kind == ShapeKind::Terrain) s->terrainOrigin = s->object->position();
         world_->updateSingleAabb(s->object_.get());
+        if (s->grid.in) GridPlace(s->object_.get(), s->grid);
     }
 }
 
@@ -617,11 +700,20 @@ void PhysicsWorld::SyncForQuery() {
 void PhysicsWorld::Step(Scene& scene, float dt) {
     scene_ = &scene;
     Sync();
-    if (!bodies_.empty()) world_->stepSimulation(dt, 0, dt);
+    if (!bodies_.empty()) {
+        world_->stepSimulation(dt, 0, dt);
+    } else {
+        // Nothing to simulate; the broadphase still tidies its trees once a step.
+        broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    }
     // Dynamic bodies write their pose back.
     for (auto& [rb, bp] : bodies_) {
         BS& b = *bp;
-        if (!b.body || b.kinematic) continue;
+        if (!b.body) continue;
+        if (b.kinematic) {
+            if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+            continue;
+        }
         const btTransform& t = b.body->getWorldTransform();
         Vec3 p = FromBt(t.getOrigin());
         Quat q = FromBt(t.getRotation());
@@ -637,6 +729,7 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
         if (b.body->isActive() || b.object->transformVersion() != b.seenVersion) {
             b.object->SetPositionAndRotation(p, q);
             b.seenVersion = b.object->transformVersion();
+            if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
         }
         for (CS* tr : b.triggers)
             if (tr->object_) {
@@ -987,8 +1080,19 @@ Bounds PhysicsWorld::BoundsOf(const Collider* c) {
 void PhysicsWorld::PlaceController(CS& s, Vec3 capsuleCenter) {
     if (!s.object_) return;
     s.object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(capsuleCenter)));
-    world_->updateSingleAabb(s.object_.get());
     s.seenVersion = s.object->transformVersion();
+    // The broadphase keeps a padded box around a walking controller and is told
+    // only when the capsule leaves it: every query tests shapes exactly after it.
+    btBroadphaseProxy* proxy = s.object_->getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 mn, mx;
+    s.shape->getAabb(s.object_->getWorldTransform(), mn, mx);
+    if (TestAabbAgainstAabb2(mn, mn, proxy->m_aabbMin, proxy->m_aabbMax) &&
+        TestAabbAgainstAabb2(mx, mx, proxy->m_aabbMin, proxy->m_aabbMax))
+        return;
+    const btVector3 pad(kControllerPad, kControllerPad, kControllerPad);
+    broadphase_->setAabb(proxy, mn - pad, mx + pad, dispatcher_.get());
+    GridPlace(s.object_.get(), s.grid);
 }
 
 }  // namespace wh

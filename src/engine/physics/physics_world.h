@@ -12,6 +12,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,35 @@
 #include "common/scene.h"
 
 namespace wh {
+
+// A uniform grid over x and z of every solid collision object except terrains:
+// the character mover's neighbour query. Bullet's tree answers it too, but a
+// herd of controllers that move every frame keeps that tree busy and deep;
+// the grid answers in a few cell lookups whatever the herd's size.
+class NeighbourGrid {
+public:
+    static constexpr float kCell = 4.0f;
+    // Objects spanning more cells than this are kept in one list checked always.
+    static constexpr int kMaxCells = 64;
+    struct Footprint {
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+        bool large = false;
+        bool in = false;
+        bool operator==(const Footprint&) const = default;
+    };
+    void Place(btCollisionObject* o, const btVector3& mn, const btVector3& mx, Footprint& fp);
+    void Remove(btCollisionObject* o, Footprint& fp);
+    // Calls out for every object whose cells meet the box, each once.
+    void Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out);
+
+private:
+    static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+    static int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+    std::unordered_map<int64_t, std::vector<btCollisionObject*>> cells_;
+    std::vector<btCollisionObject*> large_;
+    int stamp_ = 0;
+};
+
 namespace physics_detail {
 
 // Collision groups: who pairs with whom in the simulation. Triggers and
@@ -67,6 +97,7 @@ struct ColliderState {
     btTransform localToBody;     // placement inside the body (trigger parts too)
     uint64_t seenVersion = 0;
     bool inWorld = false;
+    NeighbourGrid::Footprint grid;
 };
 
 struct BodyState {
@@ -85,6 +116,7 @@ struct BodyState {
     float builtMass = 0;
     bool builtFreeze = false, builtGravity = true, builtContinuous = false;
     float builtDrag = -1, builtAngularDrag = -1;
+    NeighbourGrid::Footprint grid;
 };
 
 inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -147,6 +179,7 @@ public:
     // Every static terrain of the world (the controller's exact ground query).
     const std::vector<physics_detail::ColliderState*>& terrains() const { return terrains_; }
     uint64_t frameOfLastSync() const { return lastSyncFrame_; }
+    NeighbourGrid& neighbours() { return grid_; }
 
 private:
     using CS = physics_detail::ColliderState;
@@ -183,6 +216,8 @@ private:
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
     std::vector<Pair> pairs_;  // current overlaps, sorted
+    NeighbourGrid grid_;
+    void GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp);
     bool unloading_ = false;
     int64_t lastSyncFrame_ = -1;
     Scene* scene_ = nullptr;

@@ -81,7 +81,9 @@ float Heightfield::SampleHeightAndNormal(float x, float z, Vec3& normal) const {
         dz = h11 - h10;
         h = h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
     }
-    normal = Vec3(-dx / cx, 1.0f, -dz / cz).Normalized();
+    float nx = -dx / cx, nz = -dz / cz;
+    float inv = 1.0f / std::sqrt(nx * nx + 1.0f + nz * nz);
+    normal = Vec3(nx * inv, inv, nz * inv);
     return h;
 }
 
