@@ -56,7 +56,7 @@ public:
     std::string mesh = "box";
     Material material;
     // Faces of round meshes (sphere, capsule, cylinder, cone) around the axis.
-    int segments = 10;
+    int segments = 8;
 
     // The material instance (Unity-style spelling for game code).
     Material& GetMaterial() { return material; }

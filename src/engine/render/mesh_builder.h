@@ -34,7 +34,10 @@ struct MeshData {
 
 // False for an unknown primitive name.
 bool BuildPrimitive(const std::string& name, int segments, MeshData& out);
-// The terrain's grid in its object's local space, coloured by height and slope.
-void BuildTerrain(const Terrain& t, MeshData& out);
+// The terrain's grid in its object's local space, coloured by height and
+// slope: the cells [x0, x1) x [z0, z1) (a chunk; all cells by default),
+// sampling every `step`-th grid point (distant chunks use coarser steps).
+void BuildTerrain(const Terrain& t, MeshData& out, int x0 = 0, int z0 = 0, int x1 = 1 << 30, int z1 = 1 << 30,
+                  int step = 1);
 
 }  // namespace wh

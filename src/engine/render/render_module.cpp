@@ -29,16 +29,18 @@ const char* kVert = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;   // per instance: 3..6
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iTexST;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 flat out vec4 vColor;
 out vec2 vUV;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vColor = aColor;
-    vUV = aUV;
+    vColor = aColor * iColor;
+    vUV = aUV * iTexST.xy + iTexST.zw;
     gl_Position = uViewProj * w;
 }
 )";
@@ -47,9 +49,7 @@ const char* kFrag = R"(
 in vec3 vWorld;
 flat in vec4 vColor;
 in vec2 vUV;
-uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec4 uTexST;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -61,16 +61,18 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform int uFogOn;
 uniform int uUnlit;
+uniform int uTextured;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toCam = uCamPos - vWorld;
     if (dot(n, toCam) < 0.0) n = -n;
-    vec4 base = vColor * uColor * texture(uTex, vUV * uTexST.xy + uTexST.zw);
+    vec4 base = vColor;
+    if (uTextured == 1) base *= texture(uTex, vUV);
     vec3 c = base.rgb;
     if (uUnlit == 0) {
         vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
-        for (int i = 0; i < 4; ++i) {
+        if (uPointCount > 0) for (int i = 0; i < 4; ++i) {
             if (i >= uPointCount) break;
             vec3 l = uPointPosRange[i].xyz - vWorld;
             float d = length(l);
@@ -140,15 +142,28 @@ void ModelMatrix(const SceneObject& o, float m[16]) {
 
 class RendererGl {
 public:
+    // Per-instance data: model matrix, colour, texture scale/offset.
+    struct Instance {
+        float model[16];
+        float color[4];
+        float texST[4];
+    };
+    struct Batch {
+        GpuMesh* mesh;
+        GLuint tex;
+        bool unlit;
+        size_t first, count;
+    };
     bool Init() {
         program_ = MakeProgram(kVert, kFrag, "lit");
         if (!program_) return false;
         auto U = [&](const char* n) { return glGetUniformLocation(program_, n); };
-        uModel_ = U("uModel"), uViewProj_ = U("uViewProj"), uColor_ = U("uColor"), uTex_ = U("uTex");
-        uTexST_ = U("uTexST"), uCamPos_ = U("uCamPos"), uSunDir_ = U("uSunDir"), uSunColor_ = U("uSunColor");
+        uViewProj_ = U("uViewProj"), uTex_ = U("uTex");
+        uCamPos_ = U("uCamPos"), uSunDir_ = U("uSunDir"), uSunColor_ = U("uSunColor");
         uAmbient_ = U("uAmbient"), uPointCount_ = U("uPointCount"), uPointPosRange_ = U("uPointPosRange");
         uPointColor_ = U("uPointColor"), uFogColor_ = U("uFogColor"), uFog_ = U("uFog"), uFogOn_ = U("uFogOn");
         uUnlit_ = U("uUnlit");
+        uTextured_ = U("uTextured");
         glGenVertexArrays(1, &dynVao_);
         glGenBuffers(1, &dynVbo_);
         glBindVertexArray(dynVao_);
@@ -160,20 +175,22 @@ public:
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(28));
         glBindVertexArray(0);
+        glGenBuffers(1, &instVbo_);
         return true;
     }
 
     ~RendererGl() {
         for (auto& [k, g] : meshes_) Free(g);
-        for (auto& [k, g] : terrains_) Free(g.mesh);
+        for (auto& [k, g] : terrains_) FreeTerrain(g);
         if (program_) glDeleteProgram(program_);
         if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
         if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
+        if (instVbo_) glDeleteBuffers(1, &instVbo_);
         GlTextures::Get().ReleaseAll();
     }
 
     void ForgetTerrains() {
-        for (auto& [k, g] : terrains_) Free(g.mesh);
+        for (auto& [k, g] : terrains_) FreeTerrain(g);
         terrains_.clear();
     }
 
@@ -218,8 +235,15 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
+    // A terrain in chunks of kChunk x kChunk cells, each culled on its own.
+    static constexpr int kChunk = 32;
+    static constexpr int kLods = 3;  // steps 1, 2 and 4
+    struct TerrainChunk {
+        GpuMesh lod[kLods];
+        int x0, z0;
+    };
     struct TerrainMesh {
-        GpuMesh mesh;
+        std::vector<TerrainChunk> chunks;
         uint64_t version = 0;
     };
 
@@ -244,15 +268,33 @@ private:
         return &g;
     }
 
-    GpuMesh* TerrainGpu(Terrain& t) {
+    TerrainMesh* TerrainGpu(Terrain& t) {
         TerrainMesh& tm = terrains_[&t];
-        if (tm.version != t.version() || !tm.mesh.vao) {
-            MeshData m;
-            BuildTerrain(t, m);
-            Upload(tm.mesh, m);
+        if (tm.version != t.version() || tm.chunks.empty()) {
+            FreeTerrain(tm);
+            const Heightfield& hf = t.heightfield();
+            for (int z = 0; z + 1 < hf.depth; z += kChunk)
+                for (int x = 0; x + 1 < hf.width; x += kChunk) tm.chunks.push_back({{}, x, z});
             tm.version = t.version();
         }
-        return &tm.mesh;
+        return &tm;
+    }
+
+    // The chunk's mesh at a level of detail, built on first use.
+    GpuMesh* ChunkLod(Terrain& t, TerrainChunk& c, int lod) {
+        GpuMesh& g = c.lod[lod];
+        if (!g.vao) {
+            MeshData m;
+            BuildTerrain(t, m, c.x0, c.z0, c.x0 + kChunk, c.z0 + kChunk, 1 << lod);
+            Upload(g, m);
+        }
+        return &g;
+    }
+
+    static void FreeTerrain(TerrainMesh& tm) {
+        for (auto& c : tm.chunks)
+            for (auto& g : c.lod) Free(g);
+        tm.chunks.clear();
     }
 
     void DrawView(Scene& s, Camera& cam, const RenderSettings::Resolved& env, bool clear) {
@@ -299,62 +341,148 @@ private:
         glUniform1i(uTex_, 0);
         glActiveTexture(GL_TEXTURE0);
 
-        Vec3 camFwd = cam.object().forward();
-        float farSq = cam.farClipPlane * cam.farClipPlane;
-        std::vector<std::pair<float, MeshRenderer*>> transparent;
+        ExtractPlanes(vp);
+        // Opaque renderers are grouped by mesh, texture and lighting and
+        // drawn instanced; transparent ones one by one, far to near.
+        struct Item {
+            GpuMesh* mesh;
+            GLuint tex;
+            bool unlit;
+            MeshRenderer* r;
+        };
+        std::vector<Item> opaque;
+        std::vector<std::pair<float, Item>> transparent;
+        // Beyond the fog's end everything is the clear colour: not drawn.
+        fogCull_ = env.fog && !cam.orthographic && cam.clearWithSky && env.fogColor == env.sky ? env.fogEnd : -1;
+        camPos_ = cp;
         for (MeshRenderer* r : s.FindAll<MeshRenderer>()) {
             if (!r->enabled()) continue;
-            if (r->material.transparent || r->material.color.a < 0.999f) {
-                Vec3 d = r->object().position() - cp;
-                transparent.push_back({d.SqrLength(), r});
-                continue;
+            const Material& mat = r->material;
+            GLuint tex = mat.mainTexture.empty() ? GlTextures::Get().White() : GlTextures::Get().Find(mat.mainTexture);
+            bool clear = mat.transparent || mat.color.a < 0.999f;
+            auto add = [&](GpuMesh* g) {
+                if (!g || !g->count || !Visible(*r, *g)) return;
+                Item it{g, tex, mat.unlit, r};
+                if (clear) transparent.push_back({(r->object().position() - cp).SqrLength(), it});
+                else opaque.push_back(it);
+            };
+            if (r->mesh == "terrain") {
+                Terrain* t = r->GetComponent<Terrain>();
+                if (!t) continue;
+                // Near chunks in full detail, farther ones coarser (the fog
+                // hides the change); the finest level sets the bounds.
+                for (TerrainChunk& c : TerrainGpu(*t)->chunks) {
+                    GpuMesh* fine = ChunkLod(*t, c, 0);
+                    if (!fine->count || !Visible(*r, *fine)) continue;
+                    Vec3 centre = r->object().TransformPoint((fine->bmin + fine->bmax) * 0.5f);
+                    float d = (centre - cp).Length() - (fine->bmax - fine->bmin).Length() * 0.5f;
+                    int lod = d < 40 ? 0 : d < 90 ? 1 : 2;
+                    add(ChunkLod(*t, c, lod));
+                }
+            } else {
+                add(Primitive(r->mesh, LodSegments(*r)));
             }
-            DrawRenderer(*r, cp, camFwd, farSq, cam);
         }
-        std::sort(transparent.begin(), transparent.end(),
-                  [](auto& a, auto& b) { return a.first > b.first; });
+        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.tex != b.tex) return a.tex < b.tex;
+            return a.unlit < b.unlit;
+        });
+        std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        inst_.clear();
+        batches_.clear();
+        for (const Item& it : opaque) {
+            if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().tex != it.tex ||
+                batches_.back().unlit != it.unlit)
+                batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 0});
+            inst_.push_back(MakeInstance(*it.r));
+            ++batches_.back().count;
+        }
+        size_t opaqueBatches = batches_.size();
+        for (auto& [d, it] : transparent) {
+            batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 1});
+            inst_.push_back(MakeInstance(*it.r));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        glBufferData(GL_ARRAY_BUFFER, inst_.size() * sizeof(Instance), inst_.data(), GL_STREAM_DRAW);
+        for (size_t i = 0; i < batches_.size(); ++i) {
+            if (i == opaqueBatches) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            const Batch& b = batches_[i];
+            glUniform1i(uUnlit_, b.unlit ? 1 : 0);
+            glUniform1i(uTextured_, b.tex != GlTextures::Get().White() ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, b.tex);
+            glBindVertexArray(b.mesh->vao);
+            BindInstances(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            ++drawCalls_;
+        }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& [d, r] : transparent) DrawRenderer(*r, cp, camFwd, farSq, cam);
         DrawParticles(s, cam);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
     }
 
-    void DrawRenderer(MeshRenderer& r, Vec3 cp, Vec3 camFwd, float farSq, Camera& cam) {
-        GpuMesh* g = nullptr;
-        if (r.mesh == "terrain") {
-            Terrain* t = r.GetComponent<Terrain>();
-            if (!t) return;
-            g = TerrainGpu(*t);
-        } else {
-            g = Primitive(r.mesh, r.segments);
+    void BindInstances(size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        const size_t base = first * sizeof(Instance);
+        for (int k = 0; k < 6; ++k) {
+            glEnableVertexAttribArray(3 + k);
+            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + k * 16));
+            glVertexAttribDivisor(3 + k, 1);
         }
-        if (!g || !g->count) return;
+    }
+
+    static Instance MakeInstance(const MeshRenderer& r) {
+        Instance in;
+        ModelMatrix(r.object(), in.model);
+        const Material& m = r.material;
+        in.color[0] = m.color.r, in.color[1] = m.color.g, in.color[2] = m.color.b, in.color[3] = m.color.a;
+        in.texST[0] = m.mainTextureScale.x, in.texST[1] = m.mainTextureScale.y;
+        in.texST[2] = m.mainTextureOffset.x, in.texST[3] = m.mainTextureOffset.y;
+        return in;
+    }
+
+    // Round meshes far away get fewer faces: past 25 units about two thirds,
+    // past 60 units half (never below 5 around).
+    int LodSegments(const MeshRenderer& r) const {
+        float d2 = (r.object().position() - camPos_).SqrLength();
+        int s = r.segments;
+        if (d2 > 60 * 60) s = s / 2;
+        else if (d2 > 25 * 25) s = s * 2 / 3;
+        return std::max(std::min(5, r.segments), s);
+    }
+
+    // The view frustum's planes (normals inward) from the view-projection.
+    void ExtractPlanes(const float m[16]) {
+        auto row = [&](int r, int c) { return m[c * 4 + r]; };
+        for (int i = 0; i < 6; ++i) {
+            int axis = i / 2;
+            float sign = i % 2 ? -1.0f : 1.0f;
+            float len = 0;
+            for (int c = 0; c < 4; ++c) planes_[i][c] = row(3, c) + sign * row(axis, c);
+            len = std::sqrt(planes_[i][0] * planes_[i][0] + planes_[i][1] * planes_[i][1] + planes_[i][2] * planes_[i][2]);
+            if (len > 0)
+                for (float& v : planes_[i]) v /= len;
+        }
+    }
+
+    bool Visible(const MeshRenderer& r, const GpuMesh& g) const {
         const SceneObject& o = r.object();
-        // Cheap culling: objects well behind the camera or beyond the far plane.
-        Vec3 p = o.position();
         Vec3 s = o.lossyScale();
-        float radius = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) *
-                       std::max((g->bmax - g->bmin).Length() * 0.5f, 0.5f);
-        Vec3 d = p - cp;
-        if (!cam.orthographic && Vec3::Dot(d, camFwd) < -radius) return;
-        if (d.SqrLength() > farSq + radius * radius * 4 + 2 * radius * cam.farClipPlane) return;
-        float m[16];
-        ModelMatrix(o, m);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, m);
-        const Material& mat = r.material;
-        glUniform4f(uColor_, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        glUniform4f(uTexST_, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
-                    mat.mainTextureOffset.y);
-        glUniform1i(uUnlit_, mat.unlit ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, mat.mainTexture.empty() ? GlTextures::Get().White()
-                                                             : GlTextures::Get().Find(mat.mainTexture));
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        Vec3 lc = (g.bmin + g.bmax) * 0.5f;
+        Vec3 c = o.TransformPoint(lc);
+        float radius = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) * (g.bmax - g.bmin).Length() * 0.5f;
+        for (const auto& p : planes_)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+        if (fogCull_ > 0 && (c - camPos_).Length() - radius > fogCull_) return false;
+        return true;
     }
 
     void DrawParticles(Scene& s, Camera& cam) {
@@ -385,25 +513,32 @@ private:
             }
         }
         if (dyn_.empty()) return;
-        float id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, id);
-        glUniform4f(uColor_, 1, 1, 1, 1);
-        glUniform4f(uTexST_, 1, 1, 0, 0);
+        Instance one{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 0, 0}};
+        inst_.push_back(one);
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &one, GL_STREAM_DRAW);
         glUniform1i(uUnlit_, 1);
+        glUniform1i(uTextured_, 0);
         glBindTexture(GL_TEXTURE_2D, GlTextures::Get().White());
         glBindVertexArray(dynVao_);
+        BindInstances(0);
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
         glBufferData(GL_ARRAY_BUFFER, dyn_.size() * sizeof(MeshVertex), dyn_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dyn_.size()));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(dyn_.size()), 1);
         ++drawCalls_;
     }
 
     GLuint program_ = 0;
-    GLint uModel_, uViewProj_, uColor_, uTex_, uTexST_, uCamPos_, uSunDir_, uSunColor_, uAmbient_;
-    GLint uPointCount_, uPointPosRange_, uPointColor_, uFogColor_, uFog_, uFogOn_, uUnlit_;
+    GLint uViewProj_, uTex_, uCamPos_, uSunDir_, uSunColor_, uAmbient_;
+    GLint uPointCount_, uPointPosRange_, uPointColor_, uFogColor_, uFog_, uFogOn_, uUnlit_, uTextured_;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Terrain*, TerrainMesh> terrains_;
-    GLuint dynVao_ = 0, dynVbo_ = 0;
+    GLuint dynVao_ = 0, dynVbo_ = 0, instVbo_ = 0;
+    std::vector<Instance> inst_;
+    std::vector<Batch> batches_;
+    float planes_[6][4];
+    float fogCull_ = -1;
+    Vec3 camPos_;
     std::vector<MeshVertex> dyn_;
     int drawCalls_ = 0;
 };
