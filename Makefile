@@ -24,6 +24,10 @@ build: configure
 run: build
 	./$(BUILD)/wildhood $(ARGS)
 
+# The character playground: the fox, its camera and a dummy to bite.
+playground: build
+	./$(BUILD)/wildhood --scene Playground $(ARGS)
+
 test: build
 	cd $(BUILD) && ALSOFT_DRIVERS=null ctest --output-on-failure -j $(JOBS)
 

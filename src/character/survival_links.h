@@ -1,7 +1,7 @@
 // The calls the character core makes into the survival loop of a game scene:
 // experience, the task counter and the HUD's death and enemy panels. Each one
 // goes to the scene's one-per-scene instance and does nothing when there is
-// none (a test scene, the playground).
+// none (a test scene, the playground). Each is one call into src/survival/.
 #pragma once
 
 namespace wh {

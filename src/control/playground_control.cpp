@@ -18,7 +18,8 @@ void PlaygroundControl::Describe(ClassBuilder& d) {
         .Field("Orbit", &P::Orbit)
         .Field("AttackKey", &P::AttackKey)
         .Field("JumpKey", &P::JumpKey)
-        .Field("TurnRate", &P::TurnRate);
+        .Field("TurnRate", &P::TurnRate)
+        .Field("IntroRunSeconds", &P::IntroRunSeconds);
 }
 
 void PlaygroundControl::Update() {
@@ -31,6 +32,8 @@ void PlaygroundControl::Update() {
         orbit->Data.Azimuth += cam->axisX() * TurnRate * clock().deltaTime();
 
     Vec2 stick = MoveStick ? MoveStick->axis() : Vec2{in.GetAxis("Horizontal"), in.GetAxis("Vertical")};
+    if (stick.SqrLength() > 0 || in.touchCount() > 0) IntroRunSeconds = 0;
+    if (clock().time() < IntroRunSeconds) stick = {1.0f, 0.12f};
     // Camera-relative: up on the stick walks away from the camera.
     Vec3 forward = orbit ? orbit->object().forward() : Vec3::Forward();
     forward.y = 0;

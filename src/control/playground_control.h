@@ -30,6 +30,9 @@ public:
     std::string AttackKey = "Space";
     std::string JumpKey = "LeftShift";
     float TurnRate = 0.6f;  // orbit half-turns per second at full stick
+    // For this many seconds from the start, until the first input, the animal
+    // runs a wide arc by itself (a show run for screenshots and attract loops).
+    float IntroRunSeconds = 0;
 
     void Update() override;
 };

@@ -8,6 +8,7 @@
 #include "common/engine.h"
 #include "common/physics.h"
 #include "core/temp_content.h"
+#include "survival/level_manager.h"
 
 namespace wh {
 namespace {
@@ -173,8 +174,12 @@ TEST_F(StatusTest, AnEnemyDiesInTheNextFrameLeavingItsCorpseInItsPoseForFiveSeco
     Load({AnimalJson("Enemy",
                      R"("HP": 1, "BaseDefend": 0, "DefendInventory": 0, "isenemy": true, "XpReward": 7,
                         "DeadbodyModel": { "template": "Corpse" })",
-                     {3, 0, 2})});
+                     {3, 0, 2}),
+          R"({ "name": "Levels", "components": [ { "type": "LevelManager", "MaximumXps": [100, 200] } ] })"});
     engine.RunFrames(2, 0.02f);
+    LevelManager* levels = LevelManager::instance.get();
+    ASSERT_NE(levels, nullptr);
+    const int xp = levels->CurrentXP;
     CharacterStatus* st = Status("Enemy");
     ASSERT_NE(st, nullptr);
     SceneObject* enemy = st->gameObject();
@@ -195,6 +200,7 @@ TEST_F(StatusTest, AnEnemyDiesInTheNextFrameLeavingItsCorpseInItsPoseForFiveSeco
     EXPECT_LT(Vec3::Distance(head->position(), headPos), 0.05f) << "bone by bone, the animal's pose";
     EXPECT_LT(Quat::Angle(head->rotation(), headRot), 1.0f);
     EXPECT_NE(corpse->Find("Body/Tail"), nullptr) << "bones the animal lacks stay as they are";
+    EXPECT_EQ(levels->CurrentXP, xp + 7) << "the player receives the enemy's experience";
     // The killing blow pushes the corpse's body along +z.
     engine.RunFrames(1, 0.02f);
     EXPECT_GT(corpse->Find("Body")->GetComponent<Rigidbody>()->velocity().z, 0.5f);
