@@ -15,10 +15,10 @@ using namespace wh;
 
 static void BM_StoreRead(benchmark::State& state) {
     ProgressStore s(":memory:");
-    const char* keys[] = {"RESETGAME", "CHARACTER", "FIRSTPLAY", "TUTORIALSHOWED", "BUYUME_X", "BUYUME_Y",
-                          "BUYUME_Z", "CHARACTERLEVEL", "CURRENTXP", "BABYCONTROL", "WOMANCONTROL",
-                          "QUESTNUMBERCOUNTER", "QUEST0COUNT", "QUESTSCOMPLETED", "DAYLENGTH", "CURRENTTIME",
-                          "CURRENTDAY", "CURRENTSEASON"};
+    const char* keys[] = {
+        "RESETGAME",   "CHARACTER",       "FIRSTPLAY", "TUTORIALSHOWED", "BUYUME_X",     "BUYUME_Y",
+        "BUYUME_Z",    "CHARACTERLEVEL",  "CURRENTXP", "BABYCONTROL",    "WOMANCONTROL", "QUESTNUMBERCOUNTER",
+        "QUEST0COUNT", "QUESTSCOMPLETED", "DAYLENGTH", "CURRENTTIME",    "CURRENTDAY",   "CURRENTSEASON"};
     for (const char* k : keys) s.SetInt(k, 3);
     size_t i = 0;
     for (auto _ : state) {
@@ -29,7 +29,8 @@ static void BM_StoreRead(benchmark::State& state) {
 BENCHMARK(BM_StoreRead);
 
 static void BM_StoreCommit3Keys(benchmark::State& state) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wh_bench_store_" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("wh_bench_store_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
         ProgressStore s((dir / "progress.db").string());
@@ -49,9 +50,9 @@ static void BM_StoreCommit3Keys(benchmark::State& state) {
 BENCHMARK(BM_StoreCommit3Keys)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 static void BM_AnimSample200x12Bones2Layers(benchmark::State& state) {
-    const char* bones[] = {"Body",          "Body/Neck",     "Body/Neck/Head", "Body/Neck/Head/Jaw",
-                           "Body/Tail",     "Body/Tail/Tip", "Body/LegFL",     "Body/LegFR",
-                           "Body/LegBL",    "Body/LegBR",    "Body/EarL",      "Body/EarR"};
+    const char* bones[] = {"Body",       "Body/Neck",     "Body/Neck/Head", "Body/Neck/Head/Jaw",
+                           "Body/Tail",  "Body/Tail/Tip", "Body/LegFL",     "Body/LegFR",
+                           "Body/LegBL", "Body/LegBR",    "Body/EarL",      "Body/EarR"};
     AnimationClip& run = AnimationClip::Create("bench_run");
     run.length = 0.6f;
     run.wrapMode = WrapMode::Loop;

@@ -34,7 +34,7 @@ struct AdvertCard {
 };
 
 class Adverts {
-public:
+  public:
     static constexpr float kCardSeconds = 4.0f;
 
     static void Show();

@@ -60,7 +60,7 @@ struct AnimationTrack {
     std::string path;  // relative to the animated object; "" = the object itself
     Property property = Property::Position;
     std::vector<float> times;
-    std::vector<Vec3> vectors;  // position or scale keys
+    std::vector<Vec3> vectors;    // position or scale keys
     std::vector<Quat> rotations;  // rotation keys
 
     int keyCount() const { return static_cast<int>(times.size()); }
@@ -79,7 +79,7 @@ struct AnimationEvent {
 };
 
 class AnimationClip : public Object {
-public:
+  public:
     explicit AnimationClip(std::string name = {}) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
@@ -108,7 +108,7 @@ public:
     static AnimationClip& Create(const std::string& name);
     static AnimationClip* Find(const std::string& name, const std::string& contentDir = {});
 
-private:
+  private:
     std::string name_;
 };
 
@@ -124,12 +124,12 @@ class Animation;
 
 // The playing state of one clip inside an Animation component.
 class AnimationState {
-public:
+  public:
     const std::string& name() const { return name_; }
     AnimationClip* clip() const { return clip_.get(); }
     float length() const;
 
-    float time = 0;   // seconds
+    float time = 0;  // seconds
     float speed = 1;
     int layer = 0;
     AnimationBlendMode blendMode = AnimationBlendMode::Blend;
@@ -141,7 +141,7 @@ public:
     float normalizedTime() const;
     void SetNormalizedTime(float t);
 
-private:
+  private:
     friend class Animation;
     friend class AnimationPlayer;
     std::string name_;
@@ -155,13 +155,13 @@ private:
 
 class Animation : public Component {
     WH_COMPONENT(Animation, Component)
-public:
+  public:
     Animation();
     ~Animation() override;
 
-    Ref<AnimationClip> clip;               // the default clip
+    Ref<AnimationClip> clip;                // the default clip
     std::vector<Ref<AnimationClip>> clips;  // the clips the component holds
-    bool playAutomatically = true;         // play the default clip when enabled
+    bool playAutomatically = true;          // play the default clip when enabled
 
     // Adds a clip (a state named after it, or `name`); replaces a state of
     // the same name.
@@ -178,8 +178,7 @@ public:
     // Fades the named state in over fadeLength seconds and the others of its
     // layer (or all) out, stopping them when their weight reaches 0. Calling
     // it again while the fade runs changes nothing.
-    void CrossFade(const std::string& name, float fadeLength = 0.3f,
-                   PlayMode mode = PlayMode::StopSameLayer);
+    void CrossFade(const std::string& name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
     // Starts the named state once every other state has stopped
     // (CompleteOthers), or at once from its beginning beside the others
     // (PlayNow). Returns the state, or nullptr without one.
@@ -204,7 +203,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class AnimationPlayer;
     void EnsureStates();
     AnimationState* StateOrLoad(const std::string& name);

@@ -51,8 +51,8 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;     // normalized time of the source state
-    float duration = 0.1f;  // fade seconds
+    float exitTime = 1;                // normalized time of the source state
+    float duration = 0.1f;             // fade seconds
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -65,14 +65,14 @@ struct AnimatorStateDef {
 };
 
 class AnimatorController : public Object {
-public:
+  public:
     explicit AnimatorController(std::string name = {}) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
 
     std::vector<AnimatorStateDef> states;
     std::vector<AnimatorTransition> transitions;
     std::vector<std::pair<std::string, int>> parameters;  // name, default value
-    std::string defaultState;                           // empty: the first state
+    std::string defaultState;                             // empty: the first state
 
     int FindState(const std::string& name) const;
     bool FromJson(const Json& j, const std::string& contentDir, std::string* error);
@@ -83,7 +83,7 @@ public:
     static AnimatorController& Create(const std::string& name);
     static AnimatorController* Find(const std::string& name, const std::string& contentDir = {});
 
-private:
+  private:
     std::string name_;
 };
 
@@ -106,7 +106,7 @@ struct AnimatorStateInfo {
 
 class Animator : public Component {
     WH_COMPONENT(Animator, Component)
-public:
+  public:
     Animator();
     ~Animator() override;
 
@@ -139,7 +139,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Bind();
     bool ConditionsHold(const AnimatorTransition& t) const;
     void StartTransition(int to, float duration);

@@ -27,7 +27,7 @@
 namespace wh {
 
 class AudioClip : public Object {
-public:
+  public:
     AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate, int channels);
 
     const std::string& name() const { return name_; }
@@ -48,7 +48,7 @@ public:
                              int channels = 1);
     static AudioClip* Find(const std::string& name, const std::string& contentDir = {});
 
-private:
+  private:
     std::string name_;
     std::vector<int16_t> samples_;
     int sampleRate_ = 44100;
@@ -66,7 +66,7 @@ struct FieldTraits<Ref<AudioClip>> {
 
 class AudioSource : public Component {
     WH_COMPONENT(AudioSource, Component)
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
 
@@ -105,13 +105,13 @@ public:
 
 class AudioListener : public Component {
     WH_COMPONENT(AudioListener, Component)
-public:
+  public:
     AudioListener();
     ~AudioListener() override;
 };
 
 class Audio {
-public:
+  public:
     // Plays `clip` once at `point` (3D) and forgets it.
     static void PlayClipAtPoint(Scene& scene, AudioClip* clip, Vec3 point, float volume = 1);
     static void PlayClipAtPoint(Scene& scene, const Ref<AudioClip>& clip, Vec3 point, float volume = 1) {

@@ -19,7 +19,7 @@
 namespace wh {
 
 class Links {
-public:
+  public:
     using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 
     // True when the address was accepted and handed to the launcher.

@@ -31,7 +31,7 @@ namespace wh {
 class Engine;
 
 class ProgressStore {
-public:
+  public:
     // An open store on `path` (see above for ":memory:").
     explicit ProgressStore(std::string path);
     ~ProgressStore();  // commits what is pending
@@ -65,7 +65,7 @@ public:
     // True when another running game holds the file.
     bool busy() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,8 +1,9 @@
 // Named-clip animation: sampling between keys, wrap modes, cross-fade
 // weights, queues, layer override, normalized time and events.
+#include "common/animation.h"
+
 #include <gtest/gtest.h>
 
-#include "common/animation.h"
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
@@ -14,7 +15,7 @@ namespace {
 // Counts the events a clip sends to its object.
 class EventCounter : public Component {
     WH_COMPONENT(EventCounter, Component)
-public:
+  public:
     void Step() { ++steps; }
     void Tagged(int v) { last = v; }
     int steps = 0;

@@ -1,9 +1,10 @@
 // State-machine animator: transitions on parameter changes, exit times,
 // any-state transitions, the tag test, normalized time, speed, root motion
 // and the "moved the object" callback; graphs from JSON.
+#include "common/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "common/animator.h"
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
@@ -14,10 +15,11 @@ namespace {
 
 class MoveCounter : public Component {
     WH_COMPONENT(MoveCounter, Component)
-public:
+  public:
     void OnAnimatorMove() override {
         ++moves;
-        if (auto* a = GetComponent<Animator>()) lastTagWasAttack = a->GetCurrentAnimatorStateInfo(0).IsTag("Attack");
+        if (auto* a = GetComponent<Animator>())
+            lastTagWasAttack = a->GetCurrentAnimatorStateInfo(0).IsTag("Attack");
     }
     int moves = 0;
     bool lastTagWasAttack = false;
@@ -200,13 +202,16 @@ TEST(Animator, GraphFromContentAndBadGraphs) {
     };
     const Case bad[] = {
         {R"({"states": []})", "states"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})", "no state named B"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
+         "no state named B"},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "conditions or an exit time"},
         {R"({"parameters": {"P": 0}, "states": [{"name": "A"}, {"name": "B"}],
-             "transitions": [{"from": "A", "to": "B", "conditions": [["P", "Bigger", 1]]}]})", "Equals"},
+             "transitions": [{"from": "A", "to": "B", "conditions": [["P", "Bigger", 1]]}]})",
+         "Equals"},
         {R"({"states": [{"name": "A"}, {"name": "B"}],
-             "transitions": [{"from": "A", "to": "B", "conditions": [["Q", "Equals", 1]]}]})", "no parameter named Q"},
+             "transitions": [{"from": "A", "to": "B", "conditions": [["Q", "Equals", 1]]}]})",
+         "no parameter named Q"},
         {R"({"states": [{"name": "A", "clip": "no_such_clip_here"}]})", "no clip named"},
     };
     for (const Case& c : bad) {

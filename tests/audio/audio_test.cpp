@@ -3,6 +3,8 @@
 // speakers; missing and broken sounds stay silent after one log line; the
 // synthesised sounds have the shape of what they name; without any device
 // the game runs silently and sources still keep time.
+#include "common/audio.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include <fstream>
 #include <thread>
 
-#include "common/audio.h"
 #include "common/engine.h"
 #include "common/log.h"
 
@@ -26,11 +27,14 @@ namespace {
 // A sine tone clip made in code.
 AudioClip& Tone(const std::string& name, float seconds, float hz = 440) {
     std::vector<int16_t> s(static_cast<size_t>(seconds * 22050));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159f * hz * i / 22050));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159f * hz * i / 22050));
     return AudioClip::Create(name, std::move(s), 22050);
 }
 
-void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+void Sleep(double s) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(s));
+}
 
 struct World {
     Engine engine;
@@ -146,7 +150,9 @@ TEST(Audio, MissingAndBrokenSoundsAreSilentAfterOneLogLine) {
         EXPECT_EQ(clip->silent(), c.silent) << c.name;
         EXPECT_EQ(AudioClip::Find(c.name, dir.string()), clip) << "loaded once";
         EXPECT_EQ(static_cast<int>(log.lines().size()), c.log ? 1 : 0) << c.name;
-        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.name;
+        if (c.log) {
+            EXPECT_TRUE(log.Contains(c.log)) << c.name;
+        }
         w.src->clip = clip;
         w.src->Play();
         EXPECT_EQ(w.src->isPlaying(), !c.silent) << c.name;
@@ -180,7 +186,8 @@ TEST(Audio, SynthesisedSoundsHaveTheShapeOfWhatTheyName) {
         LogCapture log;
         AudioClip* clip = AudioClip::Find(c.name);
         ASSERT_NE(clip, nullptr);
-        EXPECT_TRUE(log.lines().empty()) << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
+        EXPECT_TRUE(log.lines().empty())
+            << c.name << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
         ASSERT_FALSE(clip->silent()) << c.name;
         EXPECT_GE(clip->length(), c.minLen) << c.name;
         EXPECT_LE(clip->length(), c.maxLen) << c.name;
@@ -195,9 +202,9 @@ TEST(Audio, SynthesisedSoundsHaveTheShapeOfWhatTheyName) {
     EXPECT_NE(AudioClip::Find("footstep_grass_1")->samples(), AudioClip::Find("footstep_grass_2")->samples());
 }
 
-// Run by NoDeviceRunsSilently in a child process whose OpenAL has no usable
+// Run (disabled otherwise) by NoDeviceRunsSilently in a child process whose OpenAL has no usable
 // backend.
-TEST(AudioNoDeviceChild, RunsSilently) {
+TEST(AudioNoDeviceChild, DISABLED_RunsSilently) {
     if (!std::getenv("WH_AUDIO_NO_DEVICE_CHILD")) GTEST_SKIP() << "only run by NoDeviceRunsSilently";
     LogCapture log;
     for (int run = 0; run < 2; ++run) {
@@ -221,8 +228,8 @@ TEST(Audio, NoDeviceRunsSilently) {
     if (pid == 0) {
         setenv("WH_AUDIO_NO_DEVICE_CHILD", "1", 1);
         setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-        execl("/proc/self/exe", "child", "--gtest_filter=AudioNoDeviceChild.RunsSilently",
-              static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=AudioNoDeviceChild.DISABLED_RunsSilently", static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;

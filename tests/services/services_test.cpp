@@ -114,11 +114,12 @@ TEST(Links, RealLauncherPassesTheAddressWithoutAShell) {
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
-    const std::string url = "https://example.com/?q=1;touch${IFS}" + pwned.string() + "&$(touch${IFS}" +
-                            pwned.string() + ")";
+    const std::string url =
+        "https://example.com/?q=1;touch${IFS}" + pwned.string() + "&$(touch${IFS}" + pwned.string() + ")";
     Links::SetLauncher(nullptr);
     EXPECT_TRUE(Links::Open(url));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", oldPath.c_str(), 1);
     std::ifstream in(out);
     std::string line, all;

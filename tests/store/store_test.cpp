@@ -1,5 +1,7 @@
 // Progress store: the value contract, durability across reopen and SIGKILL,
 // files that are not ours, a second game on the same file, verbatim keys.
+#include "common/store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +15,6 @@
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
-#include "common/store.h"
 
 namespace fs = std::filesystem;
 using namespace wh;
@@ -21,7 +22,7 @@ using namespace wh;
 namespace {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (fs::temp_directory_path() / "wh_store_XXXXXX").string();
         char* p = mkdtemp(tmpl.data());
@@ -35,7 +36,7 @@ public:
     std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -68,8 +69,7 @@ TEST(ProgressStore, AbsentKeysAndKinds) {
              p.SetInt("K", -4);
          },
          -4, 0.0f},
-        {"extremes",
-         [](ProgressStore& p) { p.SetInt("K", std::numeric_limits<int>::min()); },
+        {"extremes", [](ProgressStore& p) { p.SetInt("K", std::numeric_limits<int>::min()); },
          std::numeric_limits<int>::min(), 0.0f},
         {"deleted reads absent",
          [](ProgressStore& p) {
@@ -214,7 +214,7 @@ void WriteFrame(ProgressStore& s, int n) {
 
 class FrameWriter : public Component {
     WH_COMPONENT(FrameWriter, Component)
-public:
+  public:
     void Update() override {
         ++frame;
         WriteFrame(*ProgressStore::Of(engine()), frame);
@@ -226,9 +226,9 @@ void FrameWriter::Describe(ClassBuilder&) {}
 
 }  // namespace
 
-// Run as a child process by the crash test: runs frames until killed and
+// Run (disabled otherwise) as a child process by the crash test: runs frames until killed and
 // reports every completed frame on the pipe named by WH_STORE_CHILD_FD.
-TEST(ProgressStoreChild, WriteFramesUntilKilled) {
+TEST(ProgressStoreChild, DISABLED_WriteFramesUntilKilled) {
     const char* path = std::getenv("WH_STORE_CHILD_PATH");
     const char* fd = std::getenv("WH_STORE_CHILD_FD");
     if (!path || !fd) GTEST_SKIP() << "only run by the crash test";
@@ -257,7 +257,8 @@ TEST(ProgressStore, KilledMidRunLosesNoCompletedFrame) {
             close(fds[0]);
             setenv("WH_STORE_CHILD_PATH", path.c_str(), 1);
             setenv("WH_STORE_CHILD_FD", std::to_string(fds[1]).c_str(), 1);
-            execl("/proc/self/exe", "child", "--gtest_filter=ProgressStoreChild.WriteFramesUntilKilled",
+            execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=ProgressStoreChild.DISABLED_WriteFramesUntilKilled",
                   static_cast<char*>(nullptr));
             _exit(127);
         }

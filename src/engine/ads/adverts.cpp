@@ -2,7 +2,6 @@
 // the module counts the card down in real time and closes it on a tap inside
 // its rectangle. Nothing here blocks or pauses the game.
 #include "common/ads.h"
-
 #include "common/engine.h"
 #include "common/log.h"
 
@@ -11,7 +10,7 @@ namespace wh {
 namespace {
 
 class AdvertsModule : public EngineModule {
-public:
+  public:
     void Input(Engine& engine) override {
         if (!card.visible) return;
         Rect r = Adverts::CardRect(engine.input().screenSize());
@@ -49,7 +48,9 @@ const AdvertCard& NoCard() {
 
 }  // namespace
 
-void Adverts::Show() { Show(std::string()); }
+void Adverts::Show() {
+    Show(std::string());
+}
 
 void Adverts::Show(const std::string& placement) {
     AdvertsModule* m = Module();

@@ -6,7 +6,7 @@
 namespace wh {
 
 class AnimModule : public EngineModule {
-public:
+  public:
     void Animate(Scene& scene, float dt) override {
         AnimWorld* w = scene.FindService<AnimWorld>();
         if (!w) return;

@@ -11,7 +11,7 @@
 namespace wh {
 
 class AnimWorld : public SceneService {
-public:
+  public:
     template <typename T>
     static void Add(std::vector<Ref<T>>& list, T* c) {
         for (auto& r : list)

@@ -30,7 +30,9 @@ float AnimationState::normalizedTime() const {
     return len > 0 ? time / len : 0.0f;
 }
 
-void AnimationState::SetNormalizedTime(float t) { time = t * length(); }
+void AnimationState::SetNormalizedTime(float t) {
+    time = t * length();
+}
 
 Animation::Animation() = default;
 Animation::~Animation() = default;
@@ -201,7 +203,9 @@ bool Animation::isPlaying() const {
     return false;
 }
 
-void Animation::Awake() { EnsureStates(); }
+void Animation::Awake() {
+    EnsureStates();
+}
 
 void Animation::OnEnable() {
     AnimWorld::Add(scene().Service<AnimWorld>().animations, this);
@@ -329,7 +333,8 @@ void Animation::Sample() {
     n = 0;
     for (auto& s : states_)
         if (s->enabled && s->clip()) order[n++] = s.get();
-    std::stable_sort(order, order + n, [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
+    std::stable_sort(order, order + n,
+                     [](AnimationState* a, AnimationState* b) { return a->layer > b->layer; });
 
     p.Begin();
     for (int i = 0; i < n;) {

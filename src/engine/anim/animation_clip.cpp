@@ -35,9 +35,12 @@ void InsertKey(AnimationTrack& tr, std::vector<V>& values, float time, V v) {
 
 const char* PropName(Prop p) {
     switch (p) {
-        case Prop::Position: return "position";
-        case Prop::Rotation: return "rotation";
-        case Prop::Scale: return "scale";
+        case Prop::Position:
+            return "position";
+        case Prop::Rotation:
+            return "rotation";
+        case Prop::Scale:
+            return "scale";
     }
     return "position";
 }
@@ -126,7 +129,8 @@ bool AnimationClip::FromJson(const Json& j, std::string* error) {
     tracks.clear();
     events.clear();
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < 0) return fail("length: expected seconds >= 0");
+        if (!j["length"].is_number() || j["length"].get<float>() < 0)
+            return fail("length: expected seconds >= 0");
         length = j["length"].get<float>();
     }
     if (j.contains("wrapMode")) {
@@ -147,10 +151,14 @@ bool AnimationClip::FromJson(const Json& j, std::string* error) {
             std::string path = t.value("path", std::string());
             std::string prop = t.value("property", std::string());
             Prop p;
-            if (prop == "position") p = Prop::Position;
-            else if (prop == "rotation") p = Prop::Rotation;
-            else if (prop == "scale") p = Prop::Scale;
-            else return fail(where + ".property: expected position, rotation or scale");
+            if (prop == "position")
+                p = Prop::Position;
+            else if (prop == "rotation")
+                p = Prop::Rotation;
+            else if (prop == "scale")
+                p = Prop::Scale;
+            else
+                return fail(where + ".property: expected position, rotation or scale");
             if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
                 return fail(where + ".keys: expected a non-empty list");
             Track(path, p);  // present even if every key replaces another
@@ -161,14 +169,19 @@ bool AnimationClip::FromJson(const Json& j, std::string* error) {
                 float v[5];
                 if (!k.is_array() || (k.size() != 4 && !(p == Prop::Rotation && k.size() == 5)) ||
                     !ReadFloats(k, 0, k.size(), v))
-                    return fail(kw + ": expected [time, x, y, z]" +
-                                (p == Prop::Rotation ? std::string(" (Euler degrees) or [time, x, y, z, w]") : ""));
+                    return fail(
+                        kw + ": expected [time, x, y, z]" +
+                        (p == Prop::Rotation ? std::string(" (Euler degrees) or [time, x, y, z, w]") : ""));
                 if (v[0] < 0) return fail(kw + ": negative time");
                 lastKey = std::max(lastKey, v[0]);
-                if (p == Prop::Position) AddPositionKey(path, v[0], {v[1], v[2], v[3]});
-                else if (p == Prop::Scale) AddScaleKey(path, v[0], {v[1], v[2], v[3]});
-                else if (k.size() == 4) AddEulerKey(path, v[0], {v[1], v[2], v[3]});
-                else AddRotationKey(path, v[0], Quat(v[1], v[2], v[3], v[4]));
+                if (p == Prop::Position)
+                    AddPositionKey(path, v[0], {v[1], v[2], v[3]});
+                else if (p == Prop::Scale)
+                    AddScaleKey(path, v[0], {v[1], v[2], v[3]});
+                else if (k.size() == 4)
+                    AddEulerKey(path, v[0], {v[1], v[2], v[3]});
+                else
+                    AddRotationKey(path, v[0], Quat(v[1], v[2], v[3], v[4]));
             }
         }
     }
@@ -182,7 +195,8 @@ bool AnimationClip::FromJson(const Json& j, std::string* error) {
                 !e["function"].is_string())
                 return fail(where + ": expected {\"time\": seconds, \"function\": name, \"arg\": value}");
             OpArg arg;
-            if (e.contains("arg") && !OpArgFromJson(e["arg"], arg)) return fail(where + ".arg: unsupported value");
+            if (e.contains("arg") && !OpArgFromJson(e["arg"], arg))
+                return fail(where + ".arg: unsupported value");
             AddEvent(e["time"].get<float>(), e["function"].get<std::string>(), arg);
         }
     }
@@ -230,8 +244,7 @@ AnimationClip* AnimationClip::Find(const std::string& name, const std::string& c
     if (auto it = lib.built.find(name); it != lib.built.end()) return it->second.get();
     std::string why;
     if (!IsSafeAssetName(name, &why)) {
-        if (lib.failed.insert("name:" + name).second)
-            Log::Warn(Str("animation clip \"", name, "\": ", why));
+        if (lib.failed.insert("name:" + name).second) Log::Warn(Str("animation clip \"", name, "\": ", why));
         return nullptr;
     }
     std::string dir = contentDir;

@@ -32,9 +32,15 @@ void AnimationPlayer::Resolve(Channel& c) {
     c.target = o;
     if (!o) return;
     switch (c.property) {
-        case Prop::Position: c.restV = o->localPosition(); break;
-        case Prop::Scale: c.restV = o->localScale(); break;
-        case Prop::Rotation: c.restQ = o->localRotation(); break;
+        case Prop::Position:
+            c.restV = o->localPosition();
+            break;
+        case Prop::Scale:
+            c.restV = o->localScale();
+            break;
+        case Prop::Rotation:
+            c.restQ = o->localRotation();
+            break;
     }
 }
 
@@ -64,8 +70,9 @@ const std::vector<int>& AnimationPlayer::Bind(const AnimationClip* clip) {
             return b.channels;
         }
     // Drop bindings of clips that are gone.
-    bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(), [](const Binding& b) { return !b.clip; }),
-                    bindings_.end());
+    bindings_.erase(
+        std::remove_if(bindings_.begin(), bindings_.end(), [](const Binding& b) { return !b.clip; }),
+        bindings_.end());
     Binding b;
     b.clip = const_cast<AnimationClip*>(clip);
     b.raw = clip;
@@ -93,7 +100,9 @@ void AnimationPlayer::Begin() {
     }
 }
 
-void AnimationPlayer::BeginLayer() { layerTouched_.clear(); }
+void AnimationPlayer::BeginLayer() {
+    layerTouched_.clear();
+}
 
 void AnimationPlayer::AddLayerWeight(const AnimationClip* clip, float weight) {
     if (!clip || weight <= 0) return;

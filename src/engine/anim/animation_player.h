@@ -19,7 +19,7 @@
 namespace wh {
 
 class AnimationPlayer {
-public:
+  public:
     explicit AnimationPlayer(SceneObject* root) : root_(root) {}
 
     void Begin();
@@ -36,7 +36,7 @@ public:
 
     int channelCount() const { return static_cast<int>(channels_.size()); }
 
-private:
+  private:
     struct Channel {
         Ref<SceneObject> target;
         AnimationTrack::Property property;

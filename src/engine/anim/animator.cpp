@@ -39,7 +39,9 @@ bool ParseMode(const Json& j, AnimatorConditionMode& m) {
     return true;
 }
 
-bool IsAnyState(const std::string& s) { return s.empty() || s == "AnyState" || s == "Any State"; }
+bool IsAnyState(const std::string& s) {
+    return s.empty() || s == "AnyState" || s == "Any State";
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ bool AnimatorController::FromJson(const Json& j, const std::string& contentDir, 
         const Json& p = j["parameters"];
         if (!p.is_object()) return fail("parameters: expected {\"Name\": default int, ...}");
         for (auto it = p.begin(); it != p.end(); ++it) {
-            if (!it.value().is_number_integer()) return fail("parameters." + it.key() + ": expected a whole number");
+            if (!it.value().is_number_integer())
+                return fail("parameters." + it.key() + ": expected a whole number");
             parameters.emplace_back(it.key(), it.value().get<int>());
         }
     }
@@ -79,7 +82,8 @@ bool AnimatorController::FromJson(const Json& j, const std::string& contentDir, 
         d.tag = s.value("tag", std::string());
         if (s.contains("speed") && !s["speed"].is_number()) return fail(where + ".speed: expected a number");
         d.speed = s.value("speed", 1.0f);
-        if (s.contains("loop") && !s["loop"].is_boolean()) return fail(where + ".loop: expected true or false");
+        if (s.contains("loop") && !s["loop"].is_boolean())
+            return fail(where + ".loop: expected true or false");
         d.loop = s.value("loop", true);
         if (s.contains("clip") && s["clip"].is_string()) {
             d.clip = AnimationClip::Find(s["clip"].get<std::string>(), contentDir);
@@ -100,12 +104,14 @@ bool AnimatorController::FromJson(const Json& j, const std::string& contentDir, 
             const Json& t = j["transitions"][i];
             std::string where = "transitions[" + std::to_string(i) + "]";
             if (!t.is_object() || !t.contains("to") || !t["to"].is_string())
-                return fail(where + ": expected {\"from\", \"to\", \"conditions\", \"exitTime\", \"duration\"}");
+                return fail(where +
+                            ": expected {\"from\", \"to\", \"conditions\", \"exitTime\", \"duration\"}");
             AnimatorTransition tr;
             tr.from = t.value("from", std::string());
             if (IsAnyState(tr.from)) tr.from.clear();
             tr.to = t["to"].get<std::string>();
-            if (!tr.from.empty() && FindState(tr.from) < 0) return fail(where + ".from: no state named " + tr.from);
+            if (!tr.from.empty() && FindState(tr.from) < 0)
+                return fail(where + ".from: no state named " + tr.from);
             if (FindState(tr.to) < 0) return fail(where + ".to: no state named " + tr.to);
             if (t.contains("exitTime")) {
                 if (!t["exitTime"].is_number()) return fail(where + ".exitTime: expected a number");
@@ -127,13 +133,16 @@ bool AnimatorController::FromJson(const Json& j, const std::string& contentDir, 
                         cond.threshold = c[2].get<int>();
                         ok = ParseMode(c[1], cond.mode);
                     } else if (c.is_object() && c.contains("parameter") && c["parameter"].is_string() &&
-                               c.contains("threshold") && c["threshold"].is_number_integer() && c.contains("mode")) {
+                               c.contains("threshold") && c["threshold"].is_number_integer() &&
+                               c.contains("mode")) {
                         cond.parameter = c["parameter"].get<std::string>();
                         cond.threshold = c["threshold"].get<int>();
                         ok = ParseMode(c["mode"], cond.mode);
                     }
                     if (!ok)
-                        return fail(where + ".conditions: expected [\"Param\", \"Equals|NotEqual|Greater|Less\", int]");
+                        return fail(
+                            where +
+                            ".conditions: expected [\"Param\", \"Equals|NotEqual|Greater|Less\", int]");
                     if (!knownParam(cond.parameter))
                         return fail(where + ".conditions: no parameter named " + cond.parameter);
                     tr.conditions.push_back(std::move(cond));
@@ -218,9 +227,13 @@ void Animator::Describe(ClassBuilder& d) {
 Animator::Animator() = default;
 Animator::~Animator() = default;
 
-void Animator::Awake() { Bind(); }
+void Animator::Awake() {
+    Bind();
+}
 
-void Animator::OnEnable() { AnimWorld::Add(scene().Service<AnimWorld>().animators, this); }
+void Animator::OnEnable() {
+    AnimWorld::Add(scene().Service<AnimWorld>().animators, this);
+}
 
 void Animator::OnDisable() {
     if (AnimWorld* w = scene().FindService<AnimWorld>()) AnimWorld::Remove(w->animators, this);
@@ -285,7 +298,9 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
     return info;
 }
 
-bool Animator::IsInTransition(int) const { return next_ >= 0; }
+bool Animator::IsInTransition(int) const {
+    return next_ >= 0;
+}
 
 void Animator::Play(const std::string& state, int, float normalizedTime) {
     Bind();
@@ -331,10 +346,18 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         int v = GetInteger(c.parameter);
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
-            case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
-            case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+            case AnimatorConditionMode::Equals:
+                ok = v == c.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = v != c.threshold;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = v > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = v < c.threshold;
+                break;
         }
         if (!ok) return false;
     }

@@ -9,6 +9,8 @@
 // the listener's pose from the AudioListener (or the object tagged
 // "MainCamera"). Without a device the voices are timed by the clips' length,
 // so isPlaying() behaves the same with and without speakers.
+#include "common/audio.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -18,7 +20,6 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "common/audio.h"
 #include "common/engine.h"
 #include "common/log.h"
 #include "engine/anim/asset_names.h"
@@ -58,7 +59,8 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sampleR
     if (samples_.size() % channels_) samples_.pop_back();
 }
 
-AudioClip& AudioClip::Create(const std::string& name, std::vector<int16_t> samples, int sampleRate, int channels) {
+AudioClip& AudioClip::Create(const std::string& name, std::vector<int16_t> samples, int sampleRate,
+                             int channels) {
     auto& slot = Sounds().built[name];
     slot = std::make_unique<AudioClip>(name, std::move(samples), sampleRate, channels);
     return *slot;
@@ -145,7 +147,7 @@ bool g_noDeviceLogged = false;
 }  // namespace
 
 class AudioModule : public EngineModule {
-public:
+  public:
     struct Voice {
         ALuint src = 0;
         bool inUse = false;
@@ -324,16 +326,16 @@ public:
                     continue;
                 }
                 if (o && !v.atPoint)
-                    Place(v, o->mute ? 0 : o->volume * v.gain, o->pitch, o->spatialBlend >= 0.5f, o->position(),
-                          o->minDistance, o->maxDistance);
+                    Place(v, o->mute ? 0 : o->volume * v.gain, o->pitch, o->spatialBlend >= 0.5f,
+                          o->position(), o->minDistance, o->maxDistance);
                 continue;
             }
             if (!o) {  // its source is gone
                 Release(static_cast<int>(i));
                 continue;
             }
-            Place(v, o->mute ? 0 : o->volume, o->pitch, o->spatialBlend >= 0.5f, o->position(), o->minDistance,
-                  o->maxDistance);
+            Place(v, o->mute ? 0 : o->volume, o->pitch, o->spatialBlend >= 0.5f, o->position(),
+                  o->minDistance, o->maxDistance);
             if (device_ && v.loop != o->loop) {
                 v.loop = o->loop;
                 alSourcei(v.src, AL_LOOPING, o->loop ? AL_TRUE : AL_FALSE);
@@ -348,7 +350,7 @@ public:
         return n;
     }
 
-private:
+  private:
     static constexpr size_t kMaxVoices = 128;
 
     int Init(int i) {
@@ -511,7 +513,8 @@ AudioListener::~AudioListener() = default;
 // ---- Audio --------------------------------------------------------------------------
 
 void Audio::PlayClipAtPoint(Scene& scene, AudioClip* clip, Vec3 point, float volume) {
-    if (AudioModule* m = scene.engine().module<AudioModule>()) m->PlayOneShot(nullptr, clip, volume, true, point);
+    if (AudioModule* m = scene.engine().module<AudioModule>())
+        m->PlayOneShot(nullptr, clip, volume, true, point);
 }
 
 bool Audio::deviceOpen() {

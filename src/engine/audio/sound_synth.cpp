@@ -45,8 +45,9 @@ struct Biquad {
 };
 
 class Synth {
-public:
-    Synth(uint32_t seed, float seconds) : rng_(seed), buf_(static_cast<size_t>(seconds * kSynthRate) + 1, 0.0f) {}
+  public:
+    Synth(uint32_t seed, float seconds)
+        : rng_(seed), buf_(static_cast<size_t>(seconds * kSynthRate) + 1, 0.0f) {}
     float Noise() { return dist_(rng_); }
     float Uniform(float a, float b) { return a + (b - a) * (dist_(rng_) * 0.5f + 0.5f); }
     size_t size() const { return buf_.size(); }
@@ -89,7 +90,8 @@ public:
     void Bell(float start, float f, float decay, float gain) {
         static const float ratios[] = {1.0f, 2.0f, 2.76f, 5.40f, 8.93f};
         static const float amps[] = {1.0f, 0.45f, 0.35f, 0.18f, 0.08f};
-        for (int p = 0; p < 5; ++p) Tone(start, f * ratios[p], f * ratios[p], 0.002f, decay / (1 + p * 0.8f), gain * amps[p]);
+        for (int p = 0; p < 5; ++p)
+            Tone(start, f * ratios[p], f * ratios[p], 0.002f, decay / (1 + p * 0.8f), gain * amps[p]);
     }
     // Sparse crackles: random clicks through a band filter (grass, crunching).
     void Crackle(float start, float length, float density, float freq, float gain) {
@@ -136,19 +138,22 @@ public:
         return pcm;
     }
 
-private:
+  private:
     std::mt19937 rng_;
     std::uniform_real_distribution<float> dist_{-1.0f, 1.0f};
     std::vector<float> buf_;
 };
 
-bool NumberOr(const nlohmann::json& j, const char* key, float def, float lo, float hi, float& out, std::string* err) {
+bool NumberOr(const nlohmann::json& j, const char* key, float def, float lo, float hi, float& out,
+              std::string* err) {
     if (!j.contains(key)) {
         out = def;
         return true;
     }
     if (!j[key].is_number() || j[key].get<float>() < lo || j[key].get<float>() > hi) {
-        if (err) *err = std::string(key) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        if (err)
+            *err = std::string(key) + ": expected a number from " + std::to_string(lo) + " to " +
+                   std::to_string(hi);
         return false;
     }
     out = j[key].get<float>();
@@ -167,7 +172,8 @@ bool SynthesizeSound(const nlohmann::json& d, std::vector<int16_t>& out, std::st
     const std::string kind = d["kind"].get<std::string>();
     float volume, pitch, duration, seedf;
     if (!NumberOr(d, "volume", 1, 0, 1, volume, error) || !NumberOr(d, "pitch", 1, 0.25f, 4, pitch, error) ||
-        !NumberOr(d, "duration", 1, 0.1f, 4, duration, error) || !NumberOr(d, "seed", 1, 0, 1e9f, seedf, error))
+        !NumberOr(d, "duration", 1, 0.1f, 4, duration, error) ||
+        !NumberOr(d, "seed", 1, 0, 1e9f, seedf, error))
         return false;
     const uint32_t seed = static_cast<uint32_t>(seedf) * 2654435761u + 17;
 
@@ -289,7 +295,8 @@ bool DecodeWav(const std::vector<uint8_t>& b, std::vector<int16_t>& samples, int
     while (pos + 8 <= b.size()) {
         uint32_t len = u32(pos + 4);
         size_t body = pos + 8;
-        if (len > b.size() - body) len = static_cast<uint32_t>(b.size() - body);  // tolerate a short last chunk
+        if (len > b.size() - body)
+            len = static_cast<uint32_t>(b.size() - body);  // tolerate a short last chunk
         if (std::memcmp(b.data() + pos, "fmt ", 4) == 0 && len >= 16) {
             format = static_cast<int>(u16(body));
             channels = static_cast<int>(u16(body + 2));

@@ -63,8 +63,8 @@ bool Links::IsAllowed(const std::string& url, std::string* why) {
     if (url.compare(colon, 3, "://") != 0) return refuse("malformed address");
     size_t hostStart = colon + 3;
     size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string authority = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos
-                                                                               : hostEnd - hostStart);
+    std::string authority =
+        url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
     if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
     std::string host = authority;
     if (!host.empty() && host[0] == '[') {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -169,9 +169,10 @@ struct ProgressStore::Impl {
             return OpenResult::Foreign;
         }
         // A store of ours must have the columns we read.
-        int cols = QueryInt("SELECT count(*) FROM pragma_table_info('progress') "
-                            "WHERE name IN ('key','kind','value')",
-                            &rc);
+        int cols = QueryInt(
+            "SELECT count(*) FROM pragma_table_info('progress') "
+            "WHERE name IN ('key','kind','value')",
+            &rc);
         if (rc != SQLITE_OK || cols != 3) {
             *why = "unexpected table layout";
             return OpenResult::Foreign;
@@ -180,7 +181,8 @@ struct ProgressStore::Impl {
                                "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                                -1, &upsert, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "DELETE FROM progress WHERE key = ?1", -1, &remove, nullptr) != SQLITE_OK) {
+            sqlite3_prepare_v2(db, "DELETE FROM progress WHERE key = ?1", -1, &remove, nullptr) !=
+                SQLITE_OK) {
             *why = sqlite3_errmsg(db);
             return OpenResult::Failed;
         }
@@ -232,7 +234,8 @@ struct ProgressStore::Impl {
         std::filesystem::rename(path, target, ec);
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
             std::error_code e2;
-            if (std::filesystem::exists(path + suffix, e2)) std::filesystem::rename(path + suffix, target + suffix, e2);
+            if (std::filesystem::exists(path + suffix, e2))
+                std::filesystem::rename(path + suffix, target + suffix, e2);
         }
         if (ec)
             Log::Error(Str("progress store ", path, " is unusable (", why, ") and could not be moved aside (",
@@ -405,13 +408,17 @@ void ProgressStore::DeleteAll() {
     if (impl_->durable) impl_->clearAll = true;
 }
 
-bool ProgressStore::Commit() { return impl_->Commit(); }
+bool ProgressStore::Commit() {
+    return impl_->Commit();
+}
 
 int ProgressStore::pendingCount() const {
     return static_cast<int>(impl_->dirty.size()) + (impl_->clearAll ? 1 : 0);
 }
 
-const std::string& ProgressStore::path() const { return impl_->path; }
+const std::string& ProgressStore::path() const {
+    return impl_->path;
+}
 
 bool ProgressStore::durable() const {
     impl_->Open();

@@ -10,13 +10,13 @@
 namespace wh {
 
 class StoreModule : public EngineModule {
-public:
+  public:
     void OnEngineStart(Engine& engine) override;
     void OnEngineStop(Engine& engine) override;
     void EndFrame(Engine& engine) override;
     ProgressStore* store() const { return store_.get(); }
 
-private:
+  private:
     std::unique_ptr<ProgressStore> store_;
 };
 
