@@ -43,10 +43,15 @@ TEST(TriggerTest, LeavingIsRaisedWhenEitherSideGoesAway) {
     enum What { HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider };
     for (What what : {HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider}) {
         TriggerScene t;
+        // Tallies kept outside the components, which may be removed.
+        int tally[2][3] = {{0, 0, 0}, {0, 0, 0}};  // [zone, walker][enter, stay, exit]
+        t.zoneCount->hook = [&](TriggerCounter&, Collider&, int k) { ++tally[0][k]; };
+        t.walkerCount->hook = [&](TriggerCounter&, Collider&, int k) { ++tally[1][k]; };
         t.walker->object().SetPosition({5, 0.8f, 0});
         t.engine.Start();
         t.Run(5);
-        ASSERT_EQ(t.zoneCount->enters, 1) << what;
+        ASSERT_EQ(tally[0][0], 1) << what;
+        ASSERT_EQ(tally[1][0], 1) << what;
         switch (what) {
             case HideWalker: t.walker->object().SetActive(false); break;
             case RemoveWalker: t.scene.Destroy(&t.walker->object()); break;
@@ -58,17 +63,15 @@ TEST(TriggerTest, LeavingIsRaisedWhenEitherSideGoesAway) {
         t.Run(5);
         bool zoneGone = what == HideZone || what == RemoveZone;
         bool walkerGone = what == HideWalker || what == RemoveWalker;
-        // The side that is still there hears of the exit, once.
-        if (!zoneGone) EXPECT_EQ(t.zoneCount->exits, 1) << what;
-        if (!walkerGone && what != RemoveZone) EXPECT_EQ(t.walkerCount->exits, 1) << what;
-        if (what == DisableWalkerCollider || what == DisableZoneCollider) {
-            EXPECT_EQ(t.walkerCount->exits, 1) << what;
-            EXPECT_EQ(t.zoneCount->exits, 1) << what;
-        }
-        int staysAfter = t.zoneCount->stays;
+        // The side that is still there hears of the exit, once; a side whose
+        // object went away is not called any more.
+        EXPECT_EQ(tally[0][2], zoneGone ? 0 : 1) << what;
+        EXPECT_EQ(tally[1][2], walkerGone ? 0 : 1) << what;
+        int stays = tally[0][1] + tally[1][1];
         t.Run(5);
-        if (!zoneGone) EXPECT_EQ(t.zoneCount->stays, staysAfter) << what;
-        EXPECT_EQ(t.zoneCount->enters, 1) << what;
+        EXPECT_EQ(tally[0][1] + tally[1][1], stays) << what;
+        EXPECT_EQ(tally[0][0], 1) << what;
+        EXPECT_EQ(tally[1][0], 1) << what;
     }
 }
 

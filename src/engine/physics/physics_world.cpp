@@ -903,12 +903,17 @@ void PhysicsWorld::ExitPairsOf(Collider* c) {
         Collider* o = p.other.get();
         if (!t || !o) continue;
         Ref<Collider> tr(t), orf(o);
-        ForEachLiveComponentOf(t->gameObject(), [&](Component& comp) {
-            if (Collider* x = orf.get()) comp.OnTriggerExit(*x);
-        });
-        ForEachLiveComponentOf(o->gameObject(), [&](Component& comp) {
-            if (Collider* x = tr.get()) comp.OnTriggerExit(*x);
-        });
+        // An object on its way out is not told: only the side that stays hears of it.
+        SceneObject* to = t->gameObject();
+        SceneObject* oo = o->gameObject();
+        if (!to->isBeingDestroyed())
+            ForEachLiveComponentOf(to, [&](Component& comp) {
+                if (Collider* x = orf.get()) comp.OnTriggerExit(*x);
+            });
+        if (!oo->isBeingDestroyed())
+            ForEachLiveComponentOf(oo, [&](Component& comp) {
+                if (Collider* x = tr.get()) comp.OnTriggerExit(*x);
+            });
     }
 }
 
