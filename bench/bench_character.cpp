@@ -22,14 +22,15 @@ struct Walkers {
     std::vector<Vec3> goals;
 };
 
-Vec3 RandomPoint() { return {Random::Range(-45.0f, 45.0f), 0, Random::Range(-45.0f, 45.0f)}; }
+// The game world's size: 256 x 256 units of rolling terrain.
+Vec3 RandomPoint() { return {Random::Range(-120.0f, 120.0f), 0, Random::Range(-120.0f, 120.0f)}; }
 
 Walkers Build(Scene& s, int count, bool clips) {
     SceneObject* ground = s.CreateObject("Terrain");
-    ground->SetPosition({-50, 0, -50});
+    ground->SetPosition({-128, 0, -128});
     auto* tc = ground->AddComponent<TerrainCollider>();
-    tc->width = tc->depth = 101;
-    tc->size = {100, 100};
+    tc->width = tc->depth = 129;
+    tc->size = {256, 256};
     tc->hillsAmplitude = 0.8f;
     tc->hillsWavelength = 20;
     Walkers w;
@@ -45,6 +46,10 @@ Walkers Build(Scene& s, int count, bool clips) {
         a->AddComponent<CharacterMotor>();
         auto* sys = a->AddComponent<CharacterSystem>();
         sys->ComboAttackLists = {"0"};
+        AttackAnimation bite;
+        bite.AttackName = "fox_bite";
+        bite.AttackTime = 0.22f;
+        sys->AttackAnimations.push_back(bite);
         sys->PoseIdle = "fox_idle";
         sys->PoseRun = "fox_run";
         if (clips) {
