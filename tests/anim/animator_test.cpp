@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
@@ -221,4 +223,30 @@ TEST(Animator, GraphFromContentAndBadGraphs) {
         EXPECT_FALSE(g.FromJson(Json::parse(c.json), "", &error)) << c.json;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(AnimContent, EveryClipAndGraphInContentLoads) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(WH_CONTENT_DIR) / "anim")) {
+        const std::string file = e.path().filename().string();
+        const std::string suffix = ".controller.json";
+        LogCapture log;
+        if (file.size() > suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            EXPECT_NE(AnimatorController::Find(file.substr(0, file.size() - suffix.size()), WH_CONTENT_DIR),
+                      nullptr)
+                << file;
+        } else if (e.path().extension() == ".json") {
+            AnimationClip* c = AnimationClip::Find(e.path().stem().string(), WH_CONTENT_DIR);
+            ASSERT_NE(c, nullptr) << file;
+            EXPECT_GT(c->length, 0) << file;
+            EXPECT_FALSE(c->tracks.empty()) << file;
+        } else {
+            continue;
+        }
+        ++files;
+        EXPECT_TRUE(log.lines().empty()) << file << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
+    }
+    EXPECT_GE(files, 5);
 }

@@ -58,6 +58,18 @@ double CrossingsPerSecond(const AudioClip& c) {
     return n / std::max(1e-6f, c.length());
 }
 
+// Power of one frequency over the whole clip (Goertzel).
+double PowerAt(const AudioClip& c, double hz) {
+    const double w = 2 * 3.14159265358979 * hz / c.sampleRate(), k = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (int16_t v : c.samples()) {
+        double s0 = v / 32768.0 + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return (s1 * s1 + s2 * s2 - k * s1 * s2) / c.samples().size();
+}
+
 }  // namespace
 
 TEST(Audio, NullDeviceSourcesPlayStopAndFinish) {
@@ -198,6 +210,11 @@ TEST(Audio, SynthesisedSoundsHaveTheShapeOfWhatTheyName) {
         for (int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 10000) << c.name << " is audible";
     }
+    // The chime rings at its notes; the hit's weight is in the bass.
+    const AudioClip& chime = *AudioClip::Find("chime");
+    EXPECT_GT(PowerAt(chime, 880), 20 * PowerAt(chime, 620));
+    const AudioClip& hit = *AudioClip::Find("hit");
+    EXPECT_GT(PowerAt(hit, 70), 20 * PowerAt(hit, 3000));
     // Variants of one footstep differ.
     EXPECT_NE(AudioClip::Find("footstep_grass_1")->samples(), AudioClip::Find("footstep_grass_2")->samples());
 }
