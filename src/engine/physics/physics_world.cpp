@@ -892,10 +892,8 @@ void PhysicsWorld::ExitPairsOf(Collider* c) {
         return;
     }
     std::vector<Pair> gone;
-    uint64_t id = 0;
     for (auto& p : pairs_)
         if (p.trigger == c || p.other == c) gone.push_back(p);
-    (void)id;
     std::erase_if(pairs_, [&](const Pair& p) { return p.trigger == c || p.other == c; });
     for (auto& p : gone) {
         if (!p.entered) continue;

@@ -206,7 +206,6 @@ private:
     std::unordered_map<Rigidbody*, std::unique_ptr<BS>> bodies_;
     std::vector<CS*> terrains_;
     std::vector<CS*> triggers_;
-    bool orderDirty_ = false;
 
     struct Pair {
         Ref<Collider> trigger;  // the trigger side (the lower id when both are)
