@@ -179,9 +179,10 @@ class Animation : public Component {
     // layer (or all) out, stopping them when their weight reaches 0. Calling
     // it again while the fade runs changes nothing.
     void CrossFade(const std::string& name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
-    // Starts the named state once every other state has stopped
-    // (CompleteOthers), or at once from its beginning beside the others
-    // (PlayNow). Returns the state, or nullptr without one.
+    // Starts the named state once every state has stopped (CompleteOthers;
+    // a clip queued while it plays runs again after itself), or at once from
+    // its beginning beside the others (PlayNow). Returns the state, or
+    // nullptr without one.
     AnimationState* PlayQueued(const std::string& name, QueueMode queue = QueueMode::CompleteOthers,
                                PlayMode mode = PlayMode::StopSameLayer);
     void Stop();

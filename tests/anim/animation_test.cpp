@@ -206,6 +206,14 @@ TEST(Animation, QueuedClipStartsWhenTheOthersFinish) {
     EXPECT_TRUE(r.anim->IsPlaying("open"));
     r.Frames(1, 0.1f);
     EXPECT_NEAR(r.head->localPosition().x, 5.0f, 1e-4);
+    // Queued while it plays, a clip runs again after itself.
+    r.anim->Stop();
+    r.anim->Play("hit");
+    r.Frames(5, 0.1f);
+    r.anim->PlayQueued("hit");
+    r.Frames(6, 0.1f);  // the first run ended at 1.0 s; the second started from 0
+    EXPECT_TRUE(r.anim->IsPlaying("hit"));
+    EXPECT_NEAR(r.anim->State("hit")->time, 0.1f, 1e-4);
     // With nothing playing a queued clip starts at once; a missing one is refused.
     r.anim->Stop();
     EXPECT_NE(r.anim->PlayQueued("hit"), nullptr);

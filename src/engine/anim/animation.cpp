@@ -172,10 +172,8 @@ AnimationState* Animation::PlayQueued(const std::string& name, QueueMode queue, 
         s->stopAtZero_ = false;
         return s;
     }
-    bool others = false;
-    for (auto& o : states_)
-        if (o->enabled && o.get() != s) others = true;
-    if (!others && queue_.empty()) {
+    // A queued copy of a clip that is playing now plays again after it.
+    if (!isPlaying() && queue_.empty()) {
         Play(name, mode);
         return s;
     }
@@ -290,14 +288,10 @@ void Animation::Step(float dt) {
 
     // Queued clips start once everything else has stopped.
     while (!queue_.empty()) {
+        if (isPlaying()) break;
         Queued q = queue_.front();
-        AnimationState* s = State(q.name);
-        bool others = false;
-        for (auto& o : states_)
-            if (o->enabled && o.get() != s) others = true;
-        if (others) break;
         queue_.erase(queue_.begin());
-        if (s) Play(q.name, q.mode);
+        if (State(q.name)) Play(q.name, q.mode);
     }
 
     // Events last: they may play, stop or remove anything.

@@ -14,6 +14,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -163,6 +164,8 @@ class AudioModule : public EngineModule {
     };
 
     void OnEngineStart(Engine&) override {
+        // OpenAL Soft's own error lines would repeat what our one line says.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
         device_ = alcOpenDevice(nullptr);
         if (!device_) {
             if (!g_noDeviceLogged) Log::Warn("no audio device: the game runs silently");
