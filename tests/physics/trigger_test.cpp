@@ -100,6 +100,33 @@ TEST(TriggerTest, FallingBodiesAndMovingTriggersCountAndStaticPairsDoNot) {
     EXPECT_NEAR(ball->position().y, 0.25f, 0.05f);  // it fell through the volume to the floor
 }
 
+TEST(TriggerTest, AFlyingTriggerBodyMeetsWallsAndOtherTriggers) {
+    // A projectile: a body whose only collider is a trigger, moved by its velocity.
+    PhysicsScene t;
+    SceneObject* wall = t.Box("Wall", {10, 0, 0}, {1, 4, 4});
+    SceneObject* pickup = t.Box("Pickup", {5, 0, 0}, {1, 1, 1});
+    pickup->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* pickupCount = pickup->AddComponent<TriggerCounter>();
+    SceneObject* shot = t.scene.CreateObject("Shot");
+    auto* sphere = shot->AddComponent<SphereCollider>();
+    sphere->radius = 0.2f;
+    sphere->isTrigger = true;
+    auto* rb = shot->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    auto* shotCount = shot->AddComponent<TriggerCounter>();
+    t.engine.Start();
+    rb->SetVelocity({10, 0, 0});
+    t.Run(150);  // 30 m: through the pickup and the wall
+    EXPECT_GT(shot->position().x, 25.0f);  // triggers push nothing and are not pushed
+    ASSERT_EQ(shotCount->others.size(), 2u);
+    EXPECT_EQ(shotCount->others[0], "Pickup");
+    EXPECT_EQ(shotCount->others[1], "Wall");
+    EXPECT_EQ(shotCount->exits, 2);
+    EXPECT_EQ(pickupCount->enters, 1);
+    EXPECT_EQ(pickupCount->exits, 1);
+    (void)wall;
+}
+
 TEST(TriggerTest, RemovingThingsInsideTheCallbacksIsSafe) {
     TriggerScene t;
     t.walker->velocity = {2, 0, 0};
