@@ -23,7 +23,9 @@ struct Walkers {
 };
 
 // The game world's size: 256 x 256 units of rolling terrain.
-Vec3 RandomPoint() { return {Random::Range(-120.0f, 120.0f), 0, Random::Range(-120.0f, 120.0f)}; }
+Vec3 RandomPoint() {
+    return {Random::Range(-120.0f, 120.0f), 0, Random::Range(-120.0f, 120.0f)};
+}
 
 Walkers Build(Scene& s, int count, bool clips) {
     SceneObject* ground = s.CreateObject("Terrain");
@@ -91,12 +93,16 @@ void WalkToRandomPoints(benchmark::State& st, bool clips) {
     }
     st.counters["animals"] = count;
     // Seconds of frame time per animal (printed with its unit prefix, e.g. 4u).
-    st.counters["per_animal"] = benchmark::Counter(
-        static_cast<double>(st.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    st.counters["per_animal"] = benchmark::Counter(static_cast<double>(st.iterations()) * count,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_AnimalsWalking(benchmark::State& st) { WalkToRandomPoints(st, false); }
-void BM_AnimalsWalkingWithClips(benchmark::State& st) { WalkToRandomPoints(st, true); }
+void BM_AnimalsWalking(benchmark::State& st) {
+    WalkToRandomPoints(st, false);
+}
+void BM_AnimalsWalkingWithClips(benchmark::State& st) {
+    WalkToRandomPoints(st, true);
+}
 BENCHMARK(BM_AnimalsWalking)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimalsWalkingWithClips)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 

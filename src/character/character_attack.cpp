@@ -30,7 +30,9 @@ void CharacterAttack::Describe(ClassBuilder& d) {
         .Op("StartDamage", &A::StartDamage);
 }
 
-void CharacterAttack::Start() { character = GetComponent<CharacterSystem>(); }
+void CharacterAttack::Start() {
+    character = GetComponent<CharacterSystem>();
+}
 
 namespace {
 CharacterStatus* StatusOf(const CharacterAttack& a) {
@@ -51,7 +53,8 @@ void LaunchFromInventory(SceneObject& animal) {
     for (auto& c : animal.components()) {
         if (!c->desc().IsA("CharacterInventory")) continue;
         const FieldDesc* armed = c->desc().FindField("IsArmed");
-        if (armed && armed->type == std::string("bool") && !*static_cast<bool*>(armed->address(c.get()))) return;
+        if (armed && armed->type == std::string("bool") && !*static_cast<bool*>(armed->address(c.get())))
+            return;
         if (const OpDesc* op = c->desc().FindOp("InventoryRangeOption")) op->call(c.get(), OpArg{});
         return;
     }

@@ -21,8 +21,8 @@ class CharacterSystem;
 
 class CharacterAttack : public Component {
     WH_COMPONENT(CharacterAttack, Component)
-public:
-    Vec3 Offset{0, 0, 0};        // sphere centre offset, world axes
+  public:
+    Vec3 Offset{0, 0, 0};         // sphere centre offset, world axes
     float MeleeDirection = 0.5f;  // minimum cosine to the facing direction
     int Force = 500;
     std::vector<Ref<AudioClip>> SoundHit;

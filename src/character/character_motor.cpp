@@ -21,7 +21,9 @@ void CharacterMotor::Describe(ClassBuilder& d) {
         .Op("Jump", &M::Jump);
 }
 
-void CharacterMotor::Awake() { controller = GetComponent<CharacterController>(); }
+void CharacterMotor::Awake() {
+    controller = GetComponent<CharacterController>();
+}
 
 void CharacterMotor::Start() {
     if (auto* col = GetComponent<Collider>()) DistanceToGround = col->bounds().extents.y;
@@ -47,7 +49,8 @@ bool CharacterMotor::GroundChecking() {
     // The ray starts inside the animal's own capsule; its own colliders and
     // trigger volumes (water, food zones) are not ground.
     const Vec3 origin = col->bounds().center;
-    for (const RaycastHit& h : Physics::RaycastAll(scene(), origin, Vec3::Down(), DistanceToGround + 0.1f, false))
+    for (const RaycastHit& h :
+         Physics::RaycastAll(scene(), origin, Vec3::Down(), DistanceToGround + 0.1f, false))
         if (h.object != gameObject()) return true;
     return false;
 }

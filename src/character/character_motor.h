@@ -20,16 +20,16 @@ class CharacterController;
 
 class CharacterMotor : public Component {
     WH_COMPONENT(CharacterMotor, Component)
-public:
+  public:
     static constexpr float kGravity = -90.0f;
 
     float GravityMult = 1;
     float Slip = 10;
-    Vec3 moveDirection{0, 0, 0};    // current velocity: smoothed x, z and y = fallvelocity
-    Vec3 targetDirection{0, 0, 0};  // velocity requested by Move
-    float fallvelocity = 0;         // vertical speed, positive upward
+    Vec3 moveDirection{0, 0, 0};          // current velocity: smoothed x, z and y = fallvelocity
+    Vec3 targetDirection{0, 0, 0};        // velocity requested by Move
+    float fallvelocity = 0;               // vertical speed, positive upward
     Ref<CharacterController> controller;  // found on creation
-    float DistanceToGround = 0.1f;  // half height of the collider, set before the first frame
+    float DistanceToGround = 0.1f;        // half height of the collider, set before the first frame
     bool isGrounded = false;
 
     void Move(Vec3 dir);

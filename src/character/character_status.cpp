@@ -127,7 +127,9 @@ void CharacterStatus::StateUpdate(int hp, int dm) {
     Damage = dm;
 }
 
-void CharacterStatus::DamageUpdate(int hp, int) { HP = hp; }
+void CharacterStatus::DamageUpdate(int hp, int) {
+    HP = hp;
+}
 
 void CharacterStatus::Update() {
     const float dt = clock().deltaTime();

@@ -31,7 +31,7 @@ namespace wh {
 
 class CharacterStatus : public DamageManager {
     WH_COMPONENT(CharacterStatus, DamageManager)
-public:
+  public:
     Ref<SceneObject> DeadbodyModel;   // corpse template (same bone names as the animal)
     Ref<SceneObject> ParticleObject;  // hit effect template
     bool CloseBloodEffect = false;

@@ -8,8 +8,8 @@
 #include "character/character_motor.h"
 #include "character/character_status.h"
 #include "common/animator.h"
-#include "common/log.h"
 #include "common/clock.h"
+#include "common/log.h"
 #include "common/physics.h"
 
 namespace wh {
@@ -53,16 +53,21 @@ std::vector<std::string> SplitCommas(const std::string& s) {
 
 bool FieldTraits<AttackAnimation>::Read(const Json& j, AttackAnimation& v, LoadContext& ctx) {
     if (!j.is_object()) {
-        ctx.Error(std::string("expected an attack {\"AttackName\", \"AttackTime\", ...}, got ") + j.type_name());
+        ctx.Error(std::string("expected an attack {\"AttackName\", \"AttackTime\", ...}, got ") +
+                  j.type_name());
         return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         bool ok = true;
-        if (k == "Motion") ok = FieldTraits<Ref<AnimationClip>>::Read(it.value(), v.Motion, ctx);
-        else if (k == "AttackName") ok = FieldTraits<std::string>::Read(it.value(), v.AttackName, ctx);
-        else if (k == "AttackTime") ok = FieldTraits<float>::Read(it.value(), v.AttackTime, ctx);
-        else if (k == "BlendMode") ok = FieldTraits<AnimationBlendMode>::Read(it.value(), v.BlendMode, ctx);
+        if (k == "Motion")
+            ok = FieldTraits<Ref<AnimationClip>>::Read(it.value(), v.Motion, ctx);
+        else if (k == "AttackName")
+            ok = FieldTraits<std::string>::Read(it.value(), v.AttackName, ctx);
+        else if (k == "AttackTime")
+            ok = FieldTraits<float>::Read(it.value(), v.AttackTime, ctx);
+        else if (k == "BlendMode")
+            ok = FieldTraits<AnimationBlendMode>::Read(it.value(), v.BlendMode, ctx);
         else {
             ctx.Error("unknown attack key '" + k + "' (Motion, AttackName, AttackTime, BlendMode)");
             return false;
@@ -155,7 +160,9 @@ void CharacterSystem::Start() {
     attacking = false;
 }
 
-Animation* CharacterSystem::anim() const { return GetComponent<Animation>(); }
+Animation* CharacterSystem::anim() const {
+    return GetComponent<Animation>();
+}
 
 int CharacterSystem::GraphState() const {
     Animator* a = animator.get();
@@ -299,7 +306,9 @@ void CharacterSystem::ComboAdvanceGraph() {
 
 // ---- attacks ---------------------------------------------------------------
 
-void CharacterSystem::Attack() { Attacking(object().position(), object().rotation()); }
+void CharacterSystem::Attack() {
+    Attacking(object().position(), object().rotation());
+}
 
 void CharacterSystem::Attacking(Vec3 position, Quat rotation) {
     if (hited) return;
@@ -373,7 +382,8 @@ void CharacterSystem::SetmoveDirection(Vec3 v) {
     SceneObject& self = object();
     direction = v * speedMoveMult;
     if (direction.Length() > 0.1f)
-        self.SetRotation(Quat::Slerp(self.rotation(), Quat::LookRotation(direction), clock().deltaTime() * TurnSpeed));
+        self.SetRotation(
+            Quat::Slerp(self.rotation(), Quat::LookRotation(direction), clock().deltaTime() * TurnSpeed));
     const float d = Vec3::Dot(self.forward(), direction);
     direction = direction * (Speed * (d + 1.0f) * 5.0f);
     CharacterMotor* m = motor.get();
@@ -390,7 +400,8 @@ void CharacterSystem::MoveToPosition(Vec3 position, float speedMult, float magni
     if (CharacterMotor* m = motor.get()) {
         if (d.Length() > 0.1f) {
             m->Move(d.Normalized() * (Speed * speedMoveMult * 2.0f * 5.0f * speedMult));
-            self.SetRotation(Quat::Slerp(self.rotation(), Quat::LookRotation(d), clock().deltaTime() * TurnSpeed));
+            self.SetRotation(
+                Quat::Slerp(self.rotation(), Quat::LookRotation(d), clock().deltaTime() * TurnSpeed));
         } else {
             m->Stop();
         }
@@ -399,7 +410,8 @@ void CharacterSystem::MoveToPosition(Vec3 position, float speedMult, float magni
     AnimationMove(magnitude * 0.1f);
 }
 
-void CharacterSystem::MoveToPositionRotation(Vec3 position, Quat newRotation, float speedMult, float magnitude) {
+void CharacterSystem::MoveToPositionRotation(Vec3 position, Quat newRotation, float speedMult,
+                                             float magnitude) {
     const Vec3 d = position - object().position();
     if (CharacterMotor* m = motor.get()) {
         if (d.Length() > 0.1f)

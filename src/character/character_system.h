@@ -58,7 +58,7 @@ struct FieldTraits<AttackAnimation> {
 
 class CharacterSystem : public Component {
     WH_COMPONENT(CharacterSystem, Component)
-public:
+  public:
     CharacterSystem();
 
     Ref<CharacterStatus> characterStatus;
@@ -128,7 +128,7 @@ public:
     void Update() override;
     void OnControllerColliderHit(const ControllerColliderHit& hit) override;
 
-private:
+  private:
     // The index that comboList[step] names, or -1 when the entry is not a
     // decimal integer or not an index into AttackAnimations.
     int ComboIndex(int step);

@@ -6,7 +6,9 @@ namespace wh {
 WH_REGISTER_COMPONENT(DamageManager);
 void DamageManager::Describe(ClassBuilder&) {}
 
-int DamageManager::ApplayDamage(int, Vec3, SceneObject*) { return 0; }
+int DamageManager::ApplayDamage(int, Vec3, SceneObject*) {
+    return 0;
+}
 void DamageManager::AddParticle(Vec3) {}
 
 }  // namespace wh

@@ -16,7 +16,7 @@ namespace wh {
 
 class DamageManager : public Component {
     WH_COMPONENT(DamageManager, Component)
-public:
+  public:
     // Applies `damage` hit points pushed along `dirdamge` (a force; zero when
     // the source has no direction) by `attacker` (may be none); returns the
     // damage actually taken. The base takes none.

@@ -12,9 +12,13 @@
 namespace wh {
 
 WH_REGISTER_COMPONENT(Orbit);
-void Orbit::Describe(ClassBuilder& d) { d.Field("Data", &Orbit::Data); }
+void Orbit::Describe(ClassBuilder& d) {
+    d.Field("Data", &Orbit::Data);
+}
 
-void Orbit::OrbitStep() { object().SetPosition(Data.Position()); }
+void Orbit::OrbitStep() {
+    object().SetPosition(Data.Position());
+}
 
 WH_REGISTER_COMPONENT(OrbitSceneObject);
 void OrbitSceneObject::Describe(ClassBuilder& d) {
@@ -114,7 +118,9 @@ void OrbitSceneObject::OrbitStep() {
 }
 
 WH_REGISTER_COMPONENT(OrbitLookAt);
-void OrbitLookAt::Describe(ClassBuilder& d) { d.Field("LookAt", &OrbitLookAt::LookAt); }
+void OrbitLookAt::Describe(ClassBuilder& d) {
+    d.Field("LookAt", &OrbitLookAt::LookAt);
+}
 
 void OrbitLookAt::Start() {
     Data.Length = -6;

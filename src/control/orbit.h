@@ -21,7 +21,7 @@ namespace wh {
 
 class Orbit : public Component {
     WH_COMPONENT(Orbit, Component)
-public:
+  public:
     SphericalVector Data{0, 0, 1};
 
     // The per-frame step; the base places the object at Data.Position.
@@ -31,7 +31,7 @@ public:
 
 class OrbitSceneObject : public Orbit {
     WH_COMPONENT(OrbitSceneObject, Orbit)
-public:
+  public:
     bool lookingForPlayerManager = true;
     Ref<SceneObject> Target;
     Ref<SceneObject> CameraObject;
@@ -39,7 +39,7 @@ public:
     Vec3 CameraPositionZoom{0, 0, 0};
     float CameraLength = 0;
     float CameraLengthZoom = 0;
-    Vec2 OrbitOffset{0, -0.8f};  // x: zenith drift per frame, y: lowest zenith
+    Vec2 OrbitOffset{0, -0.8f};   // x: zenith drift per frame, y: lowest zenith
     Vec2 AngleOffset{0, -0.25f};  // starting azimuth (x) and zenith (y)
     Vec3 ShakeVal{0, 0, 0};
     float zoomVal = 0;
@@ -57,7 +57,7 @@ public:
 
 class OrbitLookAt : public Orbit {
     WH_COMPONENT(OrbitLookAt, Orbit)
-public:
+  public:
     Vec3 LookAt{0, 0, 0};
 
     void Start() override;

@@ -10,13 +10,21 @@ void PlayerManager::Describe(ClassBuilder& d) {
     d.Field("Player", &PlayerManager::Player).Field("character", &PlayerManager::character);
 }
 
-void PlayerManager::Awake() { Player = gameObject(); }
+void PlayerManager::Awake() {
+    Player = gameObject();
+}
 
-void PlayerManager::Start() { character = GetComponent<CharacterSystem>(); }
+void PlayerManager::Start() {
+    character = GetComponent<CharacterSystem>();
+}
 
 WH_REGISTER_COMPONENT(PlayerInstance);
-void PlayerInstance::Describe(ClassBuilder& d) { d.Field("character", &PlayerInstance::character); }
+void PlayerInstance::Describe(ClassBuilder& d) {
+    d.Field("character", &PlayerInstance::character);
+}
 
-void PlayerInstance::Start() { character = GetComponent<CharacterSystem>(); }
+void PlayerInstance::Start() {
+    character = GetComponent<CharacterSystem>();
+}
 
 }  // namespace wh

@@ -18,9 +18,9 @@ class CharacterSystem;
 
 class PlayerManager : public Component {
     WH_COMPONENT(PlayerManager, Component)
-public:
-    Ref<SceneObject> Player;             // the marked object, set on creation
-    Ref<CharacterSystem> character;      // its CharacterSystem, set before the first frame
+  public:
+    Ref<SceneObject> Player;         // the marked object, set on creation
+    Ref<CharacterSystem> character;  // its CharacterSystem, set before the first frame
 
     void Awake() override;
     void Start() override;
@@ -28,7 +28,7 @@ public:
 
 class PlayerInstance : public Component {
     WH_COMPONENT(PlayerInstance, Component)
-public:
+  public:
     Ref<CharacterSystem> character;  // set before the first frame
 
     void Start() override;

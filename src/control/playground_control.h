@@ -22,7 +22,7 @@ class VirtualJoystick;
 
 class PlaygroundControl : public Component {
     WH_COMPONENT(PlaygroundControl, Component)
-public:
+  public:
     Ref<CharacterSystem> character;
     Ref<VirtualJoystick> MoveStick;
     Ref<VirtualJoystick> CameraStick;

@@ -12,7 +12,7 @@ namespace wh {
 
 class ShakeCamera : public Component {
     WH_COMPONENT(ShakeCamera, Component)
-public:
+  public:
     float Magnitude = 1;
     float Duration = 1;  // seconds left
 

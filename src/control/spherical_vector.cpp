@@ -12,7 +12,9 @@ Vec3 SphericalVector::Direction() const {
     return {std::cos(z) * std::sin(a), std::sin(z), std::cos(z) * std::cos(a)};
 }
 
-Vec3 SphericalVector::Position() const { return Direction() * Length; }
+Vec3 SphericalVector::Position() const {
+    return Direction() * Length;
+}
 
 namespace {
 // Four decimals, rounded to nearest, never "-0.0000" for a value that rounds

@@ -24,7 +24,8 @@ struct SphericalVector {
 
     SphericalVector() = default;
     // The arguments in the order azimuth, zenith, length.
-    SphericalVector(float azimuth, float zenith, float length) : Length(length), Zenith(zenith), Azimuth(azimuth) {}
+    SphericalVector(float azimuth, float zenith, float length)
+        : Length(length), Zenith(zenith), Azimuth(azimuth) {}
 
     // The unit direction the angles describe.
     Vec3 Direction() const;

@@ -17,7 +17,7 @@ namespace wh {
 namespace {
 
 class AttackTest : public ::testing::Test {
-protected:
+  protected:
     AttackTest() : scene(engine.NewScene("Attack")) {
         SceneObject* a = scene.CreateObject("Attacker");
         a->SetTag("Player");

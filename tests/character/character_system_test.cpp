@@ -1,6 +1,8 @@
 // CharacterSystem: the attack stack and combo steps on both animation paths,
 // the hit freeze, an empty combo list, bad combo entries, steering, walking
 // to a point and pushing loose bodies. Real physics and animation throughout.
+#include "character/character_system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "character/character_attack.h"
 #include "character/character_motor.h"
-#include "character/character_system.h"
 #include "character/damage_manager.h"
 #include "common/animator.h"
 #include "common/engine.h"
@@ -20,17 +21,19 @@ namespace wh {
 // A damageable target that counts the hits it takes.
 class CountingTarget : public DamageManager {
     WH_COMPONENT(CountingTarget, DamageManager)
-public:
+  public:
     int hits = 0;
     int ApplayDamage(int, Vec3, SceneObject*) override { return ++hits, 0; }
 };
 WH_REGISTER_COMPONENT(CountingTarget);
-void CountingTarget::Describe(ClassBuilder& d) { d.Field("hits", &CountingTarget::hits); }
+void CountingTarget::Describe(ClassBuilder& d) {
+    d.Field("hits", &CountingTarget::hits);
+}
 
 // Records the controller hits of its object.
 class HitRecorder : public Component {
     WH_COMPONENT(HitRecorder, Component)
-public:
+  public:
     std::vector<Vec3> directions;
     std::vector<SceneObject*> objects;
     void OnControllerColliderHit(const ControllerColliderHit& h) override {
@@ -99,7 +102,8 @@ void MakeGraph() {
     for (const char* from : {"Idle", "Move", "Hit", "A0", "A1", "A2", "A3"}) {
         for (int i = 0; i < 4; ++i) {
             std::string to = "A" + std::to_string(i);
-            if (to != from) tr(from, to.c_str(), {when("State", 2), when("AttackType", 0), when("AttackIndex", i)});
+            if (to != from)
+                tr(from, to.c_str(), {when("State", 2), when("AttackType", 0), when("AttackIndex", i)});
         }
         if (std::string(from) != "Idle") tr(from, "Idle", {when("State", 0)});
         if (std::string(from) != "Move") tr(from, "Move", {when("State", 1)});
@@ -107,7 +111,7 @@ void MakeGraph() {
 }
 
 class CharacterSystemTest : public ::testing::Test {
-protected:
+  protected:
     CharacterSystemTest() : sc(&engine.NewScene("Character")) {
         MakeClips();
         MakeGraph();
@@ -156,7 +160,7 @@ protected:
         SceneObject* t = sc->CreateObject("Target");
         t->SetPosition(s->gameObject()->position() + Vec3{0, 0.5f, 1.2f});
         t->SetTag("Enemy");
-    t->AddComponent<SphereCollider>()->radius = 0.3f;
+        t->AddComponent<SphereCollider>()->radius = 0.3f;
         return t->AddComponent<CountingTarget>();
     }
     // The attack playing this frame ("" for none), as the combo sees it.
@@ -173,7 +177,8 @@ protected:
     // Runs `seconds`, pressing Attack every `every` seconds (0: never) from
     // the first frame; returns the attacks started in order and counts the
     // frames in which none played after the first press.
-    std::vector<std::string> Presses(CharacterSystem* s, float every, int presses, float seconds, int* idleFrames = nullptr) {
+    std::vector<std::string> Presses(CharacterSystem* s, float every, int presses, float seconds,
+                                     int* idleFrames = nullptr) {
         std::vector<std::string> started;
         std::string last;
         int nextPress = 0;
@@ -276,7 +281,9 @@ TEST_P(ComboPathTest, BadComboEntriesAreSkippedWithoutACrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ComboPathTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "StateMachine" : "NamedClips"; });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "StateMachine" : "NamedClips";
+                         });
 
 TEST_F(CharacterSystemTest, AHitFreezesInputButTheStepInProgressStillAdvances) {
     CharacterSystem* s = Animal(false, {0, 0, 0}, false);  // no hit pose: the attack clip keeps playing
@@ -345,10 +352,10 @@ TEST_F(CharacterSystemTest, SteeringTurnsTowardsTheInputAndFavoursTheFacingDirec
         Vec3 input;
         float expectSpeed;
     } cases[] = {
-        {{0, 0, 1}, 10.0f},                                      // ahead: twice the base speed x 5
-        {{1, 0, 0}, (1 + std::sin(18 * kDeg2Rad)) * 5.0f},       // beside: turns 18 degrees first
-        {{0, 0, -1}, (1 - std::cos(36 * kDeg2Rad)) * 5.0f},      // behind: almost none
-        {{0.05f, 0, 0}, 0.25f},                                  // tiny input: no turn
+        {{0, 0, 1}, 10.0f},                                  // ahead: twice the base speed x 5
+        {{1, 0, 0}, (1 + std::sin(18 * kDeg2Rad)) * 5.0f},   // beside: turns 18 degrees first
+        {{0, 0, -1}, (1 - std::cos(36 * kDeg2Rad)) * 5.0f},  // behind: almost none
+        {{0.05f, 0, 0}, 0.25f},                              // tiny input: no turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

@@ -10,7 +10,7 @@ namespace wh {
 namespace {
 
 class MotorTest : public ::testing::Test {
-protected:
+  protected:
     MotorTest() : scene(engine.NewScene("Motor")) {}
     void Ground() {
         SceneObject* g = scene.CreateObject("Ground");

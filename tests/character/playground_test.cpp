@@ -18,7 +18,7 @@ namespace {
 constexpr float kDt = 0.02f;
 
 class PlaygroundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(engine.LoadSceneList());
         const SceneEntry* e = engine.FindScene("Playground");

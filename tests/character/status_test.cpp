@@ -23,14 +23,15 @@ std::string AnimalJson(const std::string& name, const std::string& status, Vec3 
     return R"({ "name": ")" + name + R"(", "tag": "Enemy", "position": [)" + std::to_string(at.x) + ", " +
            std::to_string(at.y) + ", " + std::to_string(at.z) + R"(],
       "components": [ { "type": "CharacterSystem", "ComboAttackLists": ["0"] },
-                      { "type": "CharacterStatus", )" + status + R"( } ],
+                      { "type": "CharacterStatus", )" +
+           status + R"( } ],
       "children": [ { "name": "Body", "position": [0, 0.5, 0],
                       "children": [ { "name": "Head", "position": [0, 0.3, 0.5] } ] },
                     { "name": "Extra" } ] })";
 }
 
 class StatusTest : public ::testing::Test {
-protected:
+  protected:
     StatusTest() : engine(Config()) { content.Write("templates/Corpse.json", kCorpse); }
     EngineConfig Config() {
         EngineConfig c;
@@ -44,7 +45,8 @@ protected:
         for (const std::string& o : objects) json += ",\n" + o;
         json += "] }";
         std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneFromText(json, "scenes/t.json", &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(engine.LoadSceneFromText(json, "scenes/t.json", &errors))
+            << (errors.empty() ? "" : errors[0]);
         engine.Start();
     }
     CharacterStatus* Status(const std::string& path) {
@@ -53,7 +55,8 @@ protected:
     }
     int CountNamed(const std::string& name) {
         int n = 0;
-        engine.scene()->ForEachObject([&](SceneObject* o) { n += o->name() == name && !o->isBeingDestroyed(); });
+        engine.scene()->ForEachObject(
+            [&](SceneObject* o) { n += o->name() == name && !o->isBeingDestroyed(); });
         return n;
     }
     test::TempContent content;
@@ -69,10 +72,8 @@ TEST_F(StatusTest, StatisticsFromBaseValuesAndEquipment) {
     } cases[] = {
         {2.0f, true, 0.02f, 1.5f},   // capped at AttackSpeedMax
         {1.0f, true, 0.02f, 1.02f},  // empty-handed player
-        {0.0f, true, 0.02f, 0.02f},
-        {0.0f, false, 0.02f, 0.0f},
-        {-1.0f, true, 0.02f, 0.02f},
-        {0.0f, true, -0.5f, 0.01f},  // a negative result becomes 0.01
+        {0.0f, true, 0.02f, 0.02f},  {0.0f, false, 0.02f, 0.0f},
+        {-1.0f, true, 0.02f, 0.02f}, {0.0f, true, -0.5f, 0.01f},  // a negative result becomes 0.01
         {0.5f, false, 0.02f, 0.5f},
     };
     Engine e;
@@ -219,10 +220,12 @@ TEST_F(StatusTest, AnEnemyUnderAHolderTakesItsHolderAlong) {
 }
 
 TEST_F(StatusTest, ThePlayersAnimalIsHiddenAndItsCorpseLiesForThirtySeconds) {
-    Load({AnimalJson("Player", R"("HP": 1, "main_character": true, "DeadbodyModel": { "template": "Corpse" })",
-                     {0, 0, 0}),
-          AnimalJson("Starving", R"("HP": 100, "main_character": true, "DeadbodyModel": { "template": "Corpse" })",
-                     {5, 0, 0})});
+    Load(
+        {AnimalJson("Player", R"("HP": 1, "main_character": true, "DeadbodyModel": { "template": "Corpse" })",
+                    {0, 0, 0}),
+         AnimalJson("Starving",
+                    R"("HP": 100, "main_character": true, "DeadbodyModel": { "template": "Corpse" })",
+                    {5, 0, 0})});
     engine.RunFrames(1, 0.02f);
     CharacterStatus* player = Status("Player");
     CharacterStatus* starving = Status("Starving");

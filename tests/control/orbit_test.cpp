@@ -1,6 +1,8 @@
 // The orbit camera: SphericalVector math and text, placements, the length and
 // time-scale easing, the zenith clamp, the collision pull-in and its
 // exceptions, the target search through the markers, aiming, and the shake.
+#include "control/orbit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "character/character_system.h"
 #include "common/engine.h"
 #include "common/physics.h"
-#include "control/orbit.h"
 #include "control/player_manager.h"
 #include "control/shake_camera.h"
 #include "control/spherical_vector.h"
@@ -27,12 +28,12 @@ TEST(SphericalVectorTest, DirectionsAndPositions) {
         SphericalVector v;
         Vec3 position;
     } cases[] = {
-        {{0, 0, 1}, {0, 0, 1}},             // azimuth 0 along +z
-        {{0.5f, 0, 1}, {1, 0, 0}},          // azimuth 0.5 along +x
-        {{0, 1, 2}, {0, 2, 0}},             // zenith 1 straight up
+        {{0, 0, 1}, {0, 0, 1}},     // azimuth 0 along +z
+        {{0.5f, 0, 1}, {1, 0, 0}},  // azimuth 0.5 along +x
+        {{0, 1, 2}, {0, 2, 0}},     // zenith 1 straight up
         {{0, -0.5f, -5}, {0, 3.536f, -3.536f}},
         {{0, -0.25f, -5}, {0, 1.913f, -4.619f}},
-        {{1, 0, 1}, {0, 0, -1}},            // a half turn
+        {{1, 0, 1}, {0, 0, -1}},  // a half turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.v.ToString());
@@ -42,7 +43,8 @@ TEST(SphericalVectorTest, DirectionsAndPositions) {
 }
 
 TEST(SphericalVectorTest, TextFormHasFourDecimalsAndTheLoneBracket) {
-    EXPECT_EQ(SphericalVector(0.5f, -0.25f, -5).ToString(), "Azimuth 0.5000 : Zenith -0.2500 : Length -5.0000]");
+    EXPECT_EQ(SphericalVector(0.5f, -0.25f, -5).ToString(),
+              "Azimuth 0.5000 : Zenith -0.2500 : Length -5.0000]");
     EXPECT_EQ(SphericalVector(0, 0, 1).ToString(), "Azimuth 0.0000 : Zenith 0.0000 : Length 1.0000]");
     EXPECT_EQ(SphericalVector(12.34567f, 0.00004f, -0.00006f).ToString(),
               "Azimuth 12.3457 : Zenith 0.0000 : Length -0.0001]");
@@ -50,7 +52,7 @@ TEST(SphericalVectorTest, TextFormHasFourDecimalsAndTheLoneBracket) {
 }
 
 class OrbitTest : public ::testing::Test {
-protected:
+  protected:
     OrbitTest() : scene(engine.NewScene("Orbit")) {}
     // A rig following `target`, placed from `data`.
     OrbitSceneObject* Rig(SceneObject* target, float cameraLength = -5, Vec2 angles = {0, -0.5f}) {
@@ -201,11 +203,8 @@ TEST_F(OrbitTest, FindsItsTargetThroughTheMarkersAndPlacesFromTheNextFrame) {
         bool withInstance;
         const char* expect;  // name of the followed object, or "" for none
     } cases[] = {
-        {true, true, true, "Manager"},
-        {true, false, true, ""},
-        {false, false, true, "Instance"},
-        {false, true, true, "Instance"},
-        {false, true, false, "Manager"},
+        {true, true, true, "Manager"},   {true, false, true, ""},         {false, false, true, "Instance"},
+        {false, true, true, "Instance"}, {false, true, false, "Manager"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expect);
