@@ -200,6 +200,47 @@ TEST(ProgressStore, SecondGameOnTheSameFileIsToldAndDoesNotWrite) {
     EXPECT_EQ(r.GetInt("XP"), 10);
 }
 
+// Run (disabled otherwise) by SecondProcessFindsTheFileBusy: another game
+// process opening a store that is in use.
+TEST(ProgressStoreChild, DISABLED_OpenBusyStore) {
+    const char* path = std::getenv("WH_STORE_CHILD_PATH");
+    if (!path) GTEST_SKIP() << "only run by SecondProcessFindsTheFileBusy";
+    LogCapture log;
+    ProgressStore s(path);
+    EXPECT_TRUE(s.busy());
+    EXPECT_EQ(s.GetInt("LEVEL"), 0) << "nothing of the other game's file is read";
+    s.SetInt("LEVEL", 99);
+    EXPECT_TRUE(s.Commit());
+    EXPECT_EQ(log.Count("in use by another running Wildhood"), 1);
+}
+
+TEST(ProgressStore, SecondProcessFindsTheFileBusy) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    {
+        ProgressStore first(path);
+        first.SetInt("LEVEL", 3);
+        ASSERT_TRUE(first.Commit());
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("WH_STORE_CHILD_PATH", path.c_str(), 1);
+            execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=ProgressStoreChild.DISABLED_OpenBusyStore", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed";
+        first.SetInt("XP", 1);
+        EXPECT_TRUE(first.Commit()) << "the first game keeps saving";
+    }
+    ProgressStore r(path);
+    EXPECT_EQ(r.GetInt("LEVEL"), 3);
+    EXPECT_EQ(r.GetInt("XP"), 1);
+}
+
 // ---- crash durability -------------------------------------------------------
 
 namespace {
