@@ -432,6 +432,35 @@ TEST_F(CharacterSystemTest, MoveToPositionRotationEndsAtTheGivenPose) {
     EXPECT_NEAR(s->motor->targetDirection.Length(), 10.0f, 1e-3f);
 }
 
+TEST_F(CharacterSystemTest, EatAndLovePosesPlayOnlyOnThePlayersAnimalWhileHeld) {
+    for (const char* n : {"t_eat", "t_love"}) {
+        AnimationClip& c = AnimationClip::Create(n);
+        c.length = 1;
+        c.wrapMode = WrapMode::Loop;
+        c.AddEulerKey("Head", 0, {0, 0, 0});
+    }
+    CharacterSystem* player = Animal(true);  // the poses use named clips whatever Kinegraph says
+    CharacterSystem* other = Animal(false, {4, 0, 0});
+    for (CharacterSystem* s : {player, other}) {
+        s->PoseEat = "t_eat";
+        s->PoseLove = "t_love";
+        auto* an = s->GetComponent<Animation>();
+        if (!an) an = s->gameObject()->AddComponent<Animation>();
+        an->AddClip(AnimationClip::Find("t_eat"));
+        an->AddClip(AnimationClip::Find("t_love"));
+        s->eatwatercontrol = 1;
+    }
+    player->main_character = true;
+    engine.Start();
+    engine.RunFrames(2, kDt);
+    EXPECT_TRUE(player->GetComponent<Animation>()->IsPlaying("t_eat"));
+    EXPECT_FALSE(other->GetComponent<Animation>()->IsPlaying("t_eat"));
+    player->eatwatercontrol = 0;
+    player->lovecontrol = 1;
+    engine.RunFrames(1, kDt);
+    EXPECT_TRUE(player->GetComponent<Animation>()->IsPlaying("t_love"));
+}
+
 TEST_F(CharacterSystemTest, JumpOnlyFromTheGround) {
     Ground();
     CharacterSystem* s = Animal(false, {0, 0.05f, 0});
