@@ -1,6 +1,8 @@
 // The GUI module and the Gui functions (see gui.h and gui_module.h).
 #include "engine/gui/gui_module.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 

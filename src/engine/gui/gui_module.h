@@ -5,8 +5,6 @@
 // nothing is drawn.
 #pragma once
 
-#include <imgui.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +12,9 @@
 
 #include "common/engine.h"
 #include "common/gui.h"
+
+struct ImDrawList;
+struct ImGuiContext;
 
 namespace wh {
 
