@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "common/ads.h"
 #include "common/gui.h"
 #include "common/ui.h"
 #include "engine/render/gl_window.h"
@@ -161,6 +162,17 @@ TEST_F(GlTest, LabelRotatedAboutItsPivotLandsWhereExpected) {
     EXPECT_EQ(flatBelow, 0);
     EXPECT_GT(turnedBelow, 50);
     EXPECT_EQ(turnedRight, 0);
+}
+
+TEST_F(GlTest, AdvertCardCoversTheMiddleOfTheScreen) {
+    Adverts::Show();
+    Draw();
+    Rect r = Adverts::CardRect({kW, kH});
+    Pixel inside = At(r.x + r.width * 0.08f, r.y + r.height * 0.5f);
+    EXPECT_GT(inside.r, 200) << inside;
+    EXPECT_GT(inside.g, 200) << inside;
+    EXPECT_TRUE(IsBlack(At(3, 3)));  // dimmed sky around it
+    Adverts::Close();
 }
 
 }  // namespace

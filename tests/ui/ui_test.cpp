@@ -3,6 +3,7 @@
 // pass's state and clicks without a window.
 #include <gtest/gtest.h>
 
+#include "common/ads.h"
 #include "common/engine.h"
 #include "common/gui.h"
 #include "common/log.h"
@@ -335,6 +336,33 @@ TEST_F(UiTest, SkinsLoadFromSceneDataAndBadOnesAreErrors) {
     EXPECT_EQ(ctx.errors.size(), 2u);
     EXPECT_TRUE(FieldTraits<GuiSkinRef>::Read(Json(nullptr), skin, ctx));
     EXPECT_FALSE(skin);
+}
+
+}  // namespace
+}  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+TEST(AdvertCardGui, DrawnAboveEverythingWhileVisible) {
+    Engine engine;
+    engine.NewScene("Ads");
+    engine.Start();
+    engine.Frame(0.02f);
+    auto* gm = engine.module<GuiModule>();
+    EXPECT_TRUE(gm->lastPass().empty());
+    Adverts::Show();
+    engine.Frame(0.02f);
+    ASSERT_FALSE(gm->lastPass().empty());
+    bool title = false;
+    for (const GuiCommand& c : gm->lastPass()) {
+        EXPECT_GE(c.depth, 1 << 20);
+        title = title || c.name == Adverts::Card().title;
+    }
+    EXPECT_TRUE(title);
+    Adverts::Close();
+    engine.Frame(0.02f);
+    EXPECT_TRUE(gm->lastPass().empty());
 }
 
 }  // namespace

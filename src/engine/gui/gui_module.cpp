@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ads.h"
 #include "common/log.h"
 #include "common/render.h"
 #include "common/scene.h"
@@ -405,7 +406,32 @@ void GuiModule::Emit(ImDrawList* dl, const GuiCommand& c) {
         }
 }
 
+// The house-advert card of the adverts service, over everything else.
+static void DrawAdvertCard(GuiState& st) {
+    const AdvertCard& card = Adverts::Card();
+    if (!card.visible) return;
+    Rect r = Adverts::CardRect({static_cast<float>(st.screenW), static_cast<float>(st.screenH)});
+    Rect g{r.x, st.screenH - r.y - r.height, r.width, r.height};
+    st.tint = Color::White();
+    st.matrix = GuiMatrix::Identity();
+    st.depth = 1 << 20;
+    Gui::DrawRect({0, 0, static_cast<float>(st.screenW), static_cast<float>(st.screenH)}, {0, 0, 0, 0.35f});
+    GuiStyle panel{0, Color::White(), TextAnchor::UpperCenter, true, false, {0.98f, 0.96f, 0.9f, 0.97f}, "rounded"};
+    Gui::Box(g, "");
+    st.commands.back().style = panel;
+    float u = std::max(12.0f, g.height / 8);
+    GuiStyle title{static_cast<int>(u * 1.4f), {0.9f, 0.45f, 0.1f, 1}, TextAnchor::MiddleCenter, true, false, Color::Clear(), ""};
+    Gui::Label({g.x, g.y + u * 0.6f, g.width, u * 2}, card.title, title);
+    GuiStyle body{static_cast<int>(u * 0.8f), {0.15f, 0.15f, 0.18f, 1}, TextAnchor::MiddleCenter, false, false, Color::Clear(), ""};
+    Gui::Label({g.x, g.y + g.height * 0.45f, g.width, u * 1.5f}, card.text, body);
+    GuiStyle small = body;
+    small.fontSize = static_cast<int>(u * 0.6f);
+    small.textColor = {0.4f, 0.4f, 0.45f, 1};
+    Gui::Label({g.x, g.y + g.height - u * 1.6f, g.width, u}, Str("closes in ", static_cast<int>(std::ceil(card.remaining)), " s"), small);
+}
+
 void GuiModule::EndGui(Engine& e) {
+    DrawAdvertCard(state_);
     std::stable_sort(state_.commands.begin(), state_.commands.end(),
                      [](const GuiCommand& a, const GuiCommand& b) { return a.depth < b.depth; });
     lastPass_ = state_.commands;
