@@ -324,7 +324,9 @@ void GameUI::OpenPauseMenu() {
     engine().clock().SetTimeScale(0);
 }
 
-void GameUI::ClickSound() { PlaySound(Click); }
+void GameUI::ClickSound() {
+    PlaySound(Click);
+}
 
 void GameUI::GoToMainMenu() {
     PlaySound(Click);

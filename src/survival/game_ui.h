@@ -4,8 +4,10 @@
 // registers itself as GameUI::instance (reads as none once it is gone).
 //
 // The HUD's buttons are bound to the public operations in scene data, e.g.
-//   { "type": "Button", "onPress":   [{ "target": "/Canvas", "component": "GameUI", "op": "WaterButtonPress" }],
-//                       "onRelease": [{ "target": "/Canvas", "component": "GameUI", "op": "WaterButtonRelase" }] }
+//   { "type": "Button", "onPress":   [{ "target": "/Canvas", "component": "GameUI", "op": "WaterButtonPress"
+//   }],
+//                       "onRelease": [{ "target": "/Canvas", "component": "GameUI", "op": "WaterButtonRelase"
+//                       }] }
 // Other components read and write the fields directly:
 //   if (GameUI* ui = GameUI::instance.get()) ui->EnergyBar_Value += 0.02f * dt;
 #pragma once
@@ -23,7 +25,7 @@ class CharacterSystem;
 
 class GameUI : public Component {
     WH_COMPONENT(GameUI, Component)
-public:
+  public:
     // The player's animal.
     Ref<::wh::CharacterStatus> CharacterStatus;
     Ref<::wh::CharacterSystem> CharacterSystem;
@@ -141,7 +143,7 @@ public:
     // A bar as a whole number out of 100, cut toward zero: 0.4567 -> "45 / 100".
     static std::string HundredsText(float value);
 
-private:
+  private:
     // Steps of the per-frame routine that belong to breeding (game_ui_breeding.cpp).
     void PrepareBirthTimer();
     void BabyStep();

@@ -30,7 +30,9 @@ void MainCharacterMovement::Describe(ClassBuilder& d) {
         .Field("RunAnimation", &MainCharacterMovement::RunAnimation);
 }
 
-MainCharacterMovement::MainCharacterMovement() { Run_Control = true; }
+MainCharacterMovement::MainCharacterMovement() {
+    Run_Control = true;
+}
 
 void MainCharacterMovement::Awake() {
     if (!instance) instance = this;
@@ -152,8 +154,12 @@ void MainCharacterMovement::ZoneLeft(const std::string& tag) {
     if (tag == "Food" && ui) SetInteractable(ui->EatButton, false);
 }
 
-void MainCharacterMovement::OnTriggerEnter(Collider& other) { ZoneEntered(other.tag()); }
+void MainCharacterMovement::OnTriggerEnter(Collider& other) {
+    ZoneEntered(other.tag());
+}
 
-void MainCharacterMovement::OnTriggerExit(Collider& other) { ZoneLeft(other.tag()); }
+void MainCharacterMovement::OnTriggerExit(Collider& other) {
+    ZoneLeft(other.tag());
+}
 
 }  // namespace wh

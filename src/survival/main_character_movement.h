@@ -25,7 +25,7 @@ class Collider;
 
 class MainCharacterMovement : public Component {
     WH_COMPONENT(MainCharacterMovement, Component)
-public:
+  public:
     MainCharacterMovement();
 
     bool Stop_Move = false;   // a stick was released and none has moved since
@@ -64,7 +64,7 @@ public:
     void OnTriggerExit(Collider& other) override;
     void OnDestroy() override;
 
-private:
+  private:
     // Plays a footstep chosen at random from `clips` unless one is playing.
     // An empty list does nothing.
     void PlayRandomStep(const std::vector<Ref<AudioClip>>& clips);

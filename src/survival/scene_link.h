@@ -15,7 +15,7 @@ namespace wh {
 
 class SceneLink : public Component {
     WH_COMPONENT(SceneLink, Component)
-public:
+  public:
     int sceneNumber = -1;
     std::string sceneName;  // takes precedence over sceneNumber when set
     float delay = -1;       // < 0: only when Load is called

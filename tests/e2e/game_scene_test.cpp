@@ -4,7 +4,6 @@
 // the berry meadow, picks the mushrooms and closes every task window. The
 // dump and the saved progress then show what a player would expect.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,9 +42,18 @@ GameRun RunGame(const std::string& script, int frames, const std::string& tag) {
     fs::create_directories(dir);
     fs::path dump = dir / "dump.json";
     r.store = dir / "progress.db";
-    std::vector<std::string> args = {WH_BINARY_DIR "/wildhood", "--headless", "--scene", "2", "--frames",
-                                     std::to_string(frames), "--input", kDataDir + "/" + script, "--dump",
-                                     dump.string(), "--store", r.store.string()};
+    std::vector<std::string> args = {WH_BINARY_DIR "/wildhood",
+                                     "--headless",
+                                     "--scene",
+                                     "2",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--input",
+                                     kDataDir + "/" + script,
+                                     "--dump",
+                                     dump.string(),
+                                     "--store",
+                                     r.store.string()};
     pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -78,8 +86,10 @@ const Json* FindComponent(const Json& dump, const std::string& path, const std::
 }
 
 class GameSceneE2E : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { run_ = new GameRun(RunGame("walk_drink_eat_collect.json", kFrames, "walk")); }
+  protected:
+    static void SetUpTestSuite() {
+        run_ = new GameRun(RunGame("walk_drink_eat_collect.json", kFrames, "walk"));
+    }
     static void TearDownTestSuite() {
         fs::remove_all(run_->store.parent_path());
         delete run_;
@@ -99,7 +109,8 @@ TEST_F(GameSceneE2E, TheFirstThreeQuestsAreDoneAndTheFoxHasGrown) {
     ASSERT_EQ(run_->exitCode, 0);
     wh::ProgressStore store(run_->store.string());
     EXPECT_EQ(store.GetInt("TUTORIALSHOWED"), 1);
-    EXPECT_EQ(store.GetInt("QUESTNUMBERCOUNTER"), 3) << "water, straw and mushrooms closed; the infant quest is current";
+    EXPECT_EQ(store.GetInt("QUESTNUMBERCOUNTER"), 3)
+        << "water, straw and mushrooms closed; the infant quest is current";
     EXPECT_EQ(store.GetInt("QUEST0COUNT"), 5);
     EXPECT_EQ(store.GetInt("QUEST1COUNT"), 8);
     EXPECT_EQ(store.GetInt("QUEST2COUNT"), 6);
@@ -133,9 +144,12 @@ TEST_F(GameSceneE2E, TheFirstThreeQuestsAreDoneAndTheFoxHasGrown) {
 
 TEST_F(GameSceneE2E, TheCollectedItemsAreGoneAndTheOthersRemain) {
     ASSERT_EQ(run_->exitCode, 0);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(FindObject(run_->dump, "Collectibles/WaterDrop" + std::to_string(i)), nullptr) << i;
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(FindObject(run_->dump, "Collectibles/Straw" + std::to_string(i)), nullptr) << i;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(FindObject(run_->dump, "Collectibles/Mushroom" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(FindObject(run_->dump, "Collectibles/WaterDrop" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(FindObject(run_->dump, "Collectibles/Straw" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(FindObject(run_->dump, "Collectibles/Mushroom" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(FindObject(run_->dump, "Collectibles/WaterDrop5"), nullptr);
     EXPECT_NE(FindObject(run_->dump, "Collectibles/Calf0"), nullptr);
 }

@@ -14,7 +14,7 @@ namespace wh::test {
 namespace {
 
 class BreedingTest : public HudFixture {
-protected:
+  protected:
     void SetUp() override {
         Build();
         TutorialDone();
@@ -77,13 +77,14 @@ TEST_F(BreedingTest, CountdownShowsTenDownToOneAndTheBabyIsBornNineSecondsLater)
         while (store->GetInt(keys::kBabyControl) == 0 && frames < 1000) {
             Frames(1);
             ++frames;
-            if (texts.empty() || texts.back() != TextOf(ui->BirthTimeText)) texts.push_back(TextOf(ui->BirthTimeText));
+            if (texts.empty() || texts.back() != TextOf(ui->BirthTimeText))
+                texts.push_back(TextOf(ui->BirthTimeText));
             if (frames == 1) {
                 EXPECT_EQ(Shown(egg), eggs);
             }
         }
-        const std::vector<std::string> want = {"To Birth: 10", "To Birth: 9", "To Birth: 8", "To Birth: 7",
-                                               "To Birth: 6",  "To Birth: 5", "To Birth: 4", "To Birth: 3",
+        const std::vector<std::string> want = {"To Birth: 10", "To Birth: 9", "To Birth: 8",    "To Birth: 7",
+                                               "To Birth: 6",  "To Birth: 5", "To Birth: 4",    "To Birth: 3",
                                                "To Birth: 2",  "To Birth: 1", "YOU HAVE A BABY"};
         EXPECT_EQ(texts, want);
         EXPECT_NEAR(frames * 0.02f, 9.0f, 0.021f);

@@ -32,7 +32,7 @@ inline EngineConfig HudEngineConfig() {
 }
 
 class HudFixture : public ::testing::Test {
-protected:
+  protected:
     HudFixture() : engine(HudEngineConfig()) {}
 
     // Builds the scene; `prepare` runs before the engine starts (store keys).
@@ -100,7 +100,8 @@ protected:
         ui->MapWindow = Panel("MapWindow", canvas, false);
         ui->DeadWindow = Panel("DeadWindow", canvas, false);
         // Bound as the game scene binds them.
-        ui->WaterButton = ZoneButton("WaterButton", canvas, {"WaterButtonPress", "AddWater"}, "WaterButtonRelase");
+        ui->WaterButton =
+            ZoneButton("WaterButton", canvas, {"WaterButtonPress", "AddWater"}, "WaterButtonRelase");
         ui->EatButton = ZoneButton("EatButton", canvas, {"EatButtonPress", "AddFood"}, "EatButtonRelase");
         ui->LoveButton = ZoneButton("LoveButton", canvas, {"LoveButtonPress"}, "LoveButtonRelase");
 
@@ -142,7 +143,7 @@ protected:
     MainCharacterMovement* movement = nullptr;
     GameUI* ui = nullptr;
 
-private:
+  private:
     SceneObject* Panel(const char* name, SceneObject* parent, bool active = true) {
         SceneObject* o = scene->CreateObject(name, parent);
         o->AddComponent<RectTransform>();

@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "common/ads.h"
-#include "survival/level_manager.h"
 #include "hud_fixture.h"
+#include "survival/level_manager.h"
 
 namespace wh::test {
 namespace {
 
 class HudTest : public HudFixture {
-protected:
+  protected:
     void SetUp() override {
         Build();
         TutorialDone();
@@ -89,7 +89,8 @@ TEST_F(HudTest, FloorsKillOnlyForWaterAndFood) {
     struct Case {
         float GameUI::*value;
         bool kills;
-    } cases[] = {{&GameUI::WaterBar_Value, true}, {&GameUI::FoodBar_Value, true}, {&GameUI::EnergyBar_Value, false}};
+    } cases[] = {
+        {&GameUI::WaterBar_Value, true}, {&GameUI::FoodBar_Value, true}, {&GameUI::EnergyBar_Value, false}};
     for (const Case& c : cases) {
         status->hp_control = 0;
         ui->WaterBar_Value = ui->FoodBar_Value = ui->EnergyBar_Value = 0.5f;
@@ -107,8 +108,8 @@ TEST_F(HudTest, LowWarningsComeOnBelowATenthAndExactlyATenthKeepsTheirState) {
         float value;
         bool shownBefore;
         bool shownAfter;
-    } cases[] = {{0.05f, false, true}, {0.15f, true, false}, {0.1f, true, true}, {0.1f, false, false},
-                 {0.0999f, false, true}, {0.1001f, true, false}};
+    } cases[] = {{0.05f, false, true}, {0.15f, true, false},   {0.1f, true, true},
+                 {0.1f, false, false}, {0.0999f, false, true}, {0.1001f, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ui->WaterBar_Value = ui->FoodBar_Value = c.value;
@@ -151,9 +152,11 @@ TEST_F(HudTest, PlusIndicatorsHideOneSecondAfterTheTimerStarted) {
     EXPECT_FLOAT_EQ(ui->FoodBar_Value, 0.52f);
     EXPECT_TRUE(ui->plustimecontrol);
     Frames(50);  // exactly 1 s: not yet past it
-    EXPECT_TRUE(Shown(ui->WaterPlus) && Shown(ui->WaterPlusBG) && Shown(ui->FoodPlus) && Shown(ui->FoodPlusBG));
+    EXPECT_TRUE(Shown(ui->WaterPlus) && Shown(ui->WaterPlusBG) && Shown(ui->FoodPlus) &&
+                Shown(ui->FoodPlusBG));
     Frames(1);
-    EXPECT_FALSE(Shown(ui->WaterPlus) || Shown(ui->WaterPlusBG) || Shown(ui->FoodPlus) || Shown(ui->FoodPlusBG));
+    EXPECT_FALSE(Shown(ui->WaterPlus) || Shown(ui->WaterPlusBG) || Shown(ui->FoodPlus) ||
+                 Shown(ui->FoodPlusBG));
     EXPECT_FALSE(ui->plustimecontrol);
     EXPECT_EQ(ui->plustimer, 0.0f);
     EXPECT_TRUE(Shown(ui->EnergyPlus)) << "the energy indicator belongs to the movement";

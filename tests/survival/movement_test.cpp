@@ -14,7 +14,7 @@ namespace wh::test {
 namespace {
 
 class MovementTest : public HudFixture {
-protected:
+  protected:
     void SetUp() override {
         Build();
         TutorialDone();
@@ -36,8 +36,10 @@ protected:
         movement->RunAnimation = "run";
         source = fox->AddComponent<AudioSource>();
         source->playOnAwake = false;
-        land = Ref<AudioClip>(&AudioClip::Create("movement_test_land", std::vector<int16_t>(44100, 1000), 44100));
-        water = Ref<AudioClip>(&AudioClip::Create("movement_test_water", std::vector<int16_t>(44100, 1000), 44100));
+        land = Ref<AudioClip>(
+            &AudioClip::Create("movement_test_land", std::vector<int16_t>(44100, 1000), 44100));
+        water = Ref<AudioClip>(
+            &AudioClip::Create("movement_test_water", std::vector<int16_t>(44100, 1000), 44100));
         movement->Run_Sound = {land};
         movement->Walk_Sound = {land};
         movement->Water_Walk_Sound = {water};
