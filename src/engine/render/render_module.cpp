@@ -376,7 +376,7 @@ private:
                     if (!fine->count || !Visible(*r, *fine)) continue;
                     Vec3 centre = r->object().TransformPoint((fine->bmin + fine->bmax) * 0.5f);
                     float d = (centre - cp).Length() - (fine->bmax - fine->bmin).Length() * 0.5f;
-                    int lod = d < 40 ? 0 : d < 90 ? 1 : 2;
+                    int lod = d < 30 ? 0 : d < 70 ? 1 : 2;
                     add(ChunkLod(*t, c, lod));
                 }
             } else {
