@@ -322,6 +322,16 @@ void GameUI::OpenPauseMenu() {
     Show(PauseWindow, true);
     Adverts::Show();
     engine().clock().SetTimeScale(0);
+    paused_ = true;
+}
+
+// The pause holds until the menu is left. The orbit camera eases the time
+// scale back towards 1 in every frame it runs, which would thaw the game a
+// tenth at a time; the GUI pass is the last call of a frame, so setting 0
+// again here gives the next frame a delta time of 0 whatever order the
+// components run in.
+void GameUI::OnGUI() {
+    if (paused_) engine().clock().SetTimeScale(0);
 }
 
 void GameUI::ClickSound() {
@@ -330,6 +340,7 @@ void GameUI::ClickSound() {
 
 void GameUI::GoToMainMenu() {
     PlaySound(Click);
+    paused_ = false;
     engine().clock().SetTimeScale(1);
     engine().LoadScene(std::string("MenuScene"));
 }
@@ -352,6 +363,7 @@ void GameUI::ResetGameData() {
 
 void GameUI::Back() {
     PlaySound(Click);
+    paused_ = false;
     Show(PauseWindow, false);
     Show(DialogWindow, false);
     engine().clock().SetTimeScale(1);
@@ -364,6 +376,7 @@ void GameUI::ResetGame() {
 }
 
 void GameUI::Yes() {
+    paused_ = false;
     engine().clock().SetTimeScale(1);
     PlaySound(Click);
     ResetGameData();

@@ -138,12 +138,17 @@ class GameUI : public Component {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnGUI() override;
     void OnDestroy() override;
 
     // A bar as a whole number out of 100, cut toward zero: 0.4567 -> "45 / 100".
     static std::string HundredsText(float value);
 
+    // True from OpenPauseMenu until Back, Yes or GoToMainMenu.
+    bool paused() const { return paused_; }
+
   private:
+    bool paused_ = false;
     // Steps of the per-frame routine that belong to breeding (game_ui_breeding.cpp).
     void PrepareBirthTimer();
     void BabyStep();

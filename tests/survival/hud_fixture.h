@@ -15,8 +15,10 @@
 #include "character/character_system.h"
 #include "common/engine.h"
 #include "common/physics.h"
+#include "common/render.h"
 #include "common/store.h"
 #include "common/ui.h"
+#include "control/orbit.h"
 #include "survival/game_ui.h"
 #include "survival/main_character_movement.h"
 #include "survival/progress_keys.h"
@@ -105,7 +107,11 @@ class HudFixture : public ::testing::Test {
         ui->EatButton = ZoneButton("EatButton", canvas, {"EatButtonPress", "AddFood"}, "EatButtonRelase");
         ui->LoveButton = ZoneButton("LoveButton", canvas, {"LoveButtonPress"}, "LoveButtonRelase");
 
+        // The orbit camera, made after the HUD so that it runs after it: it
+        // eases the time scale back towards 1 every frame.
         ui->MainCamera = s.CreateObject("MainCamera");
+        ui->MainCamera->AddComponent<Camera>();
+        ui->MainCamera->AddComponent<OrbitSceneObject>()->Target = fox;
         ui->MainCamera2 = s.CreateObject("MainCamera2");
         ui->MainCamera2->SetActive(false);
 

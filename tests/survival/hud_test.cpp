@@ -180,9 +180,12 @@ TEST_F(HudTest, PauseFreezesNeedsAndTimersUntilBack) {
     EXPECT_EQ(engine.clock().timeScale(), 0.0f);
     EXPECT_FALSE(Adverts::Requests().empty());
     EXPECT_EQ(Adverts::Requests().back().placement, "");
+    const float time = engine.clock().time();
     Frames(500);
     EXPECT_EQ(ui->WaterBar_Value, water);
     EXPECT_EQ(ui->plustimer, timer);
+    EXPECT_EQ(engine.clock().time(), time) << "the orbit camera's easing does not thaw the pause";
+    EXPECT_EQ(engine.clock().timeScale(), 0.0f);
     ui->ResetGame();
     EXPECT_FALSE(Shown(ui->PauseWindow));
     EXPECT_TRUE(Shown(ui->DialogWindow));
