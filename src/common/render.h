@@ -47,8 +47,10 @@ struct FieldTraits<Material> {
 };
 
 // Draws a primitive mesh ("box", "sphere", "capsule", "cylinder", "cone",
-// "plane", "quad") of unit size scaled by the object's transform, or the
-// terrain of a Terrain on the same object ("terrain"). Flat shaded: every
+// "plane", "quad") scaled by the object's transform, or the terrain of a
+// Terrain on the same object ("terrain"). Sizes: box 1x1x1 and sphere of
+// diameter 1 centred; capsule and cylinder 2 high with radius 0.5; cone 1
+// high, base radius 0.5 at y = -0.5; plane 10x10 facing up; quad 1x1 facing -z. Flat shaded: every
 // face has one normal, so the low-poly facets read clearly.
 class MeshRenderer : public Component {
     WH_COMPONENT(MeshRenderer, Component)
