@@ -73,8 +73,8 @@ void BuildWorld(Scene& s) {
         Mesh(s, a, "capsule", {0, 0.62f, -0.62f}, {0.16f, 0.3f, 0.16f}, body);
         Mesh(s, a, "sphere", {0, 0.88f, -0.86f}, {0.17f, 0.2f, 0.17f}, Color::White());
         for (int l = 0; l < 4; ++l)
-            Mesh(s, a, "cylinder", {l % 2 ? 0.16f : -0.16f, 0.17f, l < 2 ? 0.32f : -0.3f}, {0.12f, 0.17f, 0.12f},
-                 {0.2f, 0.13f, 0.1f, 1});
+            Mesh(s, a, "cylinder", {l % 2 ? 0.16f : -0.16f, 0.17f, l < 2 ? 0.32f : -0.3f},
+                 {0.12f, 0.17f, 0.12f}, {0.2f, 0.13f, 0.1f, 1});
     }
     SceneObject* cam = s.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -136,7 +136,8 @@ void BM_RenderFrame1280x720(benchmark::State& st) {
     for (auto _ : st) {
         auto t0 = std::chrono::steady_clock::now();
         engine.Frame(1.0f / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) return;
@@ -144,8 +145,9 @@ void BM_RenderFrame1280x720(benchmark::State& st) {
     st.counters["median_ms"] = median;
     st.counters["p95_ms"] = p95;
     st.counters["draw_calls"] = render->drawCalls();
-    std::printf("render frame 1280x720: median %.2f ms, p95 %.2f ms, %d draw calls (goal: median <= 16.7 ms)\n",
-                median, p95, render->drawCalls());
+    std::printf(
+        "render frame 1280x720: median %.2f ms, p95 %.2f ms, %d draw calls (goal: median <= 16.7 ms)\n",
+        median, p95, render->drawCalls());
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond)->Iterations(120);
 

@@ -58,7 +58,8 @@ struct GuiStyle {
 // A skin: the styles of labels, buttons and boxes.
 struct GuiSkin {
     GuiStyle label;
-    GuiStyle button{16, Color::White(), TextAnchor::MiddleCenter, true, false, {0.1f, 0.1f, 0.12f, 0.75f}, "rounded"};
+    GuiStyle button{
+        16, Color::White(), TextAnchor::MiddleCenter, true, false, {0.1f, 0.1f, 0.12f, 0.75f}, "rounded"};
     GuiStyle box{14, Color::White(), TextAnchor::UpperCenter, false, false, {0, 0, 0, 0.5f}, "rounded"};
 };
 
@@ -82,7 +83,7 @@ struct FieldTraits<GuiStyle> {
 enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
 
 class Gui {
-public:
+  public:
     // Tint colour multiplied into everything drawn after it.
     static Color color();
     static void SetColor(Color c);
@@ -125,7 +126,7 @@ public:
 // screen) plus pixelOffset (pixels right and up). Drawn in the GUI pass.
 class GuiText : public Component {
     WH_COMPONENT(GuiText, Component)
-public:
+  public:
     std::string text;
     Vec2 pixelOffset{0, 0};
     GuiStyle style{14, Color::White(), TextAnchor::LowerLeft, true, false, Color::Clear(), ""};

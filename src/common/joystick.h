@@ -31,13 +31,13 @@ class VirtualJoystick;
 // What a move or move-end event carries.
 struct MovingJoystick {
     std::string joystickName;
-    Vec2 joystickAxis;               // -1..1 each
-    Ref<VirtualJoystick> joystick;   // the stick itself (speed factors are writable)
+    Vec2 joystickAxis;              // -1..1 each
+    Ref<VirtualJoystick> joystick;  // the stick itself (speed factors are writable)
 };
 
 // A subscription token: unsubscribes when destroyed (or on Reset). Movable.
 class JoystickSubscription {
-public:
+  public:
     JoystickSubscription() = default;
     explicit JoystickSubscription(uint64_t id) : id_(id) {}
     JoystickSubscription(JoystickSubscription&& o) noexcept : id_(o.id_) { o.id_ = 0; }
@@ -48,7 +48,7 @@ public:
     void Reset();
     bool active() const { return id_ != 0; }
 
-private:
+  private:
     uint64_t id_ = 0;
 };
 
@@ -56,7 +56,7 @@ private:
 // (also others) from inside a handler: a listener removed during a dispatch
 // is not called afterwards; one added during it is called from the next one.
 class JoystickEvents {
-public:
+  public:
     using Handler = std::function<void(const MovingJoystick&)>;
     [[nodiscard]] static JoystickSubscription OnMove(Handler h);
     [[nodiscard]] static JoystickSubscription OnMoveEnd(Handler h);
@@ -77,7 +77,7 @@ namespace wh {
 
 class VirtualJoystick : public Component {
     WH_COMPONENT(VirtualJoystick, Component)
-public:
+  public:
     std::string joystickName = "MovementJoystick";
     // Touch area as fractions of the screen (x, y from the bottom-left,
     // width, height); a touch that begins inside grabs the stick.
@@ -98,9 +98,9 @@ public:
     Ref<SceneObject> target;
     JoystickAction actionX = JoystickAction::None;
     JoystickAction actionY = JoystickAction::None;
-    float scaleX = 3.0f;   // degrees per second per unit of speedX (turn, pitch)
-    float scaleY = 0.6f;   // units per second per unit of speedY (forward, strafe)
-    float gravity = 20;    // units per second squared when moving a character controller
+    float scaleX = 3.0f;  // degrees per second per unit of speedX (turn, pitch)
+    float scaleY = 0.6f;  // units per second per unit of speedY (forward, strafe)
+    float gravity = 20;   // units per second squared when moving a character controller
     float minPitch = -30, maxPitch = 60;
     bool visible = true;
     Color baseColor{1, 1, 1, 0.25f};
@@ -119,7 +119,7 @@ public:
     void OnGUI() override;
     void OnDisable() override;
 
-private:
+  private:
     static constexpr int kNoFinger = -1000000;
     void ApplyMotion(float dt);
     Vec2 axis_;

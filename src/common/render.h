@@ -54,7 +54,7 @@ struct FieldTraits<Material> {
 // face has one normal, so the low-poly facets read clearly.
 class MeshRenderer : public Component {
     WH_COMPONENT(MeshRenderer, Component)
-public:
+  public:
     std::string mesh = "box";
     Material material;
     // Faces of round meshes (sphere, capsule, cylinder, cone) around the axis.
@@ -77,9 +77,9 @@ public:
 // waterLevel + 0.3 and rock on steep slopes.
 class Terrain : public Component {
     WH_COMPONENT(Terrain, Component)
-public:
+  public:
     Vec3 size{256, 20, 256};
-    int resolution = 129;  // samples per side (2..2049)
+    int resolution = 129;   // samples per side (2..2049)
     std::string heightmap;  // texture name of a greyscale image
     int seed = 7;
     float waterLevel = 0.0f;  // world height of the water surface
@@ -97,7 +97,7 @@ public:
     // Call after editing `heights` or the other fields in place.
     void MarkChanged() { ++version_; }
 
-private:
+  private:
     mutable Heightfield cache_;
     mutable uint64_t builtVersion_ = 0;
     uint64_t version_ = 1;
@@ -113,7 +113,7 @@ namespace wh {
 // its object's forward. Intensity never goes below 0.
 class Light : public Component {
     WH_COMPONENT(Light, Component)
-public:
+  public:
     LightType type = LightType::Directional;
     float range = 10;  // point lights: distance at which the light is gone
     Color color{1.0f, 0.95f, 0.85f, 1};
@@ -126,7 +126,7 @@ public:
     // The first active directional light of the scene, or nullptr.
     static Light* Sun(Scene& scene);
 
-private:
+  private:
     float intensity_ = 1;
 };
 
@@ -136,7 +136,7 @@ private:
 // texture (textureWidth x textureHeight) instead of the screen.
 class Camera : public Component {
     WH_COMPONENT(Camera, Component)
-public:
+  public:
     float fieldOfView = 60;
     bool orthographic = false;
     float orthographicSize = 5;
@@ -177,7 +177,7 @@ public:
 // fogFollowsSky. With none in the scene the defaults below apply.
 class RenderSettings : public Component {
     WH_COMPONENT(RenderSettings, Component)
-public:
+  public:
     Color ambientDay{0.42f, 0.47f, 0.58f, 1};
     Color ambientNight{0.10f, 0.12f, 0.25f, 1};
     Color skyDay{0.56f, 0.74f, 0.92f, 1};
@@ -209,7 +209,7 @@ namespace wh {
 // time, so nothing is stored per particle. Show/hide with SetActive.
 class ParticleEmitter : public Component {
     WH_COMPONENT(ParticleEmitter, Component)
-public:
+  public:
     ParticleKind kind = ParticleKind::Rain;
     int maxParticles = 1500;
     Vec3 area{40, 20, 40};

@@ -23,9 +23,15 @@ namespace wh {
 
 // Where text sits in its rectangle.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 }  // namespace wh
 WH_ENUM_NAMES(wh::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
@@ -38,7 +44,7 @@ namespace wh {
 // (0 width, 1 height). Canvases draw in ascending sortingOrder.
 class Canvas : public Component {
     WH_COMPONENT(Canvas, Component)
-public:
+  public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
@@ -54,7 +60,7 @@ public:
 // (reference) pixels.
 class RectTransform : public Component {
     WH_COMPONENT(RectTransform, Component)
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -77,7 +83,7 @@ public:
 // replaces sprite. Rounded panels: sprite "rounded".
 class Image : public Component {
     WH_COMPONENT(Image, Component)
-public:
+  public:
     Color color = Color::White();
     std::string sprite;          // texture name; empty: plain colour
     std::string overrideSprite;  // empty: none
@@ -92,7 +98,7 @@ public:
 // minimap); uvRect picks the part of the texture.
 class RawImage : public Component {
     WH_COMPONENT(RawImage, Component)
-public:
+  public:
     std::string texture;
     Color color = Color::White();
     Rect uvRect{0, 0, 1, 1};
@@ -102,7 +108,7 @@ public:
 // canvas pixels. Outline and shadow draw the text in effectColor behind it.
 class Text : public Component {
     WH_COMPONENT(Text, Component)
-public:
+  public:
     std::string text;
     int fontSize = 14;
     Color color = Color::White();
@@ -118,7 +124,7 @@ public:
 // (value - minValue) / (maxValue - minValue). value is kept in [min, max].
 class Slider : public Component {
     WH_COMPONENT(Slider, Component)
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     Color fillColor{0.25f, 0.6f, 1.0f, 1};
@@ -137,7 +143,7 @@ public:
 
     void Awake() override { SetValue(value_); }
 
-private:
+  private:
     float value_ = 0;
 };
 
@@ -147,7 +153,7 @@ private:
 // When not interactable nothing fires and its Image (if any) is drawn dimmed.
 class Button : public Component, public Pressable {
     WH_COMPONENT(Button, Component)
-public:
+  public:
     bool interactable = true;
     std::vector<OpBinding> onPress;
     std::vector<OpBinding> onRelease;
@@ -174,7 +180,7 @@ public:
 
     void SetInteractable(bool on);
 
-private:
+  private:
     static constexpr int kNotPressed = -1000000;
     static constexpr int kScriptFinger = -1000001;
     void FirePress();

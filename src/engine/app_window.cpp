@@ -35,8 +35,9 @@ int RunWindowed(const RunOptions& o) {
         std::fprintf(stderr, "wildhood: %s\n", err.c_str());
         return 1;
     }
-    const SceneEntry* entry = o.scene.empty() ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
-                                              : engine.FindScene(o.scene);
+    const SceneEntry* entry = o.scene.empty()
+                                  ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
+                                  : engine.FindScene(o.scene);
     if (!entry || !engine.LoadSceneNow(entry->number)) {
         std::fprintf(stderr, "wildhood: the scene did not load\n");
         return 1;
@@ -56,7 +57,8 @@ int RunWindowed(const RunOptions& o) {
     }
     if (shoot) {
         if (render->capturedPixels().empty() ||
-            !WritePng(o.screenshotPath, render->capturedPixels(), render->capturedWidth(), render->capturedHeight())) {
+            !WritePng(o.screenshotPath, render->capturedPixels(), render->capturedWidth(),
+                      render->capturedHeight())) {
             std::fprintf(stderr, "wildhood: could not write the screenshot %s\n", o.screenshotPath.c_str());
             return 1;
         }

@@ -1,29 +1,33 @@
 // Headless tests of the virtual joysticks: axis values from touches, the move
 // and move-end events, the speed factors driving the target, the keyboard
 // and gamepad standing in for a finger, and subscriptions that end safely.
+#include "common/joystick.h"
+
 #include <gtest/gtest.h>
 
 #include "common/engine.h"
-#include "common/joystick.h"
+#include "common/physics.h"
 #include "common/scene.h"
 
 namespace wh::test {
 namespace {
 
 class JoystickTest : public ::testing::Test {
-protected:
+  protected:
     JoystickTest() {
         scene_ = &engine_.NewScene("Sticks");
         animal_ = scene_->CreateObject("Fox");
         stick_ = scene_->CreateObject("MovementJoystick")->AddComponent<VirtualJoystick>();
         stick_->joystickName = "MovementJoystick";
         stick_->center = {0.25f, 0.25f};  // (320, 180) on 1280 x 720
-        stick_->radius = 100;              // 100 px at 720 high
+        stick_->radius = 100;             // 100 px at 720 high
         stick_->target = animal_;
         stick_->actionX = JoystickAction::Turn;
         stick_->actionY = JoystickAction::Forward;
-        moves_ = JoystickEvents::OnMove([this](const MovingJoystick& m) { log_.push_back("move " + m.joystickName); });
-        ends_ = JoystickEvents::OnMoveEnd([this](const MovingJoystick& m) { log_.push_back("end " + m.joystickName); });
+        moves_ = JoystickEvents::OnMove(
+            [this](const MovingJoystick& m) { log_.push_back("move " + m.joystickName); });
+        ends_ = JoystickEvents::OnMoveEnd(
+            [this](const MovingJoystick& m) { log_.push_back("end " + m.joystickName); });
         engine_.Start();
     }
     void Frame() { engine_.Frame(0.02f); }
@@ -68,8 +72,8 @@ TEST_F(JoystickTest, SpeedFactorsSetByAListenerScaleTheMotion) {
     stick_->scaleY = 0.6f;
     InputState& in = engine_.input();
     in.TouchEvent(1, {320, 180 + 100}, TouchPhase::Began);  // full forward
-    for (int i = 0; i < 50; ++i) Frame();                    // one second
-    EXPECT_NEAR(animal_->position().z, 10 * 0.6f, 1e-3f);    // 6 units per second running
+    for (int i = 0; i < 50; ++i) Frame();                   // one second
+    EXPECT_NEAR(animal_->position().z, 10 * 0.6f, 1e-3f);   // 6 units per second running
     EXPECT_NEAR(animal_->position().x, 0, 1e-4f);
     in.TouchEvent(1, {320 + 100, 180}, TouchPhase::Moved);  // full right: turn only
     for (int i = 0; i < 50; ++i) Frame();
@@ -143,6 +147,42 @@ TEST_F(JoystickTest, MovementStopsWhenTheTargetIsGone) {
     Frame();  // no crash, still raising events
     EXPECT_FALSE(stick_->target);
     EXPECT_EQ(log_.size(), 3u);
+}
+
+}  // namespace
+}  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+// With a character controller the stick moves through physics: the animal
+// falls to the ground under gravity, then walks forward on it.
+TEST(JoystickCharacter, MovesACharacterControllerWithGravity) {
+    Engine engine;
+    Scene& s = engine.NewScene("Ground");
+    SceneObject* ground = s.CreateObject("Ground");
+    ground->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {100, 1, 100};
+    SceneObject* fox = s.CreateObject("Fox");
+    fox->SetPosition({0, 3, 0});
+    auto* cc = fox->AddComponent<CharacterController>();
+    cc->radius = 0.4f;
+    cc->height = 1.2f;
+    auto* stick = s.CreateObject("MovementJoystick")->AddComponent<VirtualJoystick>();
+    stick->target = fox;
+    stick->actionX = JoystickAction::Turn;
+    stick->actionY = JoystickAction::Forward;
+    stick->speedX = 20;
+    stick->speedY = 5;  // walking gait: 3 units per second with the default scale
+    engine.Start();
+    engine.input().SetGamepad({0, 0.001f}, {});  // a touch of the stick: below the dead zone
+    for (int i = 0; i < 100; ++i) engine.Frame(0.02f);
+    EXPECT_NEAR(fox->position().y, 0.6f, 0.15f) << "stands on the ground";
+    EXPECT_NEAR(fox->position().z, 0, 1e-3f);
+    engine.input().KeyEvent("W", true);
+    for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
+    EXPECT_NEAR(fox->position().z, 3, 0.2f);
+    EXPECT_NEAR(fox->position().y, 0.6f, 0.15f);
 }
 
 }  // namespace

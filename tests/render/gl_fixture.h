@@ -18,10 +18,12 @@ namespace wh::test {
 struct Pixel {
     int r, g, b;
 };
-inline std::ostream& operator<<(std::ostream& os, Pixel p) { return os << "(" << p.r << "," << p.g << "," << p.b << ")"; }
+inline std::ostream& operator<<(std::ostream& os, Pixel p) {
+    return os << "(" << p.r << "," << p.g << "," << p.b << ")";
+}
 
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kW = 320, kH = 240;
 
     void SetUp() override { Open(""); }
@@ -83,9 +85,17 @@ protected:
     bool started_ = false;
 };
 
-inline bool IsRed(Pixel p) { return p.r > 150 && p.g < 90 && p.b < 90; }
-inline bool IsGreen(Pixel p) { return p.g > 150 && p.r < 90 && p.b < 90; }
-inline bool IsBlue(Pixel p) { return p.b > 150 && p.r < 90 && p.g < 90; }
-inline bool IsBlack(Pixel p) { return p.r < 40 && p.g < 40 && p.b < 40; }
+inline bool IsRed(Pixel p) {
+    return p.r > 150 && p.g < 90 && p.b < 90;
+}
+inline bool IsGreen(Pixel p) {
+    return p.g > 150 && p.r < 90 && p.b < 90;
+}
+inline bool IsBlue(Pixel p) {
+    return p.b > 150 && p.r < 90 && p.g < 90;
+}
+inline bool IsBlack(Pixel p) {
+    return p.r < 40 && p.g < 40 && p.b < 40;
+}
 
 }  // namespace wh::test

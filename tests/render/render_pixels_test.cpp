@@ -1,8 +1,9 @@
 // Pixel tests of the renderer, the retained UI and the GUI pass in a real GL
 // window (Mesa; a virtual display is started when there is none).
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "common/ads.h"
 #include "common/gui.h"
@@ -12,7 +13,6 @@
 
 namespace wh::test {
 namespace {
-
 
 TEST_F(GlTest, RedBoxInFrontOfTheCameraIsRedAtTheCentre) {
     AddCamera({0, 0, -5});
@@ -57,7 +57,8 @@ TEST_F(GlTest, WorldToScreenMatchesWhatIsDrawn) {
 // A texture whose left half is red and right half blue on a quad filling
 // the view: offset and scale move which texels land where.
 TEST_F(GlTest, TextureOffsetAndScaleMoveTheSampledTexels) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("wh_tex_" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("wh_tex_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "textures");
     std::vector<uint8_t> px(8 * 2 * 4);
     for (int y = 0; y < 2; ++y)
@@ -78,11 +79,8 @@ TEST_F(GlTest, TextureOffsetAndScaleMoveTheSampledTexels) {
         const char* expect;  // colours at u = 1/8, 3/8, 5/8, 7/8 of the quad
     };
     const Case cases[] = {
-        {{1, 1}, {0, 0}, "RRBB"},
-        {{1, 1}, {0.5f, 0}, "BBRR"},
-        {{2, 1}, {0, 0}, "RBRB"},
-        {{0.5f, 1}, {0, 0}, "RRRR"},
-        {{1, 1}, {0.25f, 0}, "RBBR"},
+        {{1, 1}, {0, 0}, "RRBB"},    {{1, 1}, {0.5f, 0}, "BBRR"},  {{2, 1}, {0, 0}, "RBRB"},
+        {{0.5f, 1}, {0, 0}, "RRRR"}, {{1, 1}, {0.25f, 0}, "RBBR"},
     };
     for (const Case& c : cases) {
         quad->material.mainTextureScale = c.scale;
@@ -91,7 +89,8 @@ TEST_F(GlTest, TextureOffsetAndScaleMoveTheSampledTexels) {
         for (int i = 0; i < 4; ++i) {
             Pixel p = At(kW * (2 * i + 1) / 8.0f, kH / 2);
             bool ok = c.expect[i] == 'R' ? IsRed(p) : IsBlue(p);
-            EXPECT_TRUE(ok) << "scale " << c.scale << " offset " << c.offset << " at u=" << (2 * i + 1) << "/8: " << p;
+            EXPECT_TRUE(ok) << "scale " << c.scale << " offset " << c.offset << " at u=" << (2 * i + 1)
+                            << "/8: " << p;
         }
     }
     engine_.reset();
@@ -122,7 +121,7 @@ TEST_F(GlTest, SliderAtHalfFillsHalfOfItsRectangle) {
 // Draws a block label rotated 90 degrees about its top-left corner.
 class RotatedLabel : public Component {
     WH_COMPONENT(RotatedLabel, Component)
-public:
+  public:
     float angle = 90;
     void OnGUI() override {
         GuiStyle st;
@@ -136,7 +135,6 @@ public:
 };
 WH_REGISTER_COMPONENT(RotatedLabel);
 void RotatedLabel::Describe(ClassBuilder&) {}
-
 
 TEST_F(GlTest, LabelRotatedAboutItsPivotLandsWhereExpected) {
     auto* label = scene_->CreateObject("Label")->AddComponent<RotatedLabel>();

@@ -1,6 +1,8 @@
 // Headless tests of the retained UI (layout, button presses by touch and by
 // the input script), the touch list the input script feeds, and the GUI
 // pass's state and clicks without a window.
+#include "common/ui.h"
+
 #include <gtest/gtest.h>
 
 #include "common/ads.h"
@@ -8,7 +10,6 @@
 #include "common/gui.h"
 #include "common/log.h"
 #include "common/scene.h"
-#include "common/ui.h"
 #include "engine/core/runner.h"
 #include "engine/gui/gui_module.h"
 
@@ -18,7 +19,7 @@ namespace {
 // Counts the operations a button binds to.
 class PressCounter : public Component {
     WH_COMPONENT(PressCounter, Component)
-public:
+  public:
     int presses = 0, releases = 0, clicks = 0;
     void Press() { ++presses; }
     void Release() { ++releases; }
@@ -33,7 +34,7 @@ void PressCounter::Describe(ClassBuilder& d) {
 }
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     UiTest() : engine_(Config()) {
         scene_ = &engine_.NewScene("Ui");
         canvas_ = scene_->CreateObject("Canvas");
@@ -65,9 +66,7 @@ protected:
         b->onClick = bind("Click");
         return b;
     }
-    void Frame() {
-        engine_.Frame(0.02f);
-    }
+    void Frame() { engine_.Frame(0.02f); }
 
     Engine engine_;
     Scene* scene_;
@@ -245,7 +244,7 @@ TEST_F(UiTest, InputScriptTouchesGoThroughTheirPhases) {
 
 class GuiProbe : public Component {
     WH_COMPONENT(GuiProbe, Component)
-public:
+  public:
     Rect button{100, 100, 150, 30};
     int clicks = 0;
     Vec2 size;
@@ -316,7 +315,7 @@ TEST_F(UiTest, GuiStatePersistsThroughAPassAndSortsByDepth) {
 
 TEST_F(UiTest, SkinsLoadFromSceneDataAndBadOnesAreErrors) {
     class Ctx : public LoadContext {
-    public:
+      public:
         void Error(const std::string& m) override { errors.push_back(m); }
         void DeferRef(const std::string&, std::function<bool(SceneObject*)>, const std::string&) override {}
         SceneObject* Template(const std::string&) override { return nullptr; }
@@ -327,7 +326,8 @@ TEST_F(UiTest, SkinsLoadFromSceneDataAndBadOnesAreErrors) {
     } ctx;
     GuiSkinRef skin;
     ASSERT_TRUE(FieldTraits<GuiSkinRef>::Read(
-        Json::parse(R"({"label": {"fontSize": 22, "textColor": [1, 0, 0, 1], "alignment": "MiddleCenter"}})"), skin, ctx));
+        Json::parse(R"({"label": {"fontSize": 22, "textColor": [1, 0, 0, 1], "alignment": "MiddleCenter"}})"),
+        skin, ctx));
     ASSERT_TRUE(skin);
     EXPECT_EQ(skin->label.fontSize, 22);
     EXPECT_EQ(skin->label.alignment, TextAnchor::MiddleCenter);

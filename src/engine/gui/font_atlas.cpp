@@ -1,9 +1,10 @@
 // The shared font atlas (see font_atlas.h).
 #include "engine/gui/font_atlas.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
-#include <sys/stat.h>
 
 #include "common/log.h"
 
@@ -32,7 +33,8 @@ FontAtlas& FontAtlas::Get() {
 
 FontAtlas::FontAtlas() {
     bool haveRegular = Exists(kRegular), haveBold = Exists(kBold);
-    if (!haveRegular) Log::Warn(std::string("font missing: ") + kRegular + " (fonts-dejavu-core); using the built-in font");
+    if (!haveRegular)
+        Log::Warn(std::string("font missing: ") + kRegular + " (fonts-dejavu-core); using the built-in font");
     for (int i = 0; i < 3; ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
@@ -67,8 +69,9 @@ Vec2 FontAtlas::Measure(const std::string& text, float size, bool bold, float wr
     return {std::ceil(s.x), std::max(std::ceil(s.y), text.empty() ? 0.0f : lineH)};
 }
 
-void FontAtlas::Draw(ImDrawList* dl, Rect r, const std::string& text, float size, Color color, TextAnchor align,
-                     bool bold, bool wrap, bool outline, bool shadow, Color effect, Vec2 effectOffset) {
+void FontAtlas::Draw(ImDrawList* dl, Rect r, const std::string& text, float size, Color color,
+                     TextAnchor align, bool bold, bool wrap, bool outline, bool shadow, Color effect,
+                     Vec2 effectOffset) {
     if (!dl || text.empty() || size <= 0) return;
     ImFont* f = Pick(size, bold);
     float wrapW = wrap ? r.width : 0;

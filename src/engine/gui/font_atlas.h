@@ -14,7 +14,7 @@
 namespace wh {
 
 class FontAtlas {
-public:
+  public:
     static FontAtlas& Get();
     ImFontAtlas* atlas() { return &atlas_; }
     // The baked font that suits a pixel size best.
@@ -33,7 +33,7 @@ public:
         atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t)));
     }
 
-private:
+  private:
     FontAtlas();
     ImFontAtlas atlas_;
     ImFont* regular_[3] = {};

@@ -61,13 +61,20 @@ bool FieldTraits<GuiStyle>::Read(const Json& j, GuiStyle& v, LoadContext& ctx) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         bool ok = true;
-        if (k == "fontSize") ok = FieldTraits<int>::Read(*it, v.fontSize, ctx);
-        else if (k == "textColor") ok = FieldTraits<Color>::Read(*it, v.textColor, ctx);
-        else if (k == "alignment") ok = FieldTraits<TextAnchor>::Read(*it, v.alignment, ctx);
-        else if (k == "bold") ok = FieldTraits<bool>::Read(*it, v.bold, ctx);
-        else if (k == "wordWrap") ok = FieldTraits<bool>::Read(*it, v.wordWrap, ctx);
-        else if (k == "background") ok = FieldTraits<Color>::Read(*it, v.background, ctx);
-        else if (k == "backgroundTexture") ok = FieldTraits<std::string>::Read(*it, v.backgroundTexture, ctx);
+        if (k == "fontSize")
+            ok = FieldTraits<int>::Read(*it, v.fontSize, ctx);
+        else if (k == "textColor")
+            ok = FieldTraits<Color>::Read(*it, v.textColor, ctx);
+        else if (k == "alignment")
+            ok = FieldTraits<TextAnchor>::Read(*it, v.alignment, ctx);
+        else if (k == "bold")
+            ok = FieldTraits<bool>::Read(*it, v.bold, ctx);
+        else if (k == "wordWrap")
+            ok = FieldTraits<bool>::Read(*it, v.wordWrap, ctx);
+        else if (k == "background")
+            ok = FieldTraits<Color>::Read(*it, v.background, ctx);
+        else if (k == "backgroundTexture")
+            ok = FieldTraits<std::string>::Read(*it, v.backgroundTexture, ctx);
         else {
             ctx.Error("unknown style field '" + k + "'");
             return false;
@@ -98,7 +105,10 @@ bool FieldTraits<GuiSkinRef>::Read(const Json& j, GuiSkinRef& v, LoadContext& ct
     }
     auto s = std::make_shared<GuiSkin>();
     for (auto it = j.begin(); it != j.end(); ++it) {
-        GuiStyle* st = it.key() == "label" ? &s->label : it.key() == "button" ? &s->button : it.key() == "box" ? &s->box : nullptr;
+        GuiStyle* st = it.key() == "label"    ? &s->label
+                       : it.key() == "button" ? &s->button
+                       : it.key() == "box"    ? &s->box
+                                              : nullptr;
         if (!st) {
             ctx.Error("unknown skin style '" + it.key() + "' (label, button, box)");
             return false;
@@ -140,7 +150,7 @@ void Push(GuiCommand c) {
     c.seq = static_cast<int>(s.commands.size());
     c.matrix = s.matrix;
     c.tint = s.tint;
-    // Headless passes keep only the last few thousand commands' worth.
+    // A pass keeps at most 100000 commands, so a runaway loop cannot eat memory.
     if (s.commands.size() < 100000) s.commands.push_back(std::move(c));
 }
 
@@ -170,12 +180,24 @@ bool Held(Rect r) {
 }
 }  // namespace
 
-Color Gui::color() { return S().tint; }
-void Gui::SetColor(Color c) { S().tint = c; }
-int Gui::depth() { return S().depth; }
-void Gui::SetDepth(int d) { S().depth = d; }
-GuiMatrix Gui::matrix() { return S().matrix; }
-void Gui::SetMatrix(const GuiMatrix& m) { S().matrix = m; }
+Color Gui::color() {
+    return S().tint;
+}
+void Gui::SetColor(Color c) {
+    S().tint = c;
+}
+int Gui::depth() {
+    return S().depth;
+}
+void Gui::SetDepth(int d) {
+    S().depth = d;
+}
+GuiMatrix Gui::matrix() {
+    return S().matrix;
+}
+void Gui::SetMatrix(const GuiMatrix& m) {
+    S().matrix = m;
+}
 void Gui::RotateAroundPivot(float angle, Vec2 pivot) {
     GuiState& s = S();
     s.matrix = GuiMatrix::RotationAbout(angle, pivot) * s.matrix;
@@ -184,7 +206,9 @@ GuiSkin& Gui::skin() {
     GuiState& s = S();
     return s.skin ? *s.skin : s.defaultSkin;
 }
-void Gui::SetSkin(const GuiSkinRef& sk) { S().skin = sk; }
+void Gui::SetSkin(const GuiSkinRef& sk) {
+    S().skin = sk;
+}
 
 void Gui::DrawTexture(Rect r, const std::string& texture, ScaleMode mode) {
     GuiCommand c;
@@ -203,7 +227,9 @@ void Gui::DrawRect(Rect r, Color col) {
     Push(std::move(c));
 }
 
-void Gui::Label(Rect r, const std::string& text) { Label(r, text, skin().label); }
+void Gui::Label(Rect r, const std::string& text) {
+    Label(r, text, skin().label);
+}
 void Gui::Label(Rect r, const std::string& text, const GuiStyle& style) {
     GuiCommand c;
     c.kind = GuiCommand::Text;
@@ -222,7 +248,9 @@ void Gui::Box(Rect r, const std::string& text) {
     Push(std::move(c));
 }
 
-bool Gui::Button(Rect r, const std::string& text) { return Button(r, text, skin().button); }
+bool Gui::Button(Rect r, const std::string& text) {
+    return Button(r, text, skin().button);
+}
 bool Gui::Button(Rect r, const std::string& text, const GuiStyle& style) {
     GuiCommand c;
     c.kind = GuiCommand::Panel;
@@ -254,14 +282,21 @@ Vec2 Gui::TextureSize(const std::string& texture) {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-int Gui::screenWidth() { return S().screenW; }
-int Gui::screenHeight() { return S().screenH; }
+int Gui::screenWidth() {
+    return S().screenW;
+}
+int Gui::screenHeight() {
+    return S().screenH;
+}
 
 // ---- GuiText ------------------------------------------------------------------------
 
 WH_REGISTER_COMPONENT(GuiText);
 void GuiText::Describe(ClassBuilder& d) {
-    d.Field("text", &GuiText::text).Field("pixelOffset", &GuiText::pixelOffset).Field("style", &GuiText::style).Field("shadow", &GuiText::shadow);
+    d.Field("text", &GuiText::text)
+        .Field("pixelOffset", &GuiText::pixelOffset)
+        .Field("style", &GuiText::style)
+        .Field("shadow", &GuiText::shadow);
 }
 
 void GuiText::OnGUI() {
@@ -333,7 +368,8 @@ ImDrawList* GuiModule::FrameDrawList(Engine& e) {
     ImGui::SetCurrentContext(ctx_);
     if (!frameOpen_) {
         ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(std::max(1.0f, e.input().screenSize().x), std::max(1.0f, e.input().screenSize().y));
+        io.DisplaySize =
+            ImVec2(std::max(1.0f, e.input().screenSize().x), std::max(1.0f, e.input().screenSize().y));
         io.DeltaTime = std::max(1e-4f, e.clock().unscaledDeltaTime());
         Vec2 m = e.input().mousePosition();
         io.MousePos = ImVec2(m.x, io.DisplaySize.y - m.y);
@@ -358,13 +394,15 @@ void DrawPanel(ImDrawList* dl, Rect r, Color c, const std::string& texture, bool
     } else if (texture == "rounded") {
         dl->AddRectFilled(a, b, ToImColor(c), std::min(std::fabs(r.width), std::fabs(r.height)) * 0.3f);
     } else if (texture == "circle") {
-        dl->AddCircleFilled(ImVec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f), std::min(r.width, r.height) * 0.5f,
-                            ToImColor(c), 40);
+        dl->AddCircleFilled(ImVec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f),
+                            std::min(r.width, r.height) * 0.5f, ToImColor(c), 40);
     } else if (texture == "ring") {
         float rad = std::min(r.width, r.height) * 0.5f;
-        dl->AddCircle(ImVec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f), rad * 0.92f, ToImColor(c), 40, rad * 0.12f);
+        dl->AddCircle(ImVec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f), rad * 0.92f, ToImColor(c), 40,
+                      rad * 0.12f);
     } else {
-        ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(GlTextures::Get().Find(texture)));
+        ImTextureID id =
+            reinterpret_cast<ImTextureID>(static_cast<intptr_t>(GlTextures::Get().Find(texture)));
         dl->AddImage(id, a, b, ImVec2(0, flipV ? 1.0f : 0.0f), ImVec2(1, flipV ? 0.0f : 1.0f), ToImColor(c));
     }
 }
@@ -380,7 +418,8 @@ void GuiModule::Emit(ImDrawList* dl, const GuiCommand& c) {
                 Vec2 ts = Gui::TextureSize(c.name);
                 if (ts.x > 0 && ts.y > 0) {
                     float s = std::min(r.width / ts.x, r.height / ts.y);
-                    r = {r.x + (r.width - ts.x * s) * 0.5f, r.y + (r.height - ts.y * s) * 0.5f, ts.x * s, ts.y * s};
+                    r = {r.x + (r.width - ts.x * s) * 0.5f, r.y + (r.height - ts.y * s) * 0.5f, ts.x * s,
+                         ts.y * s};
                 }
             }
             DrawPanel(dl, r, tint * c.color, c.name.empty() ? "white" : c.name, rt);
@@ -394,8 +433,9 @@ void GuiModule::Emit(ImDrawList* dl, const GuiCommand& c) {
                       c.style.backgroundTexture.empty() ? "white" : c.style.backgroundTexture);
             [[fallthrough]];
         case GuiCommand::Text:
-            FontAtlas::Get().Draw(dl, c.rect, c.name, static_cast<float>(c.style.fontSize), tint * c.style.textColor,
-                                  c.style.alignment, c.style.bold, c.style.wordWrap);
+            FontAtlas::Get().Draw(dl, c.rect, c.name, static_cast<float>(c.style.fontSize),
+                                  tint * c.style.textColor, c.style.alignment, c.style.bold,
+                                  c.style.wordWrap);
             break;
     }
     if (!c.matrix.IsIdentity())
@@ -416,18 +456,32 @@ static void DrawAdvertCard(GuiState& st) {
     st.matrix = GuiMatrix::Identity();
     st.depth = 1 << 20;
     Gui::DrawRect({0, 0, static_cast<float>(st.screenW), static_cast<float>(st.screenH)}, {0, 0, 0, 0.35f});
-    GuiStyle panel{0, Color::White(), TextAnchor::UpperCenter, true, false, {0.98f, 0.96f, 0.9f, 0.97f}, "rounded"};
+    GuiStyle panel{
+        0, Color::White(), TextAnchor::UpperCenter, true, false, {0.98f, 0.96f, 0.9f, 0.97f}, "rounded"};
     Gui::Box(g, "");
     st.commands.back().style = panel;
     float u = std::max(12.0f, g.height / 8);
-    GuiStyle title{static_cast<int>(u * 1.4f), {0.9f, 0.45f, 0.1f, 1}, TextAnchor::MiddleCenter, true, false, Color::Clear(), ""};
+    GuiStyle title{static_cast<int>(u * 1.4f),
+                   {0.9f, 0.45f, 0.1f, 1},
+                   TextAnchor::MiddleCenter,
+                   true,
+                   false,
+                   Color::Clear(),
+                   ""};
     Gui::Label({g.x, g.y + u * 0.6f, g.width, u * 2}, card.title, title);
-    GuiStyle body{static_cast<int>(u * 0.8f), {0.15f, 0.15f, 0.18f, 1}, TextAnchor::MiddleCenter, false, false, Color::Clear(), ""};
+    GuiStyle body{static_cast<int>(u * 0.8f),
+                  {0.15f, 0.15f, 0.18f, 1},
+                  TextAnchor::MiddleCenter,
+                  false,
+                  false,
+                  Color::Clear(),
+                  ""};
     Gui::Label({g.x, g.y + g.height * 0.45f, g.width, u * 1.5f}, card.text, body);
     GuiStyle small = body;
     small.fontSize = static_cast<int>(u * 0.6f);
     small.textColor = {0.4f, 0.4f, 0.45f, 1};
-    Gui::Label({g.x, g.y + g.height - u * 1.6f, g.width, u}, Str("closes in ", static_cast<int>(std::ceil(card.remaining)), " s"), small);
+    Gui::Label({g.x, g.y + g.height - u * 1.6f, g.width, u},
+               Str("closes in ", static_cast<int>(std::ceil(card.remaining)), " s"), small);
 }
 
 void GuiModule::EndGui(Engine& e) {

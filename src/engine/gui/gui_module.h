@@ -47,7 +47,7 @@ struct GuiState {
 };
 
 class GuiModule : public EngineModule {
-public:
+  public:
     GuiModule();
     ~GuiModule() override;
     void OnEngineStart(Engine& e) override;
@@ -63,7 +63,7 @@ public:
     // The GUI commands of the last pass, in drawing order (tests).
     const std::vector<GuiCommand>& lastPass() const { return lastPass_; }
 
-private:
+  private:
     void Emit(ImDrawList* dl, const GuiCommand& c);
     GuiState state_;
     std::vector<GuiCommand> lastPass_;

@@ -8,12 +8,12 @@
 namespace wh {
 
 class ImGuiGl {
-public:
+  public:
     bool Init();
     void Shutdown();
     void Render(ImDrawData* data, int fbWidth, int fbHeight);
 
-private:
+  private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
     int uProj_ = -1, uTex_ = -1;
 };

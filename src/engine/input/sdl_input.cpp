@@ -16,7 +16,7 @@
 namespace wh {
 
 class InputModule : public EngineModule {
-public:
+  public:
     void OnEngineStop(Engine&) override {
         if (pad_) SDL_GameControllerClose(pad_);
         pad_ = nullptr;
@@ -38,7 +38,8 @@ public:
                     e.Quit();
                     break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        ev.window.event == SDL_WINDOWEVENT_RESIZED)
                         w->RefreshSize();
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.ClearAll();
                     break;
@@ -55,13 +56,16 @@ public:
                 case SDL_MOUSEMOTION:
                     if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                     in.MouseMove(ToScreen(*w, ev.motion.x, ev.motion.y));
-                    if (mouseFinger_) in.TouchEvent(0, ToScreen(*w, ev.motion.x, ev.motion.y), TouchPhase::Moved);
+                    if (mouseFinger_)
+                        in.TouchEvent(0, ToScreen(*w, ev.motion.x, ev.motion.y), TouchPhase::Moved);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
                     if (ev.button.which == SDL_TOUCH_MOUSEID) break;
                     bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-                    int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                    int b = ev.button.button == SDL_BUTTON_LEFT    ? 0
+                            : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                   : 2;
                     Vec2 p = ToScreen(*w, ev.button.x, ev.button.y);
                     in.MouseMove(p);
                     in.MouseButton(b, down);
@@ -85,7 +89,8 @@ public:
                     break;
                 }
                 case SDL_CONTROLLERDEVICEREMOVED:
-                    if (pad_ && ev.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_))) {
+                    if (pad_ &&
+                        ev.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_))) {
                         SDL_GameControllerClose(pad_);
                         pad_ = nullptr;
                         in.SetGamepad({}, {});
@@ -106,12 +111,13 @@ public:
         in.SetScreenSize({static_cast<float>(w->width()), static_cast<float>(w->height())});
     }
 
-private:
+  private:
     static Vec2 ToScreen(const GlWindow& w, int x, int y) {
         // Mouse events are in window points; the drawable may be larger (high DPI).
         int ww = 0, wh = 0;
         SDL_GetWindowSize(w.sdl(), &ww, &wh);
-        float sx = ww > 0 ? static_cast<float>(w.width()) / ww : 1, sy = wh > 0 ? static_cast<float>(w.height()) / wh : 1;
+        float sx = ww > 0 ? static_cast<float>(w.width()) / ww : 1,
+              sy = wh > 0 ? static_cast<float>(w.height()) / wh : 1;
         return {x * sx, w.height() - y * sy};
     }
 

@@ -44,7 +44,8 @@ void Raise(bool end, const MovingJoystick& m) {
         if (l.end == end) ids.push_back(l.id);
     for (uint64_t id : ids) {
         // Skip listeners removed by an earlier handler of this dispatch.
-        auto it = std::find_if(r.listeners.begin(), r.listeners.end(), [&](const Listener& l) { return l.id == id; });
+        auto it = std::find_if(r.listeners.begin(), r.listeners.end(),
+                               [&](const Listener& l) { return l.id == id; });
         if (it == r.listeners.end() || !it->fn) continue;
         JoystickEvents::Handler fn = it->fn;  // a copy: the handler may unsubscribe itself
         fn(m);
@@ -68,11 +69,21 @@ void JoystickSubscription::Reset() {
     id_ = 0;
 }
 
-JoystickSubscription JoystickEvents::OnMove(Handler h) { return Add(false, std::move(h)); }
-JoystickSubscription JoystickEvents::OnMoveEnd(Handler h) { return Add(true, std::move(h)); }
-void JoystickEvents::RaiseMove(const MovingJoystick& m) { Raise(false, m); }
-void JoystickEvents::RaiseMoveEnd(const MovingJoystick& m) { Raise(true, m); }
-int JoystickEvents::listenerCount() { return static_cast<int>(Reg().listeners.size()); }
+JoystickSubscription JoystickEvents::OnMove(Handler h) {
+    return Add(false, std::move(h));
+}
+JoystickSubscription JoystickEvents::OnMoveEnd(Handler h) {
+    return Add(true, std::move(h));
+}
+void JoystickEvents::RaiseMove(const MovingJoystick& m) {
+    Raise(false, m);
+}
+void JoystickEvents::RaiseMoveEnd(const MovingJoystick& m) {
+    Raise(true, m);
+}
+int JoystickEvents::listenerCount() {
+    return static_cast<int>(Reg().listeners.size());
+}
 
 // ---- the stick ---------------------------------------------------------------------
 
@@ -127,7 +138,9 @@ Vec2 ClampUnit(Vec2 v) {
     float l = v.Length();
     return l > 1 ? v / l : v;
 }
-float Key(const InputState& in, const char* a, const char* b) { return (in.GetKey(a) || in.GetKey(b)) ? 1.0f : 0.0f; }
+float Key(const InputState& in, const char* a, const char* b) {
+    return (in.GetKey(a) || in.GetKey(b)) ? 1.0f : 0.0f;
+}
 }  // namespace
 
 void VirtualJoystick::Update() {
@@ -160,7 +173,8 @@ void VirtualJoystick::Update() {
         a = ClampUnit({in.GetAxis("Horizontal"), in.GetAxis("Vertical")});
     } else if (keys == JoystickKeys::Camera) {
         Vec2 pad = in.gamepadRight();
-        a = ClampUnit({Key(in, "E", "L") - Key(in, "Q", "J") + pad.x, Key(in, "I", "I") - Key(in, "K", "K") + pad.y});
+        a = ClampUnit(
+            {Key(in, "E", "L") - Key(in, "Q", "J") + pad.x, Key(in, "I", "I") - Key(in, "K", "K") + pad.y});
     }
     if (a.Length() < deadZone) a = {};
     axis_ = a;
@@ -186,18 +200,36 @@ void VirtualJoystick::ApplyMotion(float dt) {
         return v.Normalized();
     };
     switch (actionX) {
-        case JoystickAction::Turn: if (rateX != 0) t->Rotate({0, rateX * dt, 0}, true); break;
-        case JoystickAction::Strafe: move += flat(t->right()) * (rateX * dt); break;
-        case JoystickAction::Forward: move += flat(t->forward()) * (rateX * dt); break;
-        case JoystickAction::Pitch: pitch_ += rateX * dt; break;
-        case JoystickAction::None: break;
+        case JoystickAction::Turn:
+            if (rateX != 0) t->Rotate({0, rateX * dt, 0}, true);
+            break;
+        case JoystickAction::Strafe:
+            move += flat(t->right()) * (rateX * dt);
+            break;
+        case JoystickAction::Forward:
+            move += flat(t->forward()) * (rateX * dt);
+            break;
+        case JoystickAction::Pitch:
+            pitch_ += rateX * dt;
+            break;
+        case JoystickAction::None:
+            break;
     }
     switch (actionY) {
-        case JoystickAction::Forward: move += flat(t->forward()) * (rateY * dt); break;
-        case JoystickAction::Strafe: move += flat(t->right()) * (rateY * dt); break;
-        case JoystickAction::Turn: if (rateY != 0) t->Rotate({0, rateY * dt, 0}, true); break;
-        case JoystickAction::Pitch: pitch_ -= rateY * dt; break;  // stick up looks up
-        case JoystickAction::None: break;
+        case JoystickAction::Forward:
+            move += flat(t->forward()) * (rateY * dt);
+            break;
+        case JoystickAction::Strafe:
+            move += flat(t->right()) * (rateY * dt);
+            break;
+        case JoystickAction::Turn:
+            if (rateY != 0) t->Rotate({0, rateY * dt, 0}, true);
+            break;
+        case JoystickAction::Pitch:
+            pitch_ -= rateY * dt;
+            break;  // stick up looks up
+        case JoystickAction::None:
+            break;
     }
     if (actionX == JoystickAction::Pitch || actionY == JoystickAction::Pitch) {
         pitch_ = mathf::Clamp(pitch_, minPitch, maxPitch);

@@ -15,7 +15,7 @@ GLuint MakeProgram(const char* vertexBody, const char* fragmentBody, const char*
 
 // GPU textures by name: render textures first, then the CPU library.
 class GlTextures {
-public:
+  public:
     static GlTextures& Get();
     // The texture of that name (the white texture when unknown).
     GLuint Find(const std::string& name);
@@ -24,7 +24,7 @@ public:
     GLuint RenderTarget(const std::string& name, int w, int h);
     void ReleaseAll();
 
-private:
+  private:
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;

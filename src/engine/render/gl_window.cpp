@@ -76,7 +76,9 @@ bool EnsureDisplay() {
     return true;
 }
 
-GlWindow* GlWindow::Current() { return g_window; }
+GlWindow* GlWindow::Current() {
+    return g_window;
+}
 
 GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
     if (g_window) return g_window;
@@ -90,8 +92,9 @@ GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* w =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) {
         Log::Error(std::string("the window could not open: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -134,7 +137,9 @@ void GlWindow::ToggleFullscreen() {
     RefreshSize();
 }
 
-void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void GlWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 void GlWindow::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
     w = width_;

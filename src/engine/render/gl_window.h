@@ -12,7 +12,7 @@ struct SDL_Window;
 namespace wh {
 
 class GlWindow {
-public:
+  public:
     // The open window, or nullptr (headless).
     static GlWindow* Current();
     // Opens the window (and a virtual display first when there is no DISPLAY).
@@ -31,7 +31,7 @@ public:
     // Reads the back buffer (RGBA, rows top to bottom).
     void ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;

@@ -10,7 +10,9 @@
 namespace wh {
 
 namespace {
-MeshVertex V(Vec3 p, float u, float v, Color c = Color::White()) { return {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v}; }
+MeshVertex V(Vec3 p, float u, float v, Color c = Color::White()) {
+    return {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v};
+}
 
 // A surface of revolution around y from a profile of (radius, y) points, as
 // a shared grid of vertices (the shader derives flat face normals, so
@@ -144,11 +146,13 @@ void BuildTerrain(const Terrain& t, MeshData& m, int x0, int z0, int x1, int z1,
             float hmid = (p[0].y + p[1].y + p[2].y + p[3].y) * 0.25f + baseY;
             Color c = t.grassColor;
             float slope = 1 - std::fabs(nrm.y);
-            if (hmid < t.waterLevel + 0.3f) c = Color::Lerp(t.sandColor, t.grassColor, (hmid - t.waterLevel) / 0.3f);
+            if (hmid < t.waterLevel + 0.3f)
+                c = Color::Lerp(t.sandColor, t.grassColor, (hmid - t.waterLevel) / 0.3f);
             if (slope > 0.25f) c = Color::Lerp(c, t.rockColor, std::min(1.0f, (slope - 0.25f) * 4));
             float j = jitter(x, z);
             Vec3 q = P(x, z);
-            m.vertices.push_back({q.x, q.y, q.z, c.r + j, c.g + j, c.b + j * 0.5f, 1, q.x * uvScale, q.z * uvScale});
+            m.vertices.push_back(
+                {q.x, q.y, q.z, c.r + j, c.g + j, c.b + j * 0.5f, 1, q.x * uvScale, q.z * uvScale});
         }
     // Cells split along the diagonal from (x+1, z) to (x, z+1), as the
     // physics heightfield is. The provoking vertices (x, z) and (x+1, z+1)

@@ -2,17 +2,17 @@
 // or without a window: camera projections, terrain heights, the resolved
 // ambient/sky/fog of a frame and the particle paths. Drawing lives in
 // renderer.cpp.
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "common/engine.h"
 #include "common/log.h"
-#include "common/render.h"
 #include "common/physics.h"
+#include "common/render.h"
 #include "common/scene.h"
 #include "engine/render/texture_library.h"
-
-#include <stb_image.h>
 
 namespace wh {
 
@@ -26,12 +26,18 @@ bool FieldTraits<Material>::Read(const Json& j, Material& v, LoadContext& ctx) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         bool ok = true;
-        if (k == "color") ok = FieldTraits<Color>::Read(*it, v.color, ctx);
-        else if (k == "mainTexture") ok = FieldTraits<std::string>::Read(*it, v.mainTexture, ctx);
-        else if (k == "mainTextureOffset") ok = FieldTraits<Vec2>::Read(*it, v.mainTextureOffset, ctx);
-        else if (k == "mainTextureScale") ok = FieldTraits<Vec2>::Read(*it, v.mainTextureScale, ctx);
-        else if (k == "unlit") ok = FieldTraits<bool>::Read(*it, v.unlit, ctx);
-        else if (k == "transparent") ok = FieldTraits<bool>::Read(*it, v.transparent, ctx);
+        if (k == "color")
+            ok = FieldTraits<Color>::Read(*it, v.color, ctx);
+        else if (k == "mainTexture")
+            ok = FieldTraits<std::string>::Read(*it, v.mainTexture, ctx);
+        else if (k == "mainTextureOffset")
+            ok = FieldTraits<Vec2>::Read(*it, v.mainTextureOffset, ctx);
+        else if (k == "mainTextureScale")
+            ok = FieldTraits<Vec2>::Read(*it, v.mainTextureScale, ctx);
+        else if (k == "unlit")
+            ok = FieldTraits<bool>::Read(*it, v.unlit, ctx);
+        else if (k == "transparent")
+            ok = FieldTraits<bool>::Read(*it, v.transparent, ctx);
         else {
             ctx.Error("unknown material field '" + k + "'");
             return false;
@@ -54,7 +60,9 @@ Json FieldTraits<Material>::Write(const Material& v) {
 
 WH_REGISTER_COMPONENT(MeshRenderer);
 void MeshRenderer::Describe(ClassBuilder& d) {
-    d.Field("mesh", &MeshRenderer::mesh).Field("material", &MeshRenderer::material).Field("segments", &MeshRenderer::segments);
+    d.Field("mesh", &MeshRenderer::mesh)
+        .Field("material", &MeshRenderer::material)
+        .Field("segments", &MeshRenderer::segments);
 }
 
 // ---- Terrain -------------------------------------------------------------------
@@ -94,7 +102,8 @@ float ValueNoise(float x, float z, int seed) {
 
 uint64_t Terrain::version() const {
     if (gameObject())
-        if (auto* tc = GetComponent<TerrainCollider>()) return (tc->heightfieldGeneration() << 20) ^ version_ ^ 0x80000;
+        if (auto* tc = GetComponent<TerrainCollider>())
+            return (tc->heightfieldGeneration() << 20) ^ version_ ^ 0x80000;
     return version_;
 }
 
@@ -108,7 +117,8 @@ const Heightfield& Terrain::heightfield() const {
     std::vector<float> h01 = heights;
     bool ok = h01.size() == count;
     if (!h01.empty() && !ok)
-        Log::Warn(Str("Terrain: ", h01.size(), " heights given for a ", n, "x", n, " grid; generating them instead"));
+        Log::Warn(Str("Terrain: ", h01.size(), " heights given for a ", n, "x", n,
+                      " grid; generating them instead"));
     if (!ok && !heightmap.empty()) {
         if (const ImageData* img = TextureLibrary::Get().Find(heightmap)) {
             h01.assign(count, 0);
@@ -116,7 +126,8 @@ const Heightfield& Terrain::heightfield() const {
                 for (int x = 0; x < n; ++x) {
                     int ix = std::min(img->width - 1, x * img->width / n);
                     int iy = std::min(img->height - 1, (n - 1 - z) * img->height / n);
-                    h01[static_cast<size_t>(z) * n + x] = img->rgba[(static_cast<size_t>(iy) * img->width + ix) * 4] / 255.0f;
+                    h01[static_cast<size_t>(z) * n + x] =
+                        img->rgba[(static_cast<size_t>(iy) * img->width + ix) * 4] / 255.0f;
                 }
             ok = true;
         }
@@ -137,8 +148,7 @@ const Heightfield& Terrain::heightfield() const {
     cache_.width = cache_.depth = n;
     cache_.size = {std::max(size.x, 0.01f), std::max(size.z, 0.01f)};
     cache_.heights.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        cache_.heights[i] = (std::isfinite(h01[i]) ? h01[i] : 0.0f) * size.y;
+    for (size_t i = 0; i < count; ++i) cache_.heights[i] = (std::isfinite(h01[i]) ? h01[i] : 0.0f) * size.y;
     return cache_;
 }
 
@@ -204,7 +214,9 @@ float Camera::pixelHeight() const {
     return e ? std::max(1.0f, e->input().screenSize().y) : 720.0f;
 }
 
-float Camera::aspect() const { return pixelWidth() / pixelHeight(); }
+float Camera::aspect() const {
+    return pixelWidth() / pixelHeight();
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Quat r = object().rotation();

@@ -106,7 +106,8 @@ void Upload(GpuMesh& g, const MeshData& m) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, m.vertices.size() * sizeof(MeshVertex), m.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -141,7 +142,7 @@ void ModelMatrix(const SceneObject& o, float m[16]) {
 }  // namespace
 
 class RendererGl {
-public:
+  public:
     // Per-instance data: model matrix, colour, texture scale/offset.
     struct Instance {
         float model[16];
@@ -161,7 +162,8 @@ public:
         uViewProj_ = U("uViewProj"), uTex_ = U("uTex");
         uCamPos_ = U("uCamPos"), uSunDir_ = U("uSunDir"), uSunColor_ = U("uSunColor");
         uAmbient_ = U("uAmbient"), uPointCount_ = U("uPointCount"), uPointPosRange_ = U("uPointPosRange");
-        uPointColor_ = U("uPointColor"), uFogColor_ = U("uFogColor"), uFog_ = U("uFog"), uFogOn_ = U("uFogOn");
+        uPointColor_ = U("uPointColor"), uFogColor_ = U("uFogColor"), uFog_ = U("uFog"),
+        uFogOn_ = U("uFogOn");
         uUnlit_ = U("uUnlit");
         uTextured_ = U("uTextured");
         glGenVertexArrays(1, &dynVao_);
@@ -234,7 +236,7 @@ public:
 
     int drawCalls() const { return drawCalls_; }
 
-private:
+  private:
     // A terrain in chunks of kChunk x kChunk cells, each culled on its own.
     static constexpr int kChunk = 32;
     static constexpr int kLods = 3;  // steps 1, 2 and 4
@@ -353,18 +355,22 @@ private:
         std::vector<Item> opaque;
         std::vector<std::pair<float, Item>> transparent;
         // Beyond the fog's end everything is the clear colour: not drawn.
-        fogCull_ = env.fog && !cam.orthographic && cam.clearWithSky && env.fogColor == env.sky ? env.fogEnd : -1;
+        fogCull_ =
+            env.fog && !cam.orthographic && cam.clearWithSky && env.fogColor == env.sky ? env.fogEnd : -1;
         camPos_ = cp;
         for (MeshRenderer* r : s.FindAll<MeshRenderer>()) {
             if (!r->enabled()) continue;
             const Material& mat = r->material;
-            GLuint tex = mat.mainTexture.empty() ? GlTextures::Get().White() : GlTextures::Get().Find(mat.mainTexture);
+            GLuint tex =
+                mat.mainTexture.empty() ? GlTextures::Get().White() : GlTextures::Get().Find(mat.mainTexture);
             bool clear = mat.transparent || mat.color.a < 0.999f;
             auto add = [&](GpuMesh* g) {
                 if (!g || !g->count || !Visible(*r, *g)) return;
                 Item it{g, tex, mat.unlit, r};
-                if (clear) transparent.push_back({(r->object().position() - cp).SqrLength(), it});
-                else opaque.push_back(it);
+                if (clear)
+                    transparent.push_back({(r->object().position() - cp).SqrLength(), it});
+                else
+                    opaque.push_back(it);
             };
             if (r->mesh == "terrain") {
                 Terrain* t = r->GetComponent<Terrain>();
@@ -417,7 +423,8 @@ private:
             glBindTexture(GL_TEXTURE_2D, b.tex);
             glBindVertexArray(b.mesh->vao);
             BindInstances(b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
             ++drawCalls_;
         }
         glEnable(GL_BLEND);
@@ -434,7 +441,8 @@ private:
         const size_t base = first * sizeof(Instance);
         for (int k = 0; k < 6; ++k) {
             glEnableVertexAttribArray(3 + k);
-            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + k * 16));
+            glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + k * 16));
             glVertexAttribDivisor(3 + k, 1);
         }
     }
@@ -454,8 +462,10 @@ private:
     int LodSegments(const MeshRenderer& r) const {
         float d2 = (r.object().position() - camPos_).SqrLength();
         int s = r.segments;
-        if (d2 > 60 * 60) s = s / 2;
-        else if (d2 > 25 * 25) s = s * 2 / 3;
+        if (d2 > 60 * 60)
+            s = s / 2;
+        else if (d2 > 25 * 25)
+            s = s * 2 / 3;
         return std::max(std::min(5, r.segments), s);
     }
 
@@ -467,7 +477,8 @@ private:
             float sign = i % 2 ? -1.0f : 1.0f;
             float len = 0;
             for (int c = 0; c < 4; ++c) planes_[i][c] = row(3, c) + sign * row(axis, c);
-            len = std::sqrt(planes_[i][0] * planes_[i][0] + planes_[i][1] * planes_[i][1] + planes_[i][2] * planes_[i][2]);
+            len = std::sqrt(planes_[i][0] * planes_[i][0] + planes_[i][1] * planes_[i][1] +
+                            planes_[i][2] * planes_[i][2]);
             if (len > 0)
                 for (float& v : planes_[i]) v /= len;
         }
@@ -478,7 +489,8 @@ private:
         Vec3 s = o.lossyScale();
         Vec3 lc = (g.bmin + g.bmax) * 0.5f;
         Vec3 c = o.TransformPoint(lc);
-        float radius = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) * (g.bmax - g.bmin).Length() * 0.5f;
+        float radius =
+            std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) * (g.bmax - g.bmin).Length() * 0.5f;
         for (const auto& p : planes_)
             if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
         if (fogCull_ > 0 && (c - camPos_).Length() - radius > fogCull_) return false;
@@ -507,7 +519,9 @@ private:
                 Vec3 p = pe->ParticlePosition(i, t, c);
                 Vec3 a = p - right * w, b = p + right * w;
                 Vec3 up{0, h, 0};
-                auto Vx = [&](Vec3 q) { return MeshVertex{q.x, q.y, q.z, col.r, col.g, col.b, col.a, 0.5f, 0.5f}; };
+                auto Vx = [&](Vec3 q) {
+                    return MeshVertex{q.x, q.y, q.z, col.r, col.g, col.b, col.a, 0.5f, 0.5f};
+                };
                 MeshVertex v0 = Vx(a), v1 = Vx(b), v2 = Vx(b + up), v3 = Vx(a + up);
                 dyn_.insert(dyn_.end(), {v0, v1, v2, v0, v2, v3});
             }
@@ -589,7 +603,9 @@ void RenderModule::Present(Engine&) {
     w->Swap();
 }
 
-int RenderModule::drawCalls() const { return gl_ ? gl_->drawCalls() : 0; }
+int RenderModule::drawCalls() const {
+    return gl_ ? gl_->drawCalls() : 0;
+}
 
 WH_ENGINE_MODULE(RenderModule, 600);
 

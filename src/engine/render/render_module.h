@@ -18,7 +18,7 @@ class Camera;
 class RendererGl;
 
 class RenderModule : public EngineModule {
-public:
+  public:
     RenderModule();
     ~RenderModule() override;
     void OnEngineStart(Engine& e) override;
@@ -35,7 +35,7 @@ public:
     // Draw statistics of the last frame.
     int drawCalls() const;
 
-private:
+  private:
     std::unique_ptr<RendererGl> gl_;
     bool captureRequested_ = false;
     std::vector<uint8_t> captured_;

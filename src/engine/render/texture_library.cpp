@@ -78,7 +78,8 @@ void Fill(ImageData& img, int w, int h, const std::function<void(float, float, f
             c[0] = c[1] = c[2] = c[3] = 1;
             fn((x + 0.5f) / w, (y + 0.5f) / h, c);
             uint8_t* p = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
-            for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255 + 0.5f);
+            for (int k = 0; k < 4; ++k)
+                p[k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255 + 0.5f);
         }
 }
 
@@ -141,7 +142,8 @@ const ImageData* TextureLibrary::Find(const std::string& name) {
     auto img = std::make_unique<ImageData>();
     bool ok = false;
     if (PlainName(name)) {
-        std::string path = (dir_.empty() ? std::string(WH_CONTENT_DIR) + "/textures" : dir_) + "/" + name + ".png";
+        std::string path =
+            (dir_.empty() ? std::string(WH_CONTENT_DIR) + "/textures" : dir_) + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
         if (unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4)) {
             img->width = w;

@@ -20,7 +20,7 @@ struct ImageData {
 };
 
 class TextureLibrary {
-public:
+  public:
     static TextureLibrary& Get();
     // The folder PNG names are looked up in (content/textures).
     void SetContentDir(const std::string& dir);
@@ -36,7 +36,7 @@ public:
     static bool Generate(const std::string& name, ImageData& out);
     void Clear();
 
-private:
+  private:
     std::string dir_;
     std::map<std::string, std::unique_ptr<ImageData>> cache_;
     std::map<std::string, std::pair<int, int>> renderTextures_;

@@ -87,7 +87,9 @@ Rect RectTransform::ScreenRect(Vec2 screen) const {
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
-Rect RectTransform::ScreenRect() const { return ScreenRect(ScreenOf(*this)); }
+Rect RectTransform::ScreenRect() const {
+    return ScreenRect(ScreenOf(*this));
+}
 
 float RectTransform::CanvasScale() const {
     float scale = 1;
@@ -108,7 +110,9 @@ void Image::Describe(ClassBuilder& d) {
 
 WH_REGISTER_COMPONENT(RawImage);
 void RawImage::Describe(ClassBuilder& d) {
-    d.Field("texture", &RawImage::texture).Field("color", &RawImage::color).Field("uvRect", &RawImage::uvRect);
+    d.Field("texture", &RawImage::texture)
+        .Field("color", &RawImage::color)
+        .Field("uvRect", &RawImage::uvRect);
 }
 
 WH_REGISTER_COMPONENT(Text);
@@ -150,7 +154,9 @@ float Slider::normalizedValue() const {
     return mathf::Clamp01((value_ - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * mathf::Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * mathf::Clamp01(t));
+}
 
 Rect Slider::FillScreenRect() const {
     RectTransform* rt = GetComponent<RectTransform>();
@@ -174,7 +180,9 @@ void Button::Describe(ClassBuilder& d) {
         .Op("SetInteractable", &Button::SetInteractable);
 }
 
-void Button::SetInteractable(bool on) { interactable = on; }
+void Button::SetInteractable(bool on) {
+    interactable = on;
+}
 
 Color Button::CurrentTint() const {
     if (!interactable) return disabledColor;

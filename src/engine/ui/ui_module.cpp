@@ -27,15 +27,20 @@ void Collect(SceneObject* o, std::vector<SceneObject*>& out) {
 std::vector<SceneObject*> UiObjects(Scene& s) {
     std::vector<Canvas*> canvases = s.FindAll<Canvas>();
     // Nested canvases draw with their parents.
-    std::erase_if(canvases, [](Canvas* c) { return c->object().parent() && c->object().parent()->GetComponentInParent<Canvas>(); });
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::erase_if(canvases, [](Canvas* c) {
+        return c->object().parent() && c->object().parent()->GetComponentInParent<Canvas>();
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<SceneObject*> out;
     for (Canvas* c : canvases)
         if (c->enabled()) Collect(c->gameObject(), out);
     return out;
 }
 
-bool Usable(Component* c) { return c && c->enabled(); }
+bool Usable(Component* c) {
+    return c && c->enabled();
+}
 
 }  // namespace
 
@@ -52,7 +57,7 @@ bool IsPointerOverUI(Scene& scene, Vec2 screen) {
 }
 
 class UiModule : public EngineModule {
-public:
+  public:
     void OnSceneUnloading(Scene&) override { seen_.clear(); }
 
     void Input(Engine& e) override {
@@ -98,7 +103,7 @@ public:
         for (SceneObject* o : objs) Draw(dl, o, screen);
     }
 
-private:
+  private:
     void Begin(const std::vector<SceneObject*>& objs, const Touch& t) {
         // Topmost first: the last drawn widget under the finger takes it.
         for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
@@ -155,27 +160,31 @@ private:
             if (auto* img = dynamic_cast<Image*>(c)) {
                 Rect r = g;
                 r.width *= mathf::Clamp01(img->fillAmount);
-                DrawPanel(dl, r, img->color * tint, img->activeSprite().empty() ? "white" : img->activeSprite());
+                DrawPanel(dl, r, img->color * tint,
+                          img->activeSprite().empty() ? "white" : img->activeSprite());
             } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
                 if (raw->texture.empty()) {
                     DrawPanel(dl, g, raw->color, "white");
                     continue;
                 }
                 bool rtex = TextureLibrary::Get().IsRenderTexture(raw->texture);
-                ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(GlTextures::Get().Find(raw->texture)));
+                ImTextureID id = reinterpret_cast<ImTextureID>(
+                    static_cast<intptr_t>(GlTextures::Get().Find(raw->texture)));
                 float v0 = raw->uvRect.y + raw->uvRect.height, v1 = raw->uvRect.y;  // uv origin bottom-left
                 if (!rtex) v0 = 1 - v0, v1 = 1 - v1;
                 dl->AddImage(id, ImVec2(g.x, g.y), ImVec2(g.x + g.width, g.y + g.height),
                              ImVec2(raw->uvRect.x, v0), ImVec2(raw->uvRect.x + raw->uvRect.width, v1),
                              ToImColor(raw->color));
             } else if (auto* sl = dynamic_cast<Slider*>(c)) {
-                DrawPanel(dl, g, sl->backgroundColor, sl->backgroundSprite.empty() ? "white" : sl->backgroundSprite);
+                DrawPanel(dl, g, sl->backgroundColor,
+                          sl->backgroundSprite.empty() ? "white" : sl->backgroundSprite);
                 Rect f = g;
                 f.width *= sl->normalizedValue();
-                if (f.width > 0) DrawPanel(dl, f, sl->fillColor, sl->fillSprite.empty() ? "white" : sl->fillSprite);
+                if (f.width > 0)
+                    DrawPanel(dl, f, sl->fillColor, sl->fillSprite.empty() ? "white" : sl->fillSprite);
             } else if (auto* tx = dynamic_cast<Text*>(c)) {
-                FontAtlas::Get().Draw(dl, g, tx->text, tx->fontSize * scale, tx->color, tx->alignment, tx->bold, false,
-                                      tx->outline, tx->shadow, tx->effectColor,
+                FontAtlas::Get().Draw(dl, g, tx->text, tx->fontSize * scale, tx->color, tx->alignment,
+                                      tx->bold, false, tx->outline, tx->shadow, tx->effectColor,
                                       {tx->effectDistance.x * scale, -tx->effectDistance.y * scale});
             }
         }
