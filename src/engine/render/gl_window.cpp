@@ -72,6 +72,7 @@ bool EnsureDisplay() {
     g_xvfb = pid;
     std::atexit(StopXvfb);
     std::string disp = ":" + std::to_string(num);
+    Log::Info("no display: drawing off-screen on Xvfb " + disp);
     setenv("DISPLAY", disp.c_str(), 1);
     return true;
 }
