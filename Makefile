@@ -26,7 +26,7 @@ run: build
 
 # The character playground: the fox, its camera and a dummy to bite.
 playground: build
-	./$(BUILD)/wildhood --scene Playground $(ARGS)
+	./$(BUILD)/wildhood --scene Playground $(PLAYGROUND_ARGS)
 
 test: build
 	cd $(BUILD) && ALSOFT_DRIVERS=null ctest --output-on-failure -j $(JOBS)
