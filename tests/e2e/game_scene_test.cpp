@@ -1,8 +1,9 @@
 // End to end: the built game runs the first game scene headless with an input
 // script in which the player walks the fox north to the lake, collects the
 // water drops on the way and drinks, turns south, gathers the straw, eats in
-// the berry meadow, picks the mushrooms and closes every task window. The
-// dump and the saved progress then show what a player would expect.
+// the berry meadow, picks the mushrooms and closes every task window (and, in
+// a second script, goes on to the mate and raises a baby). The dump and the
+// saved progress then show what a player would expect.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,6 +174,53 @@ TEST_F(GameSceneE2E, DrinkingAndEatingRefilledTheBars) {
     ASSERT_NE(status, nullptr);
     EXPECT_EQ((*status)["hp_control"], 0);
     EXPECT_EQ((*status)["HP"], 100);
+}
+
+// The same walk, then on to the mate: the love button fills the bar in
+// fifty-one presses, the countdown runs and the baby is born; closing the
+// infant quest's completion makes the kill quest current.
+class BreedingE2E : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { run_ = new GameRun(RunGame("breed_to_birth.json", 2400, "breed")); }
+    static void TearDownTestSuite() {
+        fs::remove_all(run_->store.parent_path());
+        delete run_;
+    }
+    static GameRun* run_;
+};
+GameRun* BreedingE2E::run_ = nullptr;
+
+TEST_F(BreedingE2E, TheBabyIsBornAndTheInfantQuestIsClosed) {
+    ASSERT_EQ(run_->exitCode, 0);
+    wh::ProgressStore store(run_->store.string());
+    EXPECT_EQ(store.GetInt("BABYCONTROL"), 1);
+    EXPECT_EQ(store.GetInt("QUEST3COUNT"), 1);
+    EXPECT_EQ(store.GetInt("QUESTNUMBERCOUNTER"), 4);
+    // 90 into level 2 plus the infant reward 150 passes 155: level 3, and
+    // the excess is lost. Closing the infant quest adds no growth.
+    EXPECT_EQ(store.GetInt("CHARACTERLEVEL"), 3);
+    EXPECT_EQ(store.GetInt("CURRENTXP"), 0);
+    EXPECT_NEAR(store.GetFloat("BUYUME_X"), 1.0f, 1e-4f);
+
+    const Json* baby = FindObject(run_->dump, "Baby");
+    ASSERT_NE(baby, nullptr);
+    EXPECT_TRUE((*baby)["active"].get<bool>());
+    const Json* egg = FindObject(run_->dump, "Egg");
+    ASSERT_NE(egg, nullptr);
+    EXPECT_FALSE((*egg)["active"].get<bool>()) << "foxes do not lay eggs";
+    const Json* birth = FindComponent(run_->dump, "Canvas/Warnings/BirthTimeText", "Text");
+    ASSERT_NE(birth, nullptr);
+    EXPECT_EQ((*birth)["text"], "YOU HAVE A BABY");
+    const Json* notice = FindObject(run_->dump, "Canvas/Warnings/NewEgg");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE((*notice)["active"].get<bool>());
+    const Json* ui = FindComponent(run_->dump, "Canvas", "GameUI");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ((*ui)["BreedBar_Value"], 1.0f);
+    EXPECT_FALSE((*ui)["BabyTimerControl"].get<bool>());
+    const Json* love = FindComponent(run_->dump, "Canvas/LoveButton", "Button");
+    ASSERT_NE(love, nullptr);
+    EXPECT_TRUE((*love)["interactable"].get<bool>()) << "the fox still stands at its mate";
 }
 
 }  // namespace
