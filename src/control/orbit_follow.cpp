@@ -1,0 +1,48 @@
+#include "control/orbit_follow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/engine.h"
+#include "common/joystick.h"
+#include "control/orbit.h"
+
+namespace wh {
+
+WH_REGISTER_COMPONENT(OrbitFollow);
+void OrbitFollow::Describe(ClassBuilder& d) {
+    d.Field("Orbit", &OrbitFollow::Orbit)
+        .Field("Target", &OrbitFollow::Target)
+        .Field("Stick", &OrbitFollow::Stick)
+        .Field("FollowRate", &OrbitFollow::FollowRate)
+        .Field("TurnRate", &OrbitFollow::TurnRate);
+}
+
+float OrbitFollow::HeadingBehind(Vec3 forward) {
+    // Azimuth 0 looks along +z and 0.5 along +x; with the orbit's negative
+    // length the camera stands on the far side of that heading, behind.
+    return std::atan2(forward.x, forward.z) / kPi;
+}
+
+void OrbitFollow::Update() {
+    class Orbit* orbit = Orbit.get();
+    if (!orbit) return;
+    float dt = clock().deltaTime();
+    VirtualJoystick* stick = Stick.get();
+    float turn = stick ? stick->axisX() : 0.0f;
+    if (std::fabs(turn) > 1e-3f) {
+        orbit->Data.Azimuth += turn * TurnRate * dt;
+        return;
+    }
+    SceneObject* target = Target.get();
+    if (!target || FollowRate <= 0) return;
+    Vec3 f = target->forward();
+    f.y = 0;
+    if (f.SqrLength() < 1e-6f) return;
+    float want = HeadingBehind(f);
+    // Shortest way round, in half turns.
+    float gap = mathf::DeltaAngle(orbit->Data.Azimuth * 180.0f, want * 180.0f) / 180.0f;
+    orbit->Data.Azimuth += gap * std::min(1.0f, FollowRate * dt);
+}
+
+}  // namespace wh

@@ -1,0 +1,32 @@
+// OrbitFollow: keeps an orbit camera behind the animal it follows. While the
+// animal faces a new way the camera's heading eases round behind it, and a
+// stick (the camera stick) can turn the heading directly; while the stick is
+// off centre the easing waits, so the player's own turn is not undone.
+//
+//   { "type": "OrbitFollow", "Orbit": "/MainCamera", "Target": "/Player",
+//     "Stick": "/CameraJoystick", "FollowRate": 2, "TurnRate": 0.6 }
+#pragma once
+
+#include "common/object.h"
+#include "common/registry.h"
+
+namespace wh {
+
+class Orbit;
+class VirtualJoystick;
+
+class OrbitFollow : public Component {
+    WH_COMPONENT(OrbitFollow, Component)
+public:
+    Ref<class Orbit> Orbit;
+    Ref<SceneObject> Target;
+    Ref<VirtualJoystick> Stick;
+    float FollowRate = 2.0f;  // fraction of the heading gap closed per second
+    float TurnRate = 0.6f;    // half turns per second at full stick
+
+    void Update() override;
+    // The heading (in the orbit's half turns) that puts the camera behind `forward`.
+    static float HeadingBehind(Vec3 forward);
+};
+
+}  // namespace wh
