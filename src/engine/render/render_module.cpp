@@ -96,6 +96,16 @@ struct GpuMesh {
     Vec3 bmin, bmax;
 };
 
+// The vertex layout of MeshVertex (position, colour, uv) on the bound array.
+void SetMeshVertexAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(28));
+}
+
 void Upload(GpuMesh& g, const MeshData& m) {
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -108,12 +118,7 @@ void Upload(GpuMesh& g, const MeshData& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(28));
+    SetMeshVertexAttributes();
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices.size());
     g.bmin = m.boundsMin;
@@ -170,12 +175,7 @@ class RendererGl {
         glGenBuffers(1, &dynVbo_);
         glBindVertexArray(dynVao_);
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(12));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(28));
+        SetMeshVertexAttributes();
         glBindVertexArray(0);
         glGenBuffers(1, &instVbo_);
         return true;
