@@ -64,8 +64,10 @@ public:
     SceneObject* FindByPath(std::string_view path) const;
     // First root with that name, or any object with that name (depth first).
     SceneObject* FindByName(std::string_view name) const;
-    // First component of a class (or subclass) in scene order (depth first over
-    // the roots), on active objects unless asked otherwise.
+    // First component of a class (or subclass) in scene order, on active
+    // objects unless asked otherwise. Scene order is the order in which the
+    // components joined the scene (a loaded scene joins depth first, copies
+    // join as they are made); the finds are served from a per-class index.
     template <typename T>
     T* FindFirst(bool includeInactive = false) const;
     template <typename T>
@@ -128,6 +130,10 @@ private:
     SceneObject* CopyTree(const SceneObject* src, SceneObject* parent, RemapTable& map,
                           std::vector<std::pair<Component*, const Component*>>& comps);
     void DestroyNow(SceneObject* o);
+    // The component lists of every registered class that is `className` or a subclass of it.
+    std::vector<const std::vector<Component*>*> ClassLists(const char* className) const;
+    static void SortBySceneOrder(std::vector<Component*>& list);
+    void Unregister(Component* c);
     void DestroyComponentNow(Component* c);
     void IndexTag(SceneObject* o, bool add, const std::string& tag);
 
@@ -141,6 +147,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::unordered_map<std::string, SceneObject*> templateByName_;
     std::vector<Component*> components_;  // creation order; null when removed
+    std::unordered_map<const ClassDesc*, std::vector<Component*>> byClass_;  // live ones, in order
     std::vector<Ref<Component>> pendingStart_;
     mutable std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
     struct Removal {
@@ -165,16 +172,29 @@ private:
 
 template <typename T>
 T* Scene::FindFirst(bool includeInactive) const {
-    for (SceneObject* r : roots_)
-        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    Component* best = nullptr;
+    for (const std::vector<Component*>* list : ClassLists(T::StaticTypeName()))
+        for (Component* c : *list) {
+            if (best && c->listIndex_ > best->listIndex_) break;  // each list is in scene order
+            if (includeInactive || c->gameObject()->activeInHierarchy()) {
+                best = c;
+                break;
+            }
+        }
+    return best ? dynamic_cast<T*>(best) : nullptr;
 }
 
 template <typename T>
 std::vector<T*> Scene::FindAll(bool includeInactive) const {
+    std::vector<Component*> found;
+    for (const std::vector<Component*>* list : ClassLists(T::StaticTypeName()))
+        for (Component* c : *list)
+            if (includeInactive || c->gameObject()->activeInHierarchy()) found.push_back(c);
+    SortBySceneOrder(found);
     std::vector<T*> out;
-    for (SceneObject* r : roots_)
-        for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    out.reserve(found.size());
+    for (Component* c : found)
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
 }
 

@@ -89,6 +89,32 @@ TEST_F(SceneTest, FindFirstMatchesSubclassesInSceneOrder) {
     EXPECT_EQ(a->GetComponentInChildren<Base>(true)->HP, 1);
 }
 
+TEST_F(SceneTest, FindsFollowRemovalsAndCopies) {
+    Scene& s = engine.NewScene("T");
+    SceneObject* a = s.CreateObject("a");
+    a->AddComponent<Base>()->HP = 1;
+    SceneObject* b = s.CreateObject("b");
+    b->AddComponent<Derived>()->HP = 2;
+    engine.Start();
+    SceneObject* copy = s.Instantiate(a);
+    copy->GetComponent<Base>()->HP = 3;
+    auto hps = [&] {
+        std::vector<int> out;
+        for (Base* x : s.FindAll<Base>()) out.push_back(x->HP);
+        return out;
+    };
+    EXPECT_EQ(hps(), (std::vector<int>{1, 2, 3}));
+    s.Destroy(a);
+    engine.Frame(0.1f);
+    EXPECT_EQ(hps(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(s.FindFirst<Base>()->HP, 2);
+    s.Destroy(b->GetComponent<Derived>());
+    engine.Frame(0.1f);
+    EXPECT_EQ(s.FindFirst<Derived>(), nullptr);
+    EXPECT_EQ(s.FindFirst<Base>()->HP, 3);
+    EXPECT_EQ(s.FindFirst<Recorder>(), nullptr);
+}
+
 TEST_F(SceneTest, TagIndexFollowsTagAndActiveChanges) {
     Scene& s = engine.NewScene("T");
     SceneObject* e1 = s.CreateObject("e1");

@@ -238,8 +238,7 @@ void Scene::DestroyComponentNow(Component* c) {
     if (alive && c->awoken_) c->OnDestroy();
     if (!alive) return;
     StopRoutines(c);
-    if (o->inScene_ && c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
-        components_[c->listIndex_] = nullptr;
+    if (o->inScene_) Unregister(c);
     auto& list = o->components_;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == c) {
@@ -280,9 +279,7 @@ void Scene::DestroyNow(SceneObject* o) {
     for (auto& x : tree) {
         if (!x) continue;
         if (x->activeInHierarchy_ && x->tag_ != "Untagged" && !x->tag_.empty()) IndexTag(x.get(), false, x->tag_);
-        for (auto& c : x->components_)
-            if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c.get())
-                components_[c->listIndex_] = nullptr;
+        for (auto& c : x->components_) Unregister(c.get());
     }
     if (SceneObject* top = tree.front().get()) {
         if (top->parent_)
@@ -326,6 +323,7 @@ void Scene::Clear() {
     removals_.clear();
     pendingStart_.clear();
     components_.clear();
+    byClass_.clear();
     tagIndex_.clear();
     templateByName_.clear();
     while (!templates_.empty()) templates_.pop_back();
@@ -335,6 +333,32 @@ void Scene::Clear() {
 void Scene::RegisterComponent(Component* c) {
     c->listIndex_ = components_.size();
     components_.push_back(c);
+    byClass_[&c->desc()].push_back(c);
+}
+
+void Scene::Unregister(Component* c) {
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    auto it = byClass_.find(&c->desc());
+    if (it != byClass_.end()) {
+        auto& list = it->second;
+        auto pos = std::lower_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
+            return a->listIndex_ < b->listIndex_;
+        });
+        if (pos != list.end() && *pos == c) list.erase(pos);
+        else std::erase(list, c);
+    }
+}
+
+std::vector<const std::vector<Component*>*> Scene::ClassLists(const char* className) const {
+    std::vector<const std::vector<Component*>*> out;
+    for (auto& [desc, list] : byClass_)
+        if (!list.empty() && desc->IsA(className)) out.push_back(&list);
+    return out;
+}
+
+void Scene::SortBySceneOrder(std::vector<Component*>& list) {
+    std::sort(list.begin(), list.end(),
+              [](const Component* a, const Component* b) { return a->listIndex_ < b->listIndex_; });
 }
 
 // ---- tags ------------------------------------------------------------------------
