@@ -87,6 +87,7 @@ class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(LoaderErrors, NameFileObjectAndFieldAndLoadNothing) {
     content.Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Loop" } ] })");
+    content.Write("templates/Numbered.json", R"({ "name": 5 })");
     // A good scene first: a bad one must leave it in place.
     ASSERT_TRUE(Load(R"({ "objects": [ { "name": "Keep" } ] })"));
     Scene* before = engine.scene();
@@ -123,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "A: positon: unknown object key"},
         BadCase{"missing template", R"({ "objects": [ { "template": "Ghost" } ] })", "no template 'Ghost'"},
         BadCase{"template cycle", R"({ "objects": [ { "template": "Loop" } ] })", "includes itself"},
+        BadCase{"template name not a string", R"({ "objects": [ { "template": "Numbered" } ] })",
+                "templates/Numbered.json: \"name\" must be a string"},
         BadCase{"template path escape", R"({ "objects": [ { "template": "../scenes/t" } ] })", "bad template name"},
         BadCase{"bad binding op",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "onPress": [ { "target": "/A", "component": "Linker", "op": "Fly" } ] } ] } ] })",

@@ -81,7 +81,9 @@ TEST(InputScriptTest, TouchesKeepTheirPhasesFrameByFrame) {
 
     for (const char* bad : {R"({ "events": [ { "touch": { "x": 1, "y": 2 } } ] })",
                             R"({ "events": [ { "frame": 1, "touch": { "x": 1, "y": 2, "phase": "wiggle" } } ] })",
-                            R"({ "events": [ { "frame": 1, "jump": true } ] })", R"([1, 2])"}) {
+                            R"({ "events": [ { "frame": 1, "jump": true } ] })", R"([1, 2])",
+                            R"({ "events": [ { "frame": 1, "touch": { "id": "thumb", "x": 1, "y": 2 } } ] })",
+                            R"({ "events": [ { "frame": 1, "mouse": { "position": [1, 2], "down": 1 } } ] })"}) {
         InputScript s;
         EXPECT_FALSE(s.Parse(Json::parse(bad), err)) << bad;
     }

@@ -264,7 +264,16 @@ AnimationClip* AnimationClip::Find(const std::string& name, const std::string& c
     Json j = Json::parse(ss.str(), nullptr, false);
     auto clip = std::make_unique<AnimationClip>(name);
     std::string error = j.is_discarded() ? "not valid JSON" : "";
-    if (!error.empty() || !clip->FromJson(j, &error)) {
+    // A value of the wrong JSON type deep in the file is an error, not a crash.
+    auto read = [&] {
+        try {
+            return clip->FromJson(j, &error);
+        } catch (const Json::exception& e) {
+            error = e.what();
+            return false;
+        }
+    };
+    if (!error.empty() || !read()) {
         lib.failed.insert(file);
         Log::Warn(Str(file, ": ", error));
         return nullptr;

@@ -187,7 +187,16 @@ AnimatorController* AnimatorController::Find(const std::string& name, const std:
     Json j = Json::parse(ss.str(), nullptr, false);
     auto g = std::make_unique<AnimatorController>(name);
     std::string error = j.is_discarded() ? "not valid JSON" : "";
-    if (!error.empty() || !g->FromJson(j, dir, &error)) {
+    // A value of the wrong JSON type deep in the file is an error, not a crash.
+    auto read = [&] {
+        try {
+            return g->FromJson(j, dir, &error);
+        } catch (const Json::exception& e) {
+            error = e.what();
+            return false;
+        }
+    };
+    if (!error.empty() || !read()) {
         lib.failed.insert(file);
         Log::Warn(Str(file, ": ", error));
         return nullptr;

@@ -28,6 +28,19 @@
 
 namespace wh {
 
+namespace {
+// A value of the wrong JSON type in a sound description is an error, not a crash.
+bool SynthesizeChecked(const nlohmann::json& d, std::vector<int16_t>& out, std::string* error) {
+    try {
+        return SynthesizeSound(d, out, error);
+    } catch (const nlohmann::json::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+}  // namespace
+
+
 // ---- sound library ------------------------------------------------------------
 
 namespace {
@@ -95,7 +108,7 @@ AudioClip* AudioClip::Find(const std::string& name, const std::string& contentDi
             nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
             if (j.is_discarded()) {
                 why = desc + ": not valid JSON";
-            } else if (!SynthesizeSound(j, samples, &why)) {
+            } else if (!SynthesizeChecked(j, samples, &why)) {
                 samples.clear();
                 why = desc + ": " + why;
             } else {

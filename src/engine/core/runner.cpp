@@ -153,6 +153,16 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 }
 
 bool InputScript::Parse(const Json& j, std::string& error) {
+    try {
+        return ParseEvents(j, error);
+    } catch (const Json::exception& e) {
+        events_.clear();
+        error = std::string("bad value: ") + e.what();
+        return false;
+    }
+}
+
+bool InputScript::ParseEvents(const Json& j, std::string& error) {
     events_.clear();
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
         error = "an input script is {\"events\": [...]}";

@@ -50,6 +50,7 @@ private:
         std::string text;
         bool down = false;
     };
+    bool ParseEvents(const Json& j, std::string& error);
     std::vector<Event> events_;
     int64_t last_ = 0;
 };

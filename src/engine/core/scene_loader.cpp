@@ -95,7 +95,12 @@ public:
         }
         loadingTemplates_.insert(name);
         size_t before = errors.size();
-        SceneObject* root = scene_.CreateTemplateRoot(j.value("name", name));
+        if (j.contains("name") && !j["name"].is_string()) {
+            Error("\"name\" must be a string");
+            loadingTemplates_.erase(name);
+            return nullptr;
+        }
+        SceneObject* root = scene_.CreateTemplateRoot(j.contains("name") ? j["name"].get<std::string>() : name);
         scope.templateRoot = root;
         BuildObject(j, root, "");
         ResolvePending(scope);
@@ -339,7 +344,13 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std
     Loader loader(engine, *scene);
     {
         Scene::SuspendActivation hold(*scene);
-        loader.LoadScene(j, fileName);
+        // Every read checks its types; this is the last guard, so that a value
+        // of an unexpected JSON type anywhere is an error and never a crash.
+        try {
+            loader.LoadScene(j, fileName);
+        } catch (const Json::exception& e) {
+            loader.errors.push_back(fileName + ": bad data: " + e.what());
+        }
     }
     r.errors = std::move(loader.errors);
     if (r.errors.empty()) r.scene = std::move(scene);
