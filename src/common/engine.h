@@ -33,6 +33,7 @@ struct EngineConfig {
 };
 
 class Engine;
+struct SceneLoadResult;
 
 // An engine service's hooks into the frame loop. Modules register with
 // WH_ENGINE_MODULE(Class, order); one instance is made per engine, and the
@@ -135,6 +136,7 @@ public:
 private:
     void PerformPendingLoad();
     void InstallScene(std::unique_ptr<Scene> s);
+    bool InstallLoaded(SceneLoadResult r, int number, std::vector<std::string>* errors);
     void UnloadScene();
 
     EngineConfig config_;

@@ -130,6 +130,9 @@ private:
     SceneObject* CopyTree(const SceneObject* src, SceneObject* parent, RemapTable& map,
                           std::vector<std::pair<Component*, const Component*>>& comps);
     void DestroyNow(SceneObject* o);
+    SceneObject* Copy(const SceneObject* original, SceneObject* parent, const Vec3* position, const Quat* rotation);
+    template <void (Component::*fn)()>
+    void RunPass();
     // The component lists of every registered class that is `className` or a subclass of it.
     std::vector<const std::vector<Component*>*> ClassLists(const char* className) const;
     static void SortBySceneOrder(std::vector<Component*>& list);

@@ -156,21 +156,16 @@ bool Engine::LoadSceneNow(int number, std::vector<std::string>* errors) {
         return false;
     }
     g_current = this;
-    SceneLoadResult r = LoadSceneFile(*this, sceneList_[number].file);
-    if (!r.scene) {
-        for (auto& e : r.errors) Log::Error(e);
-        if (errors) *errors = r.errors;
-        return false;
-    }
-    r.scene->SetNumber(number);
-    InstallScene(std::move(r.scene));
-    return true;
+    return InstallLoaded(LoadSceneFile(*this, sceneList_[number].file), number, errors);
 }
 
 bool Engine::LoadSceneFromText(const std::string& json, const std::string& fileName,
                                std::vector<std::string>* errors, int number) {
     g_current = this;
-    SceneLoadResult r = LoadSceneText(*this, json, fileName);
+    return InstallLoaded(LoadSceneText(*this, json, fileName), number, errors);
+}
+
+bool Engine::InstallLoaded(SceneLoadResult r, int number, std::vector<std::string>* errors) {
     if (!r.scene) {
         for (auto& e : r.errors) Log::Error(e);
         if (errors) *errors = r.errors;

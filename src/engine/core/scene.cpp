@@ -140,31 +140,25 @@ SceneObject* Scene::CopyTree(const SceneObject* src, SceneObject* parent, RemapT
 }
 
 SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent) {
-    if (!original) return nullptr;
-    RemapTable map;
-    std::vector<std::pair<Component*, const Component*>> comps;
-    SceneObject* root;
-    {
-        SuspendActivation hold(*this);
-        root = CopyTree(original, parent, map, comps);
-        for (auto& [dst, src] : comps)
-            for (const FieldDesc& f : dst->desc().fields)
-                f.copy(f.address(dst), f.address(const_cast<Component*>(src)), map);
-    }
-    ActivateTree(root);
-    return root;
+    return Copy(original, parent, nullptr, nullptr);
 }
 
 SceneObject* Scene::Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return Copy(original, parent, &position, &rotation);
+}
+
+SceneObject* Scene::Copy(const SceneObject* original, SceneObject* parent, const Vec3* position,
+                         const Quat* rotation) {
     if (!original) return nullptr;
     RemapTable map;
     std::vector<std::pair<Component*, const Component*>> comps;
     SceneObject* root;
     {
+        // Fields are copied (and remapped) before anything in the copy wakes.
         SuspendActivation hold(*this);
         root = CopyTree(original, parent, map, comps);
-        root->SetPosition(position);
-        root->SetRotation(rotation);
+        if (position) root->SetPosition(*position);
+        if (rotation) root->SetRotation(*rotation);
         for (auto& [dst, src] : comps)
             for (const FieldDesc& f : dst->desc().fields)
                 f.copy(f.address(dst), f.address(const_cast<Component*>(src)), map);
@@ -444,37 +438,21 @@ void Scene::RunStarts() {
     std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r || r->started_; });
 }
 
-void Scene::RunFixedUpdate() {
+// Calls `fn` on every started, enabled component of an active object, in scene
+// order. Components added during the pass wait for the next one.
+template <void (Component::*fn)()>
+void Scene::RunPass() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->FixedUpdate();
+        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) (c->*fn)();
     }
 }
 
-void Scene::RunUpdate() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->Update();
-    }
-}
-
-void Scene::RunLateUpdate() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->LateUpdate();
-    }
-}
-
-void Scene::RunGUI() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->OnGUI();
-    }
-}
+void Scene::RunFixedUpdate() { RunPass<&Component::FixedUpdate>(); }
+void Scene::RunUpdate() { RunPass<&Component::Update>(); }
+void Scene::RunLateUpdate() { RunPass<&Component::LateUpdate>(); }
+void Scene::RunGUI() { RunPass<&Component::OnGUI>(); }
 
 // ---- routines --------------------------------------------------------------------
 
