@@ -10,6 +10,7 @@
 #include "common/render.h"
 #include "common/store.h"
 #include "common/ui.h"
+#include "survival/hud_refs.h"
 #include "survival/progress_keys.h"
 
 namespace wh {
@@ -49,14 +50,6 @@ void DayAndNightControl::Describe(ClassBuilder& d) {
 }
 
 namespace {
-
-void SetShown(const Ref<SceneObject>& o, bool shown) {
-    if (SceneObject* p = o.get()) p->SetActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& s) {
-    if (Text* t = label.get()) t->text = s;
-}
 
 // Sets the HUD picture to pictures[index]; an index outside the list (a
 // short list in scene data, a stale season) leaves the picture as it is.

@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/registry.h"
 #include "common/store.h"
+#include "survival/hud_refs.h"
 #include "survival/level_manager.h"
 #include "survival/main_character_movement.h"
 #include "survival/progress_keys.h"
@@ -114,18 +115,6 @@ void GameUI::Describe(ClassBuilder& d) {
 
 // ---- small helpers ----------------------------------------------------------
 
-void GameUI::Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->SetActive(on);
-}
-
-void GameUI::Show(const Ref<Text>& t, bool on) {
-    if (Text* p = t.get()) p->gameObject()->SetActive(on);
-}
-
-void GameUI::SetText(const Ref<Text>& t, const std::string& s) {
-    if (Text* p = t.get()) p->text = s;
-}
-
 void GameUI::PlaySound(const Ref<AudioClip>& clip) {
     if (!clip) return;
     if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(clip);
@@ -169,12 +158,12 @@ void GameUI::Update() {
 
     // 2. The first-run tutorial, shown for five seconds of play.
     if (StoreInt(keys::kTutorialShowed) == 0) {
-        Show(TutorialWindow, true);
-        Show(CharacterStatusWindow, false);
+        SetShown(TutorialWindow, true);
+        SetShown(CharacterStatusWindow, false);
         tutorialtime += dt;
         if (tutorialtime >= 5) {
-            Show(TutorialWindow, false);
-            Show(CharacterStatusWindow, true);
+            SetShown(TutorialWindow, false);
+            SetShown(CharacterStatusWindow, true);
             SetStoreInt(keys::kTutorialShowed, 1);
             tutorialtime = 0;
         }
@@ -222,14 +211,14 @@ void GameUI::Update() {
     // 9-11. Ceilings.
     if (WaterBar_Value > 1) WaterBar_Value = 1;
     if (WaterBar_Value > 0.98f) {
-        Show(WaterPlusBG, false);
-        Show(WaterPlus, false);
+        SetShown(WaterPlusBG, false);
+        SetShown(WaterPlus, false);
     }
     if (FoodBar_Value > 1) FoodBar_Value = 1;
     if (EnergyBar_Value > 1) {
         EnergyBar_Value = 1;
-        Show(EnergyPlusBG, false);
-        Show(EnergyPlus, false);
+        SetShown(EnergyPlusBG, false);
+        SetShown(EnergyPlus, false);
     }
 
     // 12-14. Floors: running out of water or food kills the animal.
@@ -244,19 +233,19 @@ void GameUI::Update() {
     if (EnergyBar_Value < 0) EnergyBar_Value = 0;
 
     // 15-16. Low warnings below a tenth of the bar; exactly 0.1 keeps the state.
-    if (WaterBar_Value < 0.1f) Show(LowWater, true);
-    if (WaterBar_Value > 0.1f) Show(LowWater, false);
-    if (FoodBar_Value < 0.1f) Show(LowFood, true);
-    if (FoodBar_Value > 0.1f) Show(LowFood, false);
+    if (WaterBar_Value < 0.1f) SetShown(LowWater, true);
+    if (WaterBar_Value > 0.1f) SetShown(LowWater, false);
+    if (FoodBar_Value < 0.1f) SetShown(LowFood, true);
+    if (FoodBar_Value > 0.1f) SetShown(LowFood, false);
 
     // 17. Tiredness: once tired, the animal walks until its energy is full.
     MainCharacterMovement* movement = MainCharacterMovement::instance.get();
     if (EnergyBar_Value < 0.1f) {
-        Show(Tired, true);
+        SetShown(Tired, true);
         if (movement) movement->Run_Control = false;
     }
     if (EnergyBar_Value >= 1) {
-        Show(Tired, false);
+        SetShown(Tired, false);
         if (movement) movement->Run_Control = true;
     }
 
@@ -267,12 +256,12 @@ void GameUI::Update() {
     if (plustimecontrol) {
         plustimer += dt;
         if (plustimer > 1) {
-            Show(WaterPlus, false);
-            Show(WaterPlusBG, false);
-            Show(BreedPlus, false);
-            Show(BreedPlusBG, false);
-            Show(FoodPlus, false);
-            Show(FoodPlusBG, false);
+            SetShown(WaterPlus, false);
+            SetShown(WaterPlusBG, false);
+            SetShown(BreedPlus, false);
+            SetShown(BreedPlusBG, false);
+            SetShown(FoodPlus, false);
+            SetShown(FoodPlusBG, false);
             plustimer = 0;
             plustimecontrol = false;
         }
@@ -283,15 +272,15 @@ void GameUI::Update() {
 
 void GameUI::AddWater() {
     plustimecontrol = true;
-    Show(WaterPlus, true);
-    Show(WaterPlusBG, true);
+    SetShown(WaterPlus, true);
+    SetShown(WaterPlusBG, true);
     PlaySound(Drink);
 }
 
 void GameUI::AddFood() {
     plustimecontrol = true;
-    Show(FoodPlus, true);
-    Show(FoodPlusBG, true);
+    SetShown(FoodPlus, true);
+    SetShown(FoodPlusBG, true);
     FoodBar_Value += 0.02f;
     PlaySound(Eat);
 }
@@ -319,7 +308,7 @@ void GameUI::EatButtonRelase() {
 
 void GameUI::OpenPauseMenu() {
     PlaySound(Click);
-    Show(PauseWindow, true);
+    SetShown(PauseWindow, true);
     Adverts::Show();
     engine().clock().SetTimeScale(0);
     paused_ = true;
@@ -349,10 +338,10 @@ void GameUI::OpenMap() {
     PlaySound(Click);
     if (mapcounter == 1) {
         mapcounter = 0;
-        Show(MapWindow, false);
+        SetShown(MapWindow, false);
     } else if (mapcounter == 0) {
         mapcounter = 1;
-        Show(MapWindow, true);
+        SetShown(MapWindow, true);
     }
 }
 
@@ -364,15 +353,15 @@ void GameUI::ResetGameData() {
 void GameUI::Back() {
     PlaySound(Click);
     paused_ = false;
-    Show(PauseWindow, false);
-    Show(DialogWindow, false);
+    SetShown(PauseWindow, false);
+    SetShown(DialogWindow, false);
     engine().clock().SetTimeScale(1);
 }
 
 void GameUI::ResetGame() {
     PlaySound(Click);
-    Show(PauseWindow, false);
-    Show(DialogWindow, true);
+    SetShown(PauseWindow, false);
+    SetShown(DialogWindow, true);
 }
 
 void GameUI::Yes() {
@@ -383,7 +372,7 @@ void GameUI::Yes() {
 }
 
 void GameUI::Restart() {
-    Show(DeadWindow, false);
+    SetShown(DeadWindow, false);
     engine().LoadScene(1);
 }
 
@@ -396,12 +385,12 @@ void GameUI::Attack() {
 void GameUI::Switch_Camera() {
     PlaySound(Click);
     if (switchcameracontrol) {
-        Show(MainCamera, true);
-        Show(MainCamera2, false);
+        SetShown(MainCamera, true);
+        SetShown(MainCamera2, false);
         switchcameracontrol = false;
     } else {
-        Show(MainCamera2, true);
-        Show(MainCamera, false);
+        SetShown(MainCamera2, true);
+        SetShown(MainCamera, false);
         switchcameracontrol = true;
     }
 }

@@ -154,9 +154,6 @@ class GameUI : public Component {
     void BabyStep();
     void BreedingStep(float dt);
 
-    static void Show(const Ref<SceneObject>& o, bool on);
-    static void Show(const Ref<Text>& t, bool on);
-    static void SetText(const Ref<Text>& t, const std::string& s);
     void PlaySound(const Ref<AudioClip>& clip);
     int StoreInt(const char* key) const;
     void SetStoreInt(const char* key, int v);

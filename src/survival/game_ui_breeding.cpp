@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "common/store.h"
 #include "survival/game_ui.h"
+#include "survival/hud_refs.h"
 #include "survival/progress_keys.h"
 #include "survival/quest_manager.h"
 
@@ -14,13 +15,13 @@ namespace wh {
 
 void GameUI::PrepareBirthTimer() {
     BabyTimer = BabyBornTimeLimit;
-    Show(BirthTimeText, false);
+    SetShown(BirthTimeText, false);
 }
 
 void GameUI::BabyStep() {
     const int born = StoreInt(keys::kBabyControl);
-    if (born == 1) Show(Baby, true);
-    if (born == 0) Show(Baby, false);
+    if (born == 1) SetShown(Baby, true);
+    if (born == 0) SetShown(Baby, false);
 }
 
 void GameUI::BreedingStep(float dt) {
@@ -28,16 +29,16 @@ void GameUI::BreedingStep(float dt) {
     // shows and the countdown runs.
     if (BreedBar_Value > 1) {
         BreedBar_Value = 1;
-        if (EggSystem) Show(BabyEgg, true);
-        Show(NewEgg, true);
+        if (EggSystem) SetShown(BabyEgg, true);
+        SetShown(NewEgg, true);
         BabyTimerControl = true;
     }
     if (BreedBar_Value > 0.98f) {
-        Show(BreedPlus, false);
-        Show(BreedPlusBG, false);
+        SetShown(BreedPlus, false);
+        SetShown(BreedPlusBG, false);
     }
     if (BabyTimerControl) {
-        Show(BirthTimeText, true);
+        SetShown(BirthTimeText, true);
         BabyTimer -= dt;
         SetText(BirthTimeText, Str("To Birth: ", std::lround(BabyTimer)));
         // The countdown ends with one second left, so it never shows 0.
@@ -45,7 +46,7 @@ void GameUI::BreedingStep(float dt) {
             if (QuestManager* quests = QuestManager::instance.get())
                 quests->AddQuestCounter(static_cast<int>(QuestTyper::infant));
             SetStoreInt(keys::kBabyControl, 1);
-            Show(NewEgg, false);
+            SetShown(NewEgg, false);
             BabyTimerControl = false;
             SetText(BirthTimeText, "YOU HAVE A BABY");
         }
@@ -58,8 +59,8 @@ void GameUI::LoveButtonPress() {
     if (!b || !b->interactable) return;
     BreedBar_Value += 0.02f;
     if (auto* cs = CharacterSystem.get()) cs->lovecontrol = 1;
-    Show(BreedPlus, true);
-    Show(BreedPlusBG, true);
+    SetShown(BreedPlus, true);
+    SetShown(BreedPlusBG, true);
     plustimecontrol = true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/registry.h"
 #include "common/store.h"
+#include "survival/hud_refs.h"
 #include "survival/progress_keys.h"
 
 namespace wh {
@@ -25,10 +26,6 @@ void LevelManager::Describe(ClassBuilder& d) {
         .Field("LevelUpEffect", &LevelManager::LevelUpEffect)
         .Op("AddXP", &LevelManager::AddXP)
         .Op("AddLevel", &LevelManager::AddLevel);
-}
-
-static void SetShown(const Ref<SceneObject>& o, bool shown) {
-    if (SceneObject* p = o.get()) p->SetActive(shown);
 }
 
 void LevelManager::Awake() {

@@ -10,6 +10,7 @@
 #include "common/registry.h"
 #include "common/ui.h"
 #include "survival/game_ui.h"
+#include "survival/hud_refs.h"
 
 namespace wh {
 
@@ -91,8 +92,8 @@ void MainCharacterMovement::On_JoystickMove(const MovingJoystick& move) {
             CrossFade(RunAnimation);
             if (ui) {
                 ui->EnergyBar_Value += kRunEnergy * dt;
-                if (SceneObject* bg = ui->EnergyPlusBG.get()) bg->SetActive(false);
-                if (Text* plus = ui->EnergyPlus.get()) plus->gameObject()->SetActive(false);
+                SetShown(ui->EnergyPlusBG, false);
+                SetShown(ui->EnergyPlus, false);
             }
             if (!inwater) PlayRandomStep(Run_Sound);
         } else {
@@ -121,8 +122,8 @@ void MainCharacterMovement::Update() {
     if (!Stop_Move) return;
     if (GameUI* ui = GameUI::instance.get(); ui && ui->EnergyBar_Value < 1) {
         ui->EnergyBar_Value += kStandEnergy * clock().deltaTime();
-        if (SceneObject* bg = ui->EnergyPlusBG.get()) bg->SetActive(true);
-        if (Text* plus = ui->EnergyPlus.get()) plus->gameObject()->SetActive(true);
+        SetShown(ui->EnergyPlusBG, true);
+        SetShown(ui->EnergyPlus, true);
     }
     CrossFade(IdleAnimation);
     if (auto* source = GetComponent<AudioSource>()) source->Stop();

@@ -10,6 +10,7 @@
 #include "common/audio.h"
 #include "common/store.h"
 #include "common/ui.h"
+#include "survival/hud_refs.h"
 #include "survival/level_manager.h"
 #include "survival/progress_keys.h"
 
@@ -55,14 +56,6 @@ bool ReadMember(const Json& j, const char* name, T& v, LoadContext& ctx) {
 const char* const kQuestFields[] = {"taked",          "completed",    "completeshowed", "takeshowed",
                                     "countcompleted", "count",        "countlimit",     "XpReward",
                                     "takeinfo",       "completeinfo", "takeicon",       "completeicon"};
-
-void SetShown(const Ref<SceneObject>& o, bool shown) {
-    if (SceneObject* p = o.get()) p->SetActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& s) {
-    if (Text* t = label.get()) t->text = s;
-}
 
 }  // namespace
 
