@@ -41,11 +41,6 @@ CharacterStatus* StatusOf(const CharacterAttack& a) {
     return a.GetComponent<CharacterStatus>();
 }
 
-AudioClip* PickSound(const std::vector<Ref<AudioClip>>& sounds) {
-    if (sounds.empty()) return nullptr;
-    return sounds[Random::Range(0, static_cast<int>(sounds.size()))].get();
-}
-
 // The inventory's missile launch for a ranged attack. The animal's inventory
 // (a component whose class is or derives from CharacterInventory) launches
 // through its bound operation "InventoryRangeOption" when it is armed.

@@ -81,13 +81,10 @@ void CharacterStatus::StateCal() {
     if (CharacterSystem* c = character.get()) c->speedAttack = AttackSpeed;
 }
 
-namespace {
-// One element of a sound list, drawn uniformly; none for an empty list.
 AudioClip* PickSound(const std::vector<Ref<AudioClip>>& sounds) {
     if (sounds.empty()) return nullptr;
     return sounds[Random::Range(0, static_cast<int>(sounds.size()))].get();
 }
-}  // namespace
 
 int CharacterStatus::ApplayDamage(int damage, Vec3 dirdamge, SceneObject* attacker) {
     if (isBlocking) {

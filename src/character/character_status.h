@@ -29,6 +29,9 @@ enum class WeaponType { Melee = 0, Ranged = 1 };
 WH_ENUM_NAMES(wh::WeaponType, "Melee", "Ranged")
 namespace wh {
 
+// One element of a sound list, drawn uniformly; none for an empty list.
+AudioClip* PickSound(const std::vector<Ref<AudioClip>>& sounds);
+
 class CharacterStatus : public DamageManager {
     WH_COMPONENT(CharacterStatus, DamageManager)
   public:

@@ -212,9 +212,13 @@ void CharacterSystem::Update() {
     // 4-5. The active combo list.
     if (ComboAttackLists.empty() || ComboType < 0 || ComboType >= static_cast<int>(ComboAttackLists.size()))
         return;
-    comboText_ = ComboAttackLists[ComboType];
-    comboList = SplitCommas(comboText_);
-    comboListBuilt_ = true;
+    // The split is redone only when the active list text changes (a new
+    // ComboType or new data); every frame sees the list of its text.
+    if (!comboListBuilt_ || comboText_ != ComboAttackLists[ComboType]) {
+        comboText_ = ComboAttackLists[ComboType];
+        comboList = SplitCommas(comboText_);
+        comboListBuilt_ = true;
+    }
     // 6. Combo advance.
     if (Kinegraph)
         ComboAdvanceGraph();

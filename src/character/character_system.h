@@ -90,7 +90,7 @@ class CharacterSystem : public Component {
     static Ref<CharacterSystem> instance;
     bool diddamaged = false;
     int attackStep = 0;
-    std::vector<std::string> comboList;  // the active list split at commas, rebuilt every frame
+    std::vector<std::string> comboList;  // the active list split at commas, current every frame
     int attackStack = 0;
     float attackStackTimeTemp = 0;
     float speedMoveMult = 0;
