@@ -1,16 +1,11 @@
 // AnimationClip: keyframe tracks, events, the JSON form and the process-wide
 // clip library (clips built in code, clips loaded from content/anim/).
 #include <algorithm>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <set>
-#include <sstream>
 
 #include "common/animation.h"
-#include "common/engine.h"
 #include "common/log.h"
-#include "engine/anim/asset_names.h"
+#include "engine/anim/json_asset_library.h"
 
 namespace wh {
 
@@ -54,13 +49,8 @@ bool ReadFloats(const Json& a, size_t from, size_t count, float* out) {
     return true;
 }
 
-struct ClipLibrary {
-    std::map<std::string, std::unique_ptr<AnimationClip>> built;
-    std::map<std::string, std::unique_ptr<AnimationClip>> loaded;  // by file path
-    std::set<std::string> failed;
-};
-ClipLibrary& Library() {
-    static ClipLibrary lib;
+JsonAssetLibrary<AnimationClip>& Library() {
+    static JsonAssetLibrary<AnimationClip> lib("animation clip", ".json");
     return lib;
 }
 
@@ -233,54 +223,13 @@ Json AnimationClip::ToJson() const {
     return j;
 }
 
-AnimationClip& AnimationClip::Create(const std::string& name) {
-    auto& slot = Library().built[name];
-    slot = std::make_unique<AnimationClip>(name);  // a replaced clip's Refs read none
-    return *slot;
-}
+AnimationClip& AnimationClip::Create(const std::string& name) { return Library().Create(name); }
 
 AnimationClip* AnimationClip::Find(const std::string& name, const std::string& contentDir) {
-    ClipLibrary& lib = Library();
-    if (auto it = lib.built.find(name); it != lib.built.end()) return it->second.get();
-    std::string why;
-    if (!IsSafeAssetName(name, &why)) {
-        if (lib.failed.insert("name:" + name).second) Log::Warn(Str("animation clip \"", name, "\": ", why));
-        return nullptr;
-    }
-    std::string dir = contentDir;
-    if (dir.empty() && Engine::Current()) dir = Engine::Current()->contentDir();
-    if (dir.empty()) dir = WH_CONTENT_DIR;
-    std::string file = dir + "/anim/" + name + ".json";
-    if (auto it = lib.loaded.find(file); it != lib.loaded.end()) return it->second.get();
-    if (lib.failed.count(file)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        lib.failed.insert(file);
-        Log::Warn(Str("animation clip \"", name, "\": cannot read ", file));
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    auto clip = std::make_unique<AnimationClip>(name);
-    std::string error = j.is_discarded() ? "not valid JSON" : "";
-    // A value of the wrong JSON type deep in the file is an error, not a crash.
-    auto read = [&] {
-        try {
-            return clip->FromJson(j, &error);
-        } catch (const Json::exception& e) {
-            error = e.what();
-            return false;
-        }
-    };
-    if (!error.empty() || !read()) {
-        lib.failed.insert(file);
-        Log::Warn(Str(file, ": ", error));
-        return nullptr;
-    }
-    AnimationClip* raw = clip.get();
-    lib.loaded[file] = std::move(clip);
-    return raw;
+    return Library().Find(name, contentDir,
+                          [](AnimationClip& clip, const Json& j, const std::string&, std::string* error) {
+                              return clip.FromJson(j, error);
+                          });
 }
 
 bool FieldTraits<Ref<AnimationClip>>::Read(const Json& j, Ref<AnimationClip>& v, LoadContext& ctx) {

@@ -5,28 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 
-#include "common/engine.h"
 #include "common/log.h"
 #include "engine/anim/anim_world.h"
 #include "engine/anim/animation_player.h"
-#include "engine/anim/asset_names.h"
+#include "engine/anim/json_asset_library.h"
 
 namespace wh {
 
 namespace {
 
-struct GraphLibrary {
-    std::map<std::string, std::unique_ptr<AnimatorController>> built;
-    std::map<std::string, std::unique_ptr<AnimatorController>> loaded;
-    std::set<std::string> failed;
-};
-GraphLibrary& Graphs() {
-    static GraphLibrary lib;
+JsonAssetLibrary<AnimatorController>& Graphs() {
+    static JsonAssetLibrary<AnimatorController> lib("animator graph", ".controller.json");
     return lib;
 }
 
@@ -156,54 +146,13 @@ bool AnimatorController::FromJson(const Json& j, const std::string& contentDir, 
     return true;
 }
 
-AnimatorController& AnimatorController::Create(const std::string& name) {
-    auto& slot = Graphs().built[name];
-    slot = std::make_unique<AnimatorController>(name);
-    return *slot;
-}
+AnimatorController& AnimatorController::Create(const std::string& name) { return Graphs().Create(name); }
 
 AnimatorController* AnimatorController::Find(const std::string& name, const std::string& contentDir) {
-    GraphLibrary& lib = Graphs();
-    if (auto it = lib.built.find(name); it != lib.built.end()) return it->second.get();
-    std::string why;
-    if (!IsSafeAssetName(name, &why)) {
-        if (lib.failed.insert("name:" + name).second) Log::Warn(Str("animator graph \"", name, "\": ", why));
-        return nullptr;
-    }
-    std::string dir = contentDir;
-    if (dir.empty() && Engine::Current()) dir = Engine::Current()->contentDir();
-    if (dir.empty()) dir = WH_CONTENT_DIR;
-    std::string file = dir + "/anim/" + name + ".controller.json";
-    if (auto it = lib.loaded.find(file); it != lib.loaded.end()) return it->second.get();
-    if (lib.failed.count(file)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        lib.failed.insert(file);
-        Log::Warn(Str("animator graph \"", name, "\": cannot read ", file));
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    auto g = std::make_unique<AnimatorController>(name);
-    std::string error = j.is_discarded() ? "not valid JSON" : "";
-    // A value of the wrong JSON type deep in the file is an error, not a crash.
-    auto read = [&] {
-        try {
-            return g->FromJson(j, dir, &error);
-        } catch (const Json::exception& e) {
-            error = e.what();
-            return false;
-        }
-    };
-    if (!error.empty() || !read()) {
-        lib.failed.insert(file);
-        Log::Warn(Str(file, ": ", error));
-        return nullptr;
-    }
-    AnimatorController* raw = g.get();
-    lib.loaded[file] = std::move(g);
-    return raw;
+    return Graphs().Find(name, contentDir,
+                         [](AnimatorController& g, const Json& j, const std::string& dir, std::string* error) {
+                             return g.FromJson(j, dir, error);
+                         });
 }
 
 bool FieldTraits<Ref<AnimatorController>>::Read(const Json& j, Ref<AnimatorController>& v, LoadContext& ctx) {

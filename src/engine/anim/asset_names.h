@@ -1,9 +1,12 @@
 // Asset names from scene data become file names under content/ (clips,
 // graphs, sounds). A name may use sub-folders ("birds/flap") but must stay
 // inside its folder: no "..", no absolute path, no backslash or control bytes.
+// ResolveContentDir picks the content folder those names are read under.
 #pragma once
 
 #include <string>
+
+#include "common/engine.h"
 
 namespace wh {
 
@@ -25,6 +28,15 @@ inline bool IsSafeAssetName(const std::string& name, std::string* why) {
         start = end + 1;
     }
     return true;
+}
+
+// The content folder assets are read from: the caller's, else the running
+// engine's, else the one the build was made with.
+inline std::string ResolveContentDir(const std::string& contentDir) {
+    std::string dir = contentDir;
+    if (dir.empty() && Engine::Current()) dir = Engine::Current()->contentDir();
+    if (dir.empty()) dir = WH_CONTENT_DIR;
+    return dir;
 }
 
 }  // namespace wh

@@ -84,9 +84,7 @@ AudioClip* AudioClip::Find(const std::string& name, const std::string& contentDi
     if (name.empty()) return nullptr;
     SoundLibrary& lib = Sounds();
     if (auto it = lib.built.find(name); it != lib.built.end()) return it->second.get();
-    std::string dir = contentDir;
-    if (dir.empty() && Engine::Current()) dir = Engine::Current()->contentDir();
-    if (dir.empty()) dir = WH_CONTENT_DIR;
+    const std::string dir = ResolveContentDir(contentDir);
     const std::string key = dir + "\n" + name;
     if (auto it = lib.loaded.find(key); it != lib.loaded.end()) return it->second.get();
 
