@@ -82,6 +82,12 @@ void CharacterAttack::DoDamage() {
     const int damage = status ? status->Damage : 0;
     const Vec3 centre = self.position() + Offset;
     const Vec3 forward = self.forward();
+    const Vec3 push = (forward + self.up()) * static_cast<float>(Force);
+    // The object the main camera follows, if it is an orbit camera: a hit on
+    // it shakes the view.
+    SceneObject* followed = nullptr;
+    if (Camera* cam = Camera::main(scene()))
+        if (auto* orbit = cam->GetComponent<OrbitSceneObject>()) followed = orbit->Target.get();
 
     // Pointers from the query stay valid: removals happen at the end of the frame.
     for (Collider* c : Physics::OverlapSphere(scene(), centre, reach)) {
@@ -91,11 +97,8 @@ void CharacterAttack::DoDamage() {
         const Vec3 dir = (o->position() - self.position()).Normalized();
         if (Vec3::Dot(dir, forward) < MeleeDirection) continue;
 
-        if (Camera* cam = Camera::main(scene()))
-            if (auto* orbit = cam->GetComponent<OrbitSceneObject>(); orbit && orbit->Target.get() == o)
-                ShakeCamera::Shake(scene(), 0.5f, 0.5f);
+        if (o == followed) ShakeCamera::Shake(scene(), 0.5f, 0.5f);
 
-        const Vec3 push = (forward + self.up()) * static_cast<float>(Force);
         if (dm) {
             if (AudioClip* clip = PickSound(SoundHit)) Audio::PlayClipAtPoint(scene(), clip, self.position());
             const float roll = Random::Range(0.5f * static_cast<float>(damage), static_cast<float>(damage));

@@ -266,10 +266,7 @@ namespace wh::test {
 namespace {
 
 TEST_F(SurvivalTest, SkyTemplateRunsTheClockOnItsOwnObjects) {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [{"template": "Sky"}]})",
-                                         "sky_template_test.json", &errors))
-        << (errors.empty() ? "" : errors[0]);
+    ASSERT_TRUE(LoadTemplate("Sky"));
     auto* clock = scene().FindFirst<DayAndNightControl>();
     ASSERT_NE(clock, nullptr);
     ASSERT_TRUE(clock->directionalLight);

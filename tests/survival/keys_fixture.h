@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/engine.h"
 #include "common/store.h"
@@ -43,6 +44,15 @@ class SurvivalTest : public ::testing::Test {
         return scene().CreateObject(name, parent)->AddComponent<Text>();
     }
     Image* Picture(const std::string& name) { return scene().CreateObject(name)->AddComponent<Image>(); }
+    // Loads a scene of one object made from the content template `name`;
+    // a failure carries the loader's first error.
+    ::testing::AssertionResult LoadTemplate(const std::string& name) {
+        std::vector<std::string> errors;
+        const std::string text = R"({"name": "T", "objects": [{"template": ")" + name + R"("}]})";
+        if (engine.LoadSceneFromText(text, name + "_template_test.json", &errors))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (errors.empty() ? "no error reported" : errors[0]);
+    }
 
     std::string dir_;
     Engine engine;

@@ -172,10 +172,7 @@ namespace wh::test {
 namespace {
 
 TEST_F(SurvivalTest, LevelSystemTemplateCoversEveryReachableLevel) {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [{"template": "LevelSystem"}]})",
-                                         "level_template_test.json", &errors))
-        << (errors.empty() ? "" : errors[0]);
+    ASSERT_TRUE(LoadTemplate("LevelSystem"));
     auto* lm = scene().FindFirst<LevelManager>();
     ASSERT_NE(lm, nullptr);
     const std::vector<int>& t = lm->MaximumXps;

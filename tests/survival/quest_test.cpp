@@ -291,10 +291,7 @@ namespace wh::test {
 namespace {
 
 TEST_F(SurvivalTest, QuestsTemplateHoldsTheSixQuestsInTypeOrder) {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [{"template": "Quests"}]})",
-                                         "quest_template_test.json", &errors))
-        << (errors.empty() ? "" : errors[0]);
+    ASSERT_TRUE(LoadTemplate("Quests"));
     auto* qm = scene().FindFirst<QuestManager>();
     ASSERT_NE(qm, nullptr);
     ASSERT_EQ(qm->QuestList.size(), 6u);
