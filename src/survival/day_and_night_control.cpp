@@ -160,10 +160,10 @@ void DayAndNightControl::CheckTimeOfDay() {
 void DayAndNightControl::CheckSeason() {
     ProgressStore* store = ProgressOf(*this);
     if (!store) return;
-    if (store->GetInt(keys::kCurrentSeason) == 0) SeasonState = "Summer";
-    if (store->GetInt(keys::kCurrentSeason) == 1) SeasonState = "Autumn";
-    if (store->GetInt(keys::kCurrentSeason) == 2) SeasonState = "Winter";
-    if (store->GetInt(keys::kCurrentSeason) == 3) SeasonState = "Spring";
+    static const char* const kSeasonNames[] = {"Summer", "Autumn", "Winter", "Spring"};
+    // A season outside 0..3 keeps the name it had.
+    const int season = store->GetInt(keys::kCurrentSeason);
+    if (season >= 0 && season < 4) SeasonState = kSeasonNames[season];
 }
 
 void DayAndNightControl::CheckWeather() {

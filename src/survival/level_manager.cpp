@@ -66,8 +66,9 @@ void LevelManager::Update() {
         CurrentXP = store->GetInt(keys::kCurrentXP);
         CharacterLevel = store->GetInt(keys::kCharacterLevel);
     }
-    for (size_t i = 0; i < MaximumXps.size(); ++i)
-        if (static_cast<int>(i) + 1 == CharacterLevel) MaximumXP = MaximumXps[i];
+    // Level n reads the n-th threshold; a level past the table keeps the last one read.
+    if (CharacterLevel >= 1 && CharacterLevel <= static_cast<int>(MaximumXps.size()))
+        MaximumXP = MaximumXps[static_cast<size_t>(CharacterLevel - 1)];
     // A threshold of 0 or less would be met in every frame and raise a level
     // per frame without end; such a level waits for a real threshold.
     if (MaximumXP > 0 && CurrentXP >= MaximumXP) AddLevel(true);

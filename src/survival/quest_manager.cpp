@@ -143,7 +143,7 @@ void QuestManager::Update() {
                 q->takeinfo + ": " + std::to_string(q->count) + " / " + std::to_string(q->countlimit));
         SetText(QuestNumber, "Quest:  " + std::to_string(QuestNumberCounter + 1));
 
-        if (!q->taked && !q->takeshowed && store->GetInt(keys::kTutorialShowed) == 1) {
+        if (!q->taked && !q->takeshowed && tutorial == 1) {
             QuestDefinations(QuestNumberCounter);
             SetShown(QuestWindow, true);
             q->takeshowed = true;
