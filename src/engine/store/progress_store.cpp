@@ -294,6 +294,11 @@ struct ProgressStore::Impl {
                 return;  // unchanged: nothing to commit
             it->second = v;
         }
+        MarkDirty(key);
+    }
+
+    // The key goes into the next commit (a store kept in memory has none).
+    void MarkDirty(std::string_view key) {
         if (durable && dirty.find(key) == dirty.end()) dirty.emplace(key);
     }
 
@@ -398,7 +403,7 @@ void ProgressStore::DeleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
     if (it == impl_->values.end()) return;
     impl_->values.erase(it);
-    if (impl_->durable && impl_->dirty.find(key) == impl_->dirty.end()) impl_->dirty.emplace(key);
+    impl_->MarkDirty(key);
 }
 
 void ProgressStore::DeleteAll() {
