@@ -458,8 +458,11 @@ static void DrawAdvertCard(GuiState& st) {
     Gui::DrawRect({0, 0, static_cast<float>(st.screenW), static_cast<float>(st.screenH)}, {0, 0, 0, 0.35f});
     GuiStyle panel{
         0, Color::White(), TextAnchor::UpperCenter, true, false, {0.98f, 0.96f, 0.9f, 0.97f}, "rounded"};
-    Gui::Box(g, "");
-    st.commands.back().style = panel;
+    GuiCommand box;
+    box.kind = GuiCommand::Panel;
+    box.rect = g;
+    box.style = panel;
+    Push(std::move(box));
     float u = std::max(12.0f, g.height / 8);
     GuiStyle title{static_cast<int>(u * 1.4f),
                    {0.9f, 0.45f, 0.1f, 1},
@@ -488,7 +491,7 @@ void GuiModule::EndGui(Engine& e) {
     DrawAdvertCard(state_);
     std::stable_sort(state_.commands.begin(), state_.commands.end(),
                      [](const GuiCommand& a, const GuiCommand& b) { return a.depth < b.depth; });
-    lastPass_ = state_.commands;
+    lastPass_.swap(state_.commands);  // both keep their storage from frame to frame
     state_.commands.clear();
     if (!ctx_ || !gl_) return;
     ImDrawList* dl = FrameDrawList(e);
