@@ -528,7 +528,6 @@ class RendererGl {
         }
         if (dyn_.empty()) return;
         Instance one{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 0, 0}};
-        inst_.push_back(one);
         glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         glBufferData(GL_ARRAY_BUFFER, sizeof(Instance), &one, GL_STREAM_DRAW);
         glUniform1i(uUnlit_, 1);
