@@ -70,7 +70,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
 // The exact bounds of a nearby object (controllers keep padded ones in the broadphase).
 inline void ExactAabb(const btCollisionObject* co, btVector3& mn, btVector3& mx) {
-    if (co->getUserIndex() == 1 && static_cast<const ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
+    if (co->getUserIndex() == kRoleCollider &&
+        static_cast<const ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
         co->getCollisionShape()->getAabb(co->getWorldTransform(), mn, mx);
         return;
     }
@@ -157,7 +158,7 @@ struct Mover {
             btVector3 omn, omx;
             ExactAabb(co, omn, omx);
             if (!TestAabbAgainstAabb2(smin, smax, omn, omx)) continue;
-            if (co->getUserIndex() == 1) {
+            if (co->getUserIndex() == kRoleCollider) {
                 auto* other = static_cast<ColliderState*>(co->getUserPointer());
                 if (other->kind == ShapeKind::Controller) {
                     // Two upright capsules: exact and cheap, the common meeting in a herd.
@@ -291,7 +292,7 @@ struct Mover {
                 btVector3 omn, omx;
                 ExactAabb(co, omn, omx);
                 if (!TestAabbAgainstAabb2(mn, mx, omn, omx)) continue;
-                if (co->getUserIndex() == 1 &&
+                if (co->getUserIndex() == kRoleCollider &&
                     static_cast<ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
                     // Upright capsules overlap where their axes come closer than the radii.
                     auto* oc = static_cast<const CharacterController*>(

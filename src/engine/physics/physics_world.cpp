@@ -16,9 +16,6 @@ using namespace physics_detail;
 
 namespace {
 
-// What a collision object's user index says it stands for.
-enum ObjectRole { kRoleCollider = 1, kRoleBody = 2 };
-
 constexpr float kMinExtent = 1e-4f;
 constexpr float kHugeDistance = 1e6f;
 constexpr float kControllerPad = 0.3f;
@@ -1071,8 +1068,9 @@ Bounds PhysicsWorld::BoundsOf(const Collider* c) {
     CS* s = StateOf(c);
     if (!s || !s->valid || !s->shape) return {c->gameObject()->position(), Vec3::Zero()};
     btVector3 mn, mx;
-    btTransform t = ColliderTransform(*s);
-    if (s->object_ && !s->body) t = s->object_->getWorldTransform();
+    // An own collision object already carries the pose (a terrain's would be
+    // worked out again from all its heights).
+    btTransform t = s->object_ && !s->body ? s->object_->getWorldTransform() : ColliderTransform(*s);
     s->shape->getAabb(t, mn, mx);
     // Boxes, spheres and capsules report their exact extents (their margin is
     // inside them); meshes and terrains are padded by their small margin.

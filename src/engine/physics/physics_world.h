@@ -64,6 +64,9 @@ enum Group : int {
     kSolidGroups = kStaticGroup | kDynamicGroup | kKinematicGroup | kCharacterGroup,
 };
 
+// What a collision object's user index says its user pointer is.
+enum ObjectRole : int { kRoleCollider = 1, kRoleBody = 2 };  // ColliderState, BodyState
+
 enum class ShapeKind { Box, Sphere, Capsule, Mesh, Terrain, Controller };
 
 // Every value a collider's shape and placement depend on; a change rebuilds it.
