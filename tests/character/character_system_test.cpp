@@ -347,6 +347,23 @@ TEST_F(CharacterSystemTest, AnEmptyComboListNeverEndsAFreezeNorRecoversTheMoveMu
     EXPECT_TRUE(s->hited);
 }
 
+TEST_F(CharacterSystemTest, TheActiveComboListFollowsTheComboTypeAndItsText) {
+    CharacterSystem* s = Animal(false);
+    s->ComboAttackLists = {"0,1,2", "2"};
+    engine.Start();
+    engine.RunFrames(1, kDt);
+    EXPECT_EQ(s->comboList, (std::vector<std::string>{"0", "1", "2"}));
+    s->ComboType = 1;
+    engine.RunFrames(1, kDt);
+    EXPECT_EQ(s->comboList, (std::vector<std::string>{"2"}));
+    s->ComboAttackLists[1] = "1,0";
+    engine.RunFrames(1, kDt);
+    EXPECT_EQ(s->comboList, (std::vector<std::string>{"1", "0"}));
+    s->ComboType = 0;
+    engine.RunFrames(1, kDt);
+    EXPECT_EQ(s->comboList, (std::vector<std::string>{"0", "1", "2"}));
+}
+
 TEST_F(CharacterSystemTest, SteeringTurnsTowardsTheInputAndFavoursTheFacingDirection) {
     struct Case {
         Vec3 input;
