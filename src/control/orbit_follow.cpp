@@ -1,3 +1,4 @@
+// OrbitFollow: the heading easing behind the followed animal and the stick turn. See the header.
 #include "control/orbit_follow.h"
 
 #include <algorithm>

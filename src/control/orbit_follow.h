@@ -17,7 +17,7 @@ class VirtualJoystick;
 
 class OrbitFollow : public Component {
     WH_COMPONENT(OrbitFollow, Component)
-public:
+  public:
     Ref<class Orbit> Orbit;
     Ref<SceneObject> Target;
     Ref<VirtualJoystick> Stick;

@@ -12,7 +12,7 @@ namespace wh {
 namespace {
 
 class OrbitFollowTest : public ::testing::Test {
-protected:
+  protected:
     OrbitFollowTest() : scene(engine.NewScene("Follow")) {
         fox = scene.CreateObject("Fox");
         SceneObject* rig = scene.CreateObject("Rig");
@@ -33,7 +33,7 @@ TEST_F(OrbitFollowTest, EasesBehindTheAnimalTheShortWayRound) {
     struct Case {
         float startAzimuth, foxYaw, expect;
     } cases[] = {
-        {0, 90, 0.5f},      // fox turns to +x: the camera swings to stand at -x
+        {0, 90, 0.5f},          // fox turns to +x: the camera swings to stand at -x
         {0.9f, -170, 1.0556f},  // across the half-turn seam: continues past 1, not back through 0
         {0, 0, 0},
     };
