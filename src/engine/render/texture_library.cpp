@@ -11,6 +11,7 @@
 
 #include "common/log.h"
 #include "common/render.h"
+#include "engine/anim/asset_names.h"
 
 namespace wh {
 
@@ -32,19 +33,6 @@ void TextureLibrary::Clear() {
 }
 
 namespace {
-
-bool PlainName(const std::string& n) {
-    if (n.empty() || n[0] == '/' || n.find('\\') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= n.size()) {
-        size_t end = n.find('/', start);
-        if (end == std::string::npos) end = n.size();
-        std::string part = n.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 uint32_t Hash(uint32_t x, uint32_t y, uint32_t s) {
     uint32_t h = x * 374761393u + y * 668265263u + s * 2246822519u;
@@ -141,7 +129,7 @@ const ImageData* TextureLibrary::Find(const std::string& name) {
     if (it != cache_.end()) return it->second.get();
     auto img = std::make_unique<ImageData>();
     bool ok = false;
-    if (PlainName(name)) {
+    if (IsSafeAssetName(name, nullptr)) {
         std::string path =
             (dir_.empty() ? std::string(WH_CONTENT_DIR) + "/textures" : dir_) + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
