@@ -1,7 +1,7 @@
 // The rendering components' data, registration and the math that works with
 // or without a window: camera projections, terrain heights, the resolved
 // ambient/sky/fog of a frame and the particle paths. Drawing lives in
-// renderer.cpp.
+// render_module.cpp.
 #include <stb_image.h>
 
 #include <algorithm>
