@@ -307,6 +307,11 @@ class AudioModule : public EngineModule {
         alSourcef(v.src, AL_MAX_DISTANCE, std::max(minD, maxD));
         alSourcef(v.src, AL_ROLLOFF_FACTOR, spatial ? 1.0f : 0.0f);
     }
+    // Places voice v as source `o` sounds now, its volume scaled by `scale`.
+    void Place(Voice& v, const AudioSource& o, float scale) {
+        Place(v, o.mute ? 0 : o.volume * scale, o.pitch, o.spatialBlend >= 0.5f, o.position(), o.minDistance,
+              o.maxDistance);
+    }
 
     void PlayOneShot(AudioSource* owner, AudioClip* clip, float scale, bool atPoint, Vec3 point) {
         if (!clip || clip->silent()) return;
@@ -319,8 +324,7 @@ class AudioModule : public EngineModule {
         v.point = point;
         v.gain = scale;
         if (owner)
-            Place(v, owner->mute ? 0 : owner->volume * scale, owner->pitch, owner->spatialBlend >= 0.5f,
-                  owner->position(), owner->minDistance, owner->maxDistance);
+            Place(v, *owner, scale);
         else
             Place(v, scale, 1, true, point, 1, 50);
         Start(i, clip, false);
@@ -339,17 +343,14 @@ class AudioModule : public EngineModule {
                     Release(static_cast<int>(i));
                     continue;
                 }
-                if (o && !v.atPoint)
-                    Place(v, o->mute ? 0 : o->volume * v.gain, o->pitch, o->spatialBlend >= 0.5f,
-                          o->position(), o->minDistance, o->maxDistance);
+                if (o && !v.atPoint) Place(v, *o, v.gain);
                 continue;
             }
             if (!o) {  // its source is gone
                 Release(static_cast<int>(i));
                 continue;
             }
-            Place(v, o->mute ? 0 : o->volume, o->pitch, o->spatialBlend >= 0.5f, o->position(),
-                  o->minDistance, o->maxDistance);
+            Place(v, *o, 1);
             if (device_ && v.loop != o->loop) {
                 v.loop = o->loop;
                 alSourcei(v.src, AL_LOOPING, o->loop ? AL_TRUE : AL_FALSE);
@@ -479,7 +480,7 @@ void AudioSource::Play() {
         if (!v) return;
         v->owner = this;
     }
-    m->Place(*v, mute ? 0 : volume, pitch, spatialBlend >= 0.5f, position(), minDistance, maxDistance);
+    m->Place(*v, *this, 1);
     m->Start(voice_, c, loop);
 }
 
