@@ -15,19 +15,17 @@ class AdvertsModule : public EngineModule {
         if (!card.visible) return;
         Rect r = Adverts::CardRect(engine.input().screenSize());
         for (const Touch& t : engine.input().touches())
-            if (t.phase == TouchPhase::Began && r.Contains(t.position)) {
-                card.visible = false;
-                card.remaining = 0;
-                return;
-            }
+            if (t.phase == TouchPhase::Began && r.Contains(t.position)) return CloseCard();
     }
     void EndFrame(Engine& engine) override {
         if (!card.visible) return;
         card.remaining -= engine.clock().unscaledDeltaTime();
-        if (card.remaining <= 0) {
-            card.visible = false;
-            card.remaining = 0;
-        }
+        if (card.remaining <= 0) CloseCard();
+    }
+
+    void CloseCard() {
+        card.visible = false;
+        card.remaining = 0;
     }
 
     AdvertCard card;
@@ -76,10 +74,7 @@ const AdvertCard& Adverts::Card() {
 }
 
 void Adverts::Close() {
-    if (AdvertsModule* m = Module()) {
-        m->card.visible = false;
-        m->card.remaining = 0;
-    }
+    if (AdvertsModule* m = Module()) m->CloseCard();
 }
 
 const std::vector<AdvertRequest>& Adverts::Requests() {
