@@ -223,7 +223,9 @@ Json AnimationClip::ToJson() const {
     return j;
 }
 
-AnimationClip& AnimationClip::Create(const std::string& name) { return Library().Create(name); }
+AnimationClip& AnimationClip::Create(const std::string& name) {
+    return Library().Create(name);
+}
 
 AnimationClip* AnimationClip::Find(const std::string& name, const std::string& contentDir) {
     return Library().Find(name, contentDir,
@@ -233,21 +235,11 @@ AnimationClip* AnimationClip::Find(const std::string& name, const std::string& c
 }
 
 bool FieldTraits<Ref<AnimationClip>>::Read(const Json& j, Ref<AnimationClip>& v, LoadContext& ctx) {
-    v.reset();
-    if (j.is_null()) return true;
-    if (!j.is_string()) {
-        ctx.Error(std::string("expected a clip name, got ") + j.type_name());
-        return false;
-    }
-    const std::string name = j.get<std::string>();
-    if (name.empty()) return true;
-    v = AnimationClip::Find(name, ctx.contentDir());  // a missing clip: one log line, none
-    return true;
+    return ReadAssetRef(j, v, ctx, "clip");
 }
 
 Json FieldTraits<Ref<AnimationClip>>::Write(const Ref<AnimationClip>& v) {
-    if (!v) return nullptr;
-    return v->name();
+    return WriteAssetRef(v);
 }
 
 }  // namespace wh

@@ -146,30 +146,22 @@ bool AnimatorController::FromJson(const Json& j, const std::string& contentDir, 
     return true;
 }
 
-AnimatorController& AnimatorController::Create(const std::string& name) { return Graphs().Create(name); }
+AnimatorController& AnimatorController::Create(const std::string& name) {
+    return Graphs().Create(name);
+}
 
 AnimatorController* AnimatorController::Find(const std::string& name, const std::string& contentDir) {
     return Graphs().Find(name, contentDir,
-                         [](AnimatorController& g, const Json& j, const std::string& dir, std::string* error) {
-                             return g.FromJson(j, dir, error);
-                         });
+                         [](AnimatorController& g, const Json& j, const std::string& dir,
+                            std::string* error) { return g.FromJson(j, dir, error); });
 }
 
 bool FieldTraits<Ref<AnimatorController>>::Read(const Json& j, Ref<AnimatorController>& v, LoadContext& ctx) {
-    v.reset();
-    if (j.is_null()) return true;
-    if (!j.is_string()) {
-        ctx.Error(std::string("expected a graph name, got ") + j.type_name());
-        return false;
-    }
-    if (j.get<std::string>().empty()) return true;
-    v = AnimatorController::Find(j.get<std::string>(), ctx.contentDir());
-    return true;
+    return ReadAssetRef(j, v, ctx, "graph");
 }
 
 Json FieldTraits<Ref<AnimatorController>>::Write(const Ref<AnimatorController>& v) {
-    if (!v) return nullptr;
-    return v->name();
+    return WriteAssetRef(v);
 }
 
 // ---- Animator ---------------------------------------------------------------

@@ -1,12 +1,15 @@
 // Asset names from scene data become file names under content/ (clips,
 // graphs, sounds). A name may use sub-folders ("birds/flap") but must stay
 // inside its folder: no "..", no absolute path, no backslash or control bytes.
-// ResolveContentDir picks the content folder those names are read under.
+// ResolveContentDir picks the content folder those names are read under;
+// ReadAssetRef/WriteAssetRef are the scene-data form of a Ref to such an asset.
 #pragma once
 
 #include <string>
 
 #include "common/engine.h"
+#include "common/log.h"
+#include "common/registry.h"
 
 namespace wh {
 
@@ -37,6 +40,28 @@ inline std::string ResolveContentDir(const std::string& contentDir) {
     if (dir.empty() && Engine::Current()) dir = Engine::Current()->contentDir();
     if (dir.empty()) dir = WH_CONTENT_DIR;
     return dir;
+}
+
+// A field naming an asset in scene data: a string (null or "": none) looked
+// up with T::Find(name, contentDir). A missing asset is logged by Find and
+// reads as none; a value that is not a string is an error.
+template <typename T>
+bool ReadAssetRef(const Json& j, Ref<T>& v, LoadContext& ctx, const char* what) {
+    v.reset();
+    if (j.is_null()) return true;
+    if (!j.is_string()) {
+        ctx.Error(Str("expected a ", what, " name, got ", j.type_name()));
+        return false;
+    }
+    const std::string& name = j.get_ref<const std::string&>();
+    if (!name.empty()) v = T::Find(name, ctx.contentDir());
+    return true;
+}
+
+template <typename T>
+Json WriteAssetRef(const Ref<T>& v) {
+    if (!v) return nullptr;
+    return v->name();
 }
 
 }  // namespace wh

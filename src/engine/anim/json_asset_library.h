@@ -23,7 +23,7 @@ namespace wh {
 
 template <typename T>
 class JsonAssetLibrary {
-public:
+  public:
     JsonAssetLibrary(const char* kind, const char* suffix) : kind_(kind), suffix_(suffix) {}
 
     // Builds a new asset under `name`; one built before under that name is replaced.
@@ -79,7 +79,7 @@ public:
         return raw;
     }
 
-private:
+  private:
     const char* kind_;
     const char* suffix_;
     std::map<std::string, std::unique_ptr<T>> built_;

@@ -128,19 +128,11 @@ AudioClip* AudioClip::Find(const std::string& name, const std::string& contentDi
 }
 
 bool FieldTraits<Ref<AudioClip>>::Read(const Json& j, Ref<AudioClip>& v, LoadContext& ctx) {
-    v.reset();
-    if (j.is_null()) return true;
-    if (!j.is_string()) {
-        ctx.Error(std::string("expected a sound name, got ") + j.type_name());
-        return false;
-    }
-    if (!j.get<std::string>().empty()) v = AudioClip::Find(j.get<std::string>(), ctx.contentDir());
-    return true;
+    return ReadAssetRef(j, v, ctx, "sound");
 }
 
 Json FieldTraits<Ref<AudioClip>>::Write(const Ref<AudioClip>& v) {
-    if (!v) return nullptr;
-    return v->name();
+    return WriteAssetRef(v);
 }
 
 // ---- the module -----------------------------------------------------------------
