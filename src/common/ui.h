@@ -73,8 +73,9 @@ class RectTransform : public Component {
     // Its rectangle on the screen in pixels, origin bottom-left. The parent
     // chain up to the Canvas is followed; without a Canvas, the screen.
     Rect ScreenRect() const;
-    // Its rectangle on the screen for a given screen size (tests, layout).
-    Rect ScreenRect(Vec2 screen) const;
+    // Its rectangle on the screen for a given screen size (tests, layout);
+    // with `canvasScale`, also the canvas scale factor that applies to it.
+    Rect ScreenRect(Vec2 screen, float* canvasScale = nullptr) const;
     // Canvas scale factor that applies to it (1 without a Canvas).
     float CanvasScale() const;
 };

@@ -81,9 +81,10 @@ Rect RectTransform::rect() const {
     return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
 }
 
-Rect RectTransform::ScreenRect(Vec2 screen) const {
+Rect RectTransform::ScreenRect(Vec2 screen, float* canvasScale) const {
     float scale = 1;
     Rect r = LayoutRect(gameObject(), screen, scale);
+    if (canvasScale) *canvasScale = scale;
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 

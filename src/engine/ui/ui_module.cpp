@@ -149,8 +149,8 @@ class UiModule : public EngineModule {
     void Draw(ImDrawList* dl, SceneObject* o, Vec2 screen) {
         RectTransform* rt = o->GetComponent<RectTransform>();
         if (!rt) return;
-        Rect sr = rt->ScreenRect(screen);
-        float scale = rt->CanvasScale();
+        float scale = 1;
+        Rect sr = rt->ScreenRect(screen, &scale);  // one walk up to the canvas for both
         Rect g = ToGui(sr, screen);
         Button* btn = o->GetComponent<Button>();
         Color tint = Usable(btn) ? btn->CurrentTint() : Color::White();
