@@ -100,6 +100,16 @@ TEST(Links, OnlyWebAddressesAreOpenedAsOneArgument) {
     Links::SetLauncher(nullptr);
 }
 
+TEST(Links, ARefusedAddressIsLoggedWithoutItsPassword) {
+    for (const char* url : {"ftp://bob:secret@files.example.com/x", "file://bob:secret@host/etc"}) {
+        LogCapture log;
+        EXPECT_FALSE(Links::Open(url));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text.find("secret"), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].text.find("***@"), std::string::npos) << log.lines()[0].text;
+    }
+}
+
 // The real launcher: a stand-in xdg-open first on PATH records what it got.
 // Shell syntax in the address must arrive as text, never run.
 TEST(Links, RealLauncherPassesTheAddressWithoutAShell) {

@@ -46,6 +46,18 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The address as it may appear in the log: a user name and password before
+// the host ("https://bob:secret@host/") are masked.
+std::string ForLog(const std::string& url) {
+    size_t sep = url.find("://");
+    if (sep == std::string::npos) return url;
+    size_t hostStart = sep + 3;
+    size_t hostEnd = url.find_first_of("/?#", hostStart);
+    size_t at = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at == std::string::npos || at < hostStart) return url;
+    return url.substr(0, hostStart) + "***" + url.substr(at);
+}
+
 }  // namespace
 
 bool Links::IsAllowed(const std::string& url, std::string* why) {
@@ -79,7 +91,7 @@ bool Links::IsAllowed(const std::string& url, std::string* why) {
 bool Links::Open(const std::string& url) {
     std::string why;
     if (!IsAllowed(url, &why)) {
-        Log::Warn(Str("refused to open the link \"", url, "\": ", why));
+        Log::Warn(Str("refused to open the link \"", ForLog(url), "\": ", why));
         return false;
     }
     std::vector<std::string> argv{"xdg-open", url};
