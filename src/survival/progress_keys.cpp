@@ -26,11 +26,18 @@ ProgressStore* ProgressOf(const Component& c) {
     return ProgressOf(o->scene()->engine());
 }
 
+namespace {
+// The animal's size is kept as three equal growth factors.
+void SetGrowth(ProgressStore& store, float g) {
+    store.SetFloat(keys::kGrowthX, g);
+    store.SetFloat(keys::kGrowthY, g);
+    store.SetFloat(keys::kGrowthZ, g);
+}
+}  // namespace
+
 bool WriteFirstStartValues(ProgressStore& store) {
     if (store.GetInt(keys::kFirstPlay) != 0) return false;
-    store.SetFloat(keys::kGrowthX, 0.7f);
-    store.SetFloat(keys::kGrowthY, 0.7f);
-    store.SetFloat(keys::kGrowthZ, 0.7f);
+    SetGrowth(store, 0.7f);
     store.SetInt(keys::kCharacterLevel, 1);
     store.SetInt(keys::kWomanControl, 0);
     store.SetInt(keys::kFirstPlay, 1);
@@ -45,9 +52,7 @@ void ClearQuestProgress(ProgressStore& store, int questCount) {
 
 void WriteResetValues(ProgressStore& store) {
     store.SetInt(keys::kQuestsCompleted, 0);
-    store.SetFloat(keys::kGrowthX, 1.0f);
-    store.SetFloat(keys::kGrowthY, 1.0f);
-    store.SetFloat(keys::kGrowthZ, 1.0f);
+    SetGrowth(store, 1.0f);
     store.SetInt(keys::kBabyControl, 0);
     store.SetInt(keys::kCurrentXP, 0);
     store.SetInt(keys::kCharacterLevel, 1);

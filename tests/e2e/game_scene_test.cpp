@@ -86,15 +86,20 @@ const Json* FindComponent(const Json& dump, const std::string& path, const std::
     return nullptr;
 }
 
+// Removes a run's temporary folder (its store) and the run.
+void FinishRun(GameRun*& run) {
+    if (!run) return;
+    fs::remove_all(run->store.parent_path());
+    delete run;
+    run = nullptr;
+}
+
 class GameSceneE2E : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         run_ = new GameRun(RunGame("walk_drink_eat_collect.json", kFrames, "walk"));
     }
-    static void TearDownTestSuite() {
-        fs::remove_all(run_->store.parent_path());
-        delete run_;
-    }
+    static void TearDownTestSuite() { FinishRun(run_); }
     static GameRun* run_;
 };
 GameRun* GameSceneE2E::run_ = nullptr;
@@ -182,10 +187,7 @@ TEST_F(GameSceneE2E, DrinkingAndEatingRefilledTheBars) {
 class BreedingE2E : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { run_ = new GameRun(RunGame("breed_to_birth.json", 2400, "breed")); }
-    static void TearDownTestSuite() {
-        fs::remove_all(run_->store.parent_path());
-        delete run_;
-    }
+    static void TearDownTestSuite() { FinishRun(run_); }
     static GameRun* run_;
 };
 GameRun* BreedingE2E::run_ = nullptr;
