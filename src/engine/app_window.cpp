@@ -1,21 +1,56 @@
 // The windowed run (see app_window.h): the engine opens its SDL window and
 // GL context as it starts (the render module), then frames run at the
-// display's pace (vsync) until the window closes, a quit is asked
-// for, or --frames are done. F11 toggles fullscreen (input module).
-// --screenshot writes the last frame as a PNG; without a display (CI) a
-// virtual one is started so screenshots work there too.
+// display's pace until the window closes, a quit is asked for, or --frames
+// are done. F11 toggles fullscreen (input module).
+// Pacing: vsync where the driver gives it; where it does not (or the swap
+// returns at once, as off-screen), the loop sleeps out the rest of the
+// display's frame (60 Hz when the display does not say) instead of spinning.
+// A stall's delta time is capped as the frame clock caps it.
+// --screenshot writes the last frame as a PNG; without a display it draws
+// off-screen through EGL. Without a display and without --screenshot there
+// is nothing to show: the game says how to run it and exits.
 #include "engine/app_window.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "common/clock.h"
 #include "common/log.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
 
 namespace wh {
 
+const char* NoDisplayMessage() {
+    return "wildhood: no display to open the game window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+           "  Run it from a desktop session, or under a virtual display: xvfb-run -a wildhood\n"
+           "  Pictures without a display: wildhood --screenshot FILE --frames K\n"
+           "  Without a window: wildhood --headless --scene N --frames K [--dump FILE]\n";
+}
+
+namespace {
+
+// The display's frame time: its refresh rate, 60 Hz when it does not say.
+double DisplayFrameSeconds(const GlWindow& w) {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(w.sdl());
+    int hz = 60;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    return 1.0 / std::clamp(hz, 30, 240);
+}
+
+}  // namespace
+
 int RunWindowed(const RunOptions& o) {
+    if (!HasDisplay() && o.screenshotPath.empty()) {
+        std::fputs(NoDisplayMessage(), stderr);
+        return 2;
+    }
     EngineConfig cfg;
     cfg.headless = false;
     cfg.seed = o.seed;
@@ -43,11 +78,25 @@ int RunWindowed(const RunOptions& o) {
         return 1;
     }
     const bool shoot = !o.screenshotPath.empty();
-    auto last = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto framePeriod = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(DisplayFrameSeconds(*GlWindow::Current())));
+    auto last = Clock::now();
+    auto nextFrame = last;
     bool first = true;
     for (int f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested(); ++f) {
-        auto now = std::chrono::steady_clock::now();
+        // Sleep out what is left of the display's frame (a no-op with vsync,
+        // whose swap already waited).
+        nextFrame += framePeriod;
+        auto now = Clock::now();
+        if (now < nextFrame) {
+            std::this_thread::sleep_until(nextFrame);
+            now = Clock::now();
+        } else if (now - nextFrame > framePeriod) {
+            nextFrame = now;  // behind by more than a frame: do not try to catch up
+        }
         float dt = first ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
+        dt = std::min(dt, FrameClock::kMaxDeltaTime);
         first = false;
         last = now;
         // The last frame is known with --frames; otherwise every frame is

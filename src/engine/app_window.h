@@ -7,5 +7,7 @@
 namespace wh {
 
 int RunWindowed(const RunOptions& o);
+// What the game prints when there is no display to open its window on.
+const char* NoDisplayMessage();
 
 }  // namespace wh

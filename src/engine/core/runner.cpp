@@ -117,7 +117,7 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             return std::nullopt;
         }
         if (!o.screenshotPath.empty()) {
-            error = "--screenshot needs a window; leave out --headless (use xvfb-run without a display)";
+            error = "--screenshot needs a window; leave out --headless (without a display it draws off-screen)";
             return std::nullopt;
         }
     }

@@ -1,15 +1,10 @@
-// The SDL window and GL context (see gl_window.h), plus the virtual display
-// used where no X server runs (tests and screenshots on CI machines).
+// The SDL window and GL context (see gl_window.h); off-screen through EGL
+// where no display runs (tests and screenshots on CI machines).
 #include "engine/render/gl_window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <stb_image_write.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,61 +15,12 @@ namespace wh {
 
 namespace {
 GlWindow* g_window = nullptr;
-pid_t g_xvfb = 0;
-
-void StopXvfb() {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
-}
 }  // namespace
 
-bool EnsureDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    if ((d && *d) || std::getenv("WAYLAND_DISPLAY")) return true;
-    if (g_xvfb > 0) return true;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        // Child: Xvfb picks a free display number and writes it to our pipe.
-        close(fds[0]);
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the game or test
-        int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {0};
-    size_t got = 0;
-    while (got < sizeof(buf) - 1) {
-        ssize_t n = read(fds[0], buf + got, sizeof(buf) - 1 - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-        if (std::memchr(buf, '\n', got)) break;
-    }
-    close(fds[0]);
-    int num = std::atoi(buf);
-    if (got == 0) {
-        waitpid(pid, nullptr, 0);
-        Log::Error("no DISPLAY and Xvfb could not be started");
-        return false;
-    }
-    g_xvfb = pid;
-    std::atexit(StopXvfb);
-    std::string disp = ":" + std::to_string(num);
-    Log::Info("no display: drawing off-screen on Xvfb " + disp);
-    setenv("DISPLAY", disp.c_str(), 1);
-    return true;
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
 }
 
 GlWindow* GlWindow::Current() {
@@ -83,7 +29,10 @@ GlWindow* GlWindow::Current() {
 
 GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
     if (g_window) return g_window;
-    EnsureDisplay();
+    // Without a display the window is an off-screen EGL surface (SDL's
+    // offscreen driver on Mesa's device or surfaceless platform): pictures
+    // and pixel tests draw the same frames, and no X server is ever started.
+    if (!HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return nullptr;

@@ -15,7 +15,7 @@ class GlWindow {
   public:
     // The open window, or nullptr (headless).
     static GlWindow* Current();
-    // Opens the window (and a virtual display first when there is no DISPLAY).
+    // Opens the window (off-screen when there is no display).
     // False, with a logged reason, when it cannot.
     static GlWindow* Open(int width, int height, const std::string& title);
     static void Close();
@@ -38,9 +38,9 @@ class GlWindow {
     bool fullscreen_ = false;
 };
 
-// Starts Xvfb on a free display and points DISPLAY at it when DISPLAY is
-// unset (CI machines, test runs). Returns false if none could be started.
-bool EnsureDisplay();
+// Is there a display to open a visible window on (X11 or Wayland)? Without
+// one, windows are off-screen EGL surfaces.
+bool HasDisplay();
 
 // Writes RGBA pixels (rows top to bottom) as a PNG file.
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h);
