@@ -6,9 +6,10 @@
 //   Adverts::Show("rewardedVideo");   // task completed
 //   const AdvertCard& card = Adverts::Card();   // the GUI draws it when visible
 //
-// The card counts down in real (unscaled) time, so it also closes while the
-// game is paused; a tap (a touch that begins) inside Adverts::CardRect closes
-// it at once. A new request while a card shows restarts its countdown.
+// The card is small and sits in a free corner of the HUD; it counts down in
+// real (unscaled) time, so it also closes while the game is paused; a tap (a
+// touch that begins) inside Adverts::CardRect closes it at once. A new
+// request while a card shows restarts its countdown.
 #pragma once
 
 #include <string>
@@ -45,7 +46,9 @@ class Adverts {
     static const std::vector<AdvertRequest>& Requests();
     static void ClearRequests();
     // The card's rectangle in screen coordinates (origin bottom-left) for a
-    // screen of that size: centred, 60% wide and 50% high.
+    // screen of that size: a small card at the left edge, below the status
+    // panel and above the movement stick, so it hides no window, button or
+    // stick.
     static Rect CardRect(Vec2 screenSize);
 };
 

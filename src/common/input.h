@@ -2,6 +2,18 @@
 // origin bottom-left), keys held and pressed this frame, the two keyboard
 // axes, the mouse, the screen size. The window backend (SDL) or the headless
 // runner's input script feed it once per frame, before anything else runs.
+//
+// Keys are named by their place on the keyboard (US names whatever the
+// layout: "W", "A", "Space", "Escape", "F11", ...); gamepad buttons are keys
+// too: "Pad A", "Pad B", "Pad X", "Pad Y", "Pad Start", "Pad Back", "Pad LB",
+// "Pad RB", "Pad Up", "Pad Down", "Pad Left", "Pad Right".
+//
+// The mouse on a desktop: the left button is one finger (kMouseFinger) that
+// presses the HUD and drags the sticks, so the pointer stays free. The
+// pointer lock that a camera asks for (SetPointerLocked) means: while the
+// right button is held, the mouse turns the camera (mouseLookDelta) and the
+// window hides and captures the pointer for that drag only. Esc, focus loss
+// and the end of the drag release it.
 #pragma once
 
 #include <set>
@@ -48,6 +60,8 @@ public:
     bool GetKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
     bool GetKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
     bool GetKeyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
+    // The keys that went down this frame.
+    const std::set<std::string>& keysDown() const { return down_; }
     // "Horizontal" (A/D, Left/Right, gamepad left stick x) and "Vertical"
     // (S/W, Down/Up, left stick y), each in [-1, 1].
     float GetAxis(std::string_view axis) const;
@@ -56,11 +70,21 @@ public:
     Vec2 mousePosition() const { return mouse_; }
     bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+    // Pixels the mouse moved this frame while a right drag turns the camera
+    // (x right, y up); zero otherwise.
+    Vec2 mouseLookDelta() const { return look_; }
+    // A right drag holds the pointer (the window hides and captures it).
+    bool pointerCaptured() const { return looking_; }
+    // The window lost focus (or the app went to the background) this frame.
+    bool focusLost() const { return focusLost_; }
     Vec2 screenSize() const { return screen_; }
     int screenWidth() const { return static_cast<int>(screen_.x); }
     int screenHeight() const { return static_cast<int>(screen_.y); }
     bool pointerLocked() const { return pointerLocked_; }
-    void SetPointerLocked(bool l) { pointerLocked_ = l; }
+    void SetPointerLocked(bool l) {
+        pointerLocked_ = l;
+        if (!l) looking_ = false;
+    }
     const std::vector<ScriptedButtonEvent>& buttonEvents() const { return buttons_; }
 
     // Feeding (window backend and input script).
@@ -69,12 +93,24 @@ public:
     void BeginFrame();
     void TouchEvent(int fingerId, Vec2 pos, TouchPhase phase);
     void KeyEvent(const std::string& key, bool down);
-    void MouseMove(Vec2 pos) { mouse_ = pos; }
+    // Absolute pointer position; moves the mouse finger while it is down.
+    void MouseMove(Vec2 pos);
+    // Relative motion while the pointer is captured (the camera drag).
+    void MouseLook(Vec2 delta);
+    // 0 left (the mouse finger, unless real fingers are down), 1 right (the
+    // camera drag while the pointer lock is asked for), 2 middle.
     void MouseButton(int b, bool down);
+    // Ends a camera drag: the pointer is free again.
+    void ReleasePointer() { looking_ = false; }
+    // Focus lost: everything held is let go, the pointer released, and the
+    // frame flagged so the game can pause.
+    void FocusLost();
     void SetGamepad(Vec2 left, Vec2 right) { padLeft_ = left; padRight_ = right; }
     void SetScreenSize(Vec2 s) { screen_ = s; }
     void QueueButton(const std::string& path, bool press) { buttons_.push_back({path, press}); }
     void ClearAll();
+
+    static constexpr int kMouseFinger = 0;
 
 private:
     std::vector<Touch> touches_;
@@ -85,6 +121,10 @@ private:
     bool mouseDown_[3] = {false, false, false};
     Vec2 screen_{1280, 720};
     bool pointerLocked_ = false;
+    bool looking_ = false;
+    bool mouseFinger_ = false;
+    bool focusLost_ = false;
+    Vec2 look_;
     std::vector<ScriptedButtonEvent> buttons_;
 };
 

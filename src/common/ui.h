@@ -151,6 +151,10 @@ class Slider : public Component {
 // A pressable rectangle. When interactable it fires onPress when a touch (or
 // the mouse, or the input script by path) goes down on it, onRelease when
 // that touch goes up (wherever it is) and onClick when it goes up over it.
+// `keys` names keyboard keys and gamepad buttons ("E", "Escape", "Pad X")
+// that press it the same way while it is shown and not under a modal
+// window: a key goes to the topmost interactable button bound to it, so one
+// key can serve several buttons that are never usable at once (drink or eat).
 // When not interactable nothing fires and its Image (if any) is drawn dimmed.
 class Button : public Component, public Pressable {
     WH_COMPONENT(Button, Component)
@@ -159,6 +163,7 @@ class Button : public Component, public Pressable {
     std::vector<OpBinding> onPress;
     std::vector<OpBinding> onRelease;
     std::vector<OpBinding> onClick;
+    std::vector<std::string> keys;
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
@@ -177,6 +182,11 @@ class Button : public Component, public Pressable {
     // Pressable: presses named by the input script.
     void ScriptPress() override;
     void ScriptRelease() override;
+    // A bound key went down / came up (UI module). KeyPress is true if the
+    // button took the key.
+    bool KeyPress();
+    void KeyRelease();
+    bool pressedByKey() const { return pressedFinger_ == kKeyFinger; }
     void OnDisable() override;
 
     void SetInteractable(bool on);
@@ -184,13 +194,28 @@ class Button : public Component, public Pressable {
   private:
     static constexpr int kNotPressed = -1000000;
     static constexpr int kScriptFinger = -1000001;
+    static constexpr int kKeyFinger = -1000002;
     void FirePress();
     void FireRelease(bool click);
     int pressedFinger_ = kNotPressed;
 };
 
-// Does the screen point lie on an active, raycast-target widget's rectangle?
-// Lets touch controls ignore touches that land on buttons.
+// A window that owns the screen while it is shown (the pause menu, the map,
+// a dialog, the task window, the death window): a shade covers everything
+// drawn before it, and nothing there (buttons, bound keys, the on-screen
+// sticks) takes touches or keys until it closes.
+class ModalWindow : public Component {
+    WH_COMPONENT(ModalWindow, Component)
+  public:
+    Color shade{0, 0, 0, 0.45f};
+};
+
+// Is a modal window shown in the scene?
+bool IsModalOpen(Scene& scene);
+
+// Does the screen point lie on an active, raycast-target widget's rectangle
+// (or anywhere while a modal window is shown, or on the advert card)? Lets
+// touch controls ignore touches that land on the HUD.
 bool IsPointerOverUI(Scene& scene, Vec2 screen);
 
 }  // namespace wh

@@ -16,7 +16,9 @@ void OrbitFollow::Describe(ClassBuilder& d) {
         .Field("Target", &OrbitFollow::Target)
         .Field("Stick", &OrbitFollow::Stick)
         .Field("FollowRate", &OrbitFollow::FollowRate)
-        .Field("TurnRate", &OrbitFollow::TurnRate);
+        .Field("TurnRate", &OrbitFollow::TurnRate)
+        .Field("MouseTurn", &OrbitFollow::MouseTurn)
+        .Field("MouseTilt", &OrbitFollow::MouseTilt);
 }
 
 float OrbitFollow::HeadingBehind(Vec3 forward) {
@@ -29,6 +31,14 @@ void OrbitFollow::Update() {
     class Orbit* orbit = Orbit.get();
     if (!orbit) return;
     float dt = clock().deltaTime();
+    const InputState& in = engine().input();
+    if (in.pointerCaptured()) {
+        // Dragging up looks down on the animal (the orbit clamps the tilt).
+        const Vec2 look = in.mouseLookDelta();
+        orbit->Data.Azimuth += look.x * MouseTurn;
+        orbit->Data.Zenith -= look.y * MouseTilt;
+        return;
+    }
     VirtualJoystick* stick = Stick.get();
     float turn = stick ? stick->axisX() : 0.0f;
     if (std::fabs(turn) > 1e-3f) {

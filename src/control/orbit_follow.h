@@ -1,7 +1,9 @@
 // OrbitFollow: keeps an orbit camera behind the animal it follows. While the
 // animal faces a new way the camera's heading eases round behind it, and a
-// stick (the camera stick) can turn the heading directly; while the stick is
-// off centre the easing waits, so the player's own turn is not undone.
+// stick (the camera stick) can turn the heading directly, and so can a
+// right-drag of the desktop mouse (heading and tilt); while the stick is off
+// centre or the drag goes on the easing waits, so the player's own turn is
+// not undone.
 //
 //   { "type": "OrbitFollow", "Orbit": "/MainCamera", "Target": "/Player",
 //     "Stick": "/CameraJoystick", "FollowRate": 2, "TurnRate": 0.6 }
@@ -23,6 +25,8 @@ class OrbitFollow : public Component {
     Ref<VirtualJoystick> Stick;
     float FollowRate = 2.0f;  // fraction of the heading gap closed per second
     float TurnRate = 0.6f;    // half turns per second at full stick
+    float MouseTurn = 0.0015f;   // half turns per pixel of right-drag
+    float MouseTilt = 0.002f;    // quarter turns of zenith per pixel of right-drag
 
     void Update() override;
     // The heading (in the orbit's half turns) that puts the camera behind `forward`.

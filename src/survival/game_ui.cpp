@@ -153,6 +153,10 @@ void GameUI::Start() {
 void GameUI::Update() {
     const float dt = clock().deltaTime();
 
+    // Leaving the game (the window lost focus, the phone sent it to the
+    // background) opens the pause menu, as the pause button does.
+    if (engine().input().focusLost()) PauseOnFocusLoss();
+
     // 1. A reset raised by the main menu is performed here, in the game scene.
     if (ProgressStore* store = ProgressOf(*this)) PerformPendingReset(*store);
 
@@ -321,6 +325,13 @@ void GameUI::OpenPauseMenu() {
 // components run in.
 void GameUI::OnGUI() {
     if (paused_) engine().clock().SetTimeScale(0);
+}
+
+void GameUI::PauseOnFocusLoss() {
+    SceneObject* pause = PauseWindow.get();
+    SceneObject* dead = DeadWindow.get();
+    if (paused_ || (pause && pause->activeSelf()) || (dead && dead->activeSelf())) return;
+    OpenPauseMenu();
 }
 
 void GameUI::ClickSound() {

@@ -148,6 +148,7 @@ class GameUI : public Component {
     bool paused() const { return paused_; }
 
   private:
+    void PauseOnFocusLoss();
     bool paused_ = false;
     // Steps of the per-frame routine that belong to breeding (game_ui_breeding.cpp).
     void PrepareBirthTimer();

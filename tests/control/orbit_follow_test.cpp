@@ -59,11 +59,11 @@ TEST_F(OrbitFollowTest, TheStickTurnsTheHeadingAndTheEasingWaits) {
     engine.Start();
     engine.RunFrames(5, 0.02f);
     EXPECT_NEAR(orbit->Data.Azimuth, 0, 1e-4f);
-    engine.input().KeyEvent("E", true);
+    engine.input().KeyEvent("L", true);
     engine.RunFrames(50, 0.02f);
     float turned = orbit->Data.Azimuth;
     EXPECT_GT(std::fabs(turned), 0.2f) << "a second of full stick turns it";
-    engine.input().KeyEvent("E", false);
+    engine.input().KeyEvent("L", false);
     engine.RunFrames(2, 0.02f);
     float afterRelease = orbit->Data.Azimuth;
     engine.RunFrames(300, 0.02f);

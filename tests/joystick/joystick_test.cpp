@@ -97,11 +97,11 @@ TEST_F(JoystickTest, KeysDriveTheSticksAndRaiseTheSameEvents) {
     EXPECT_NEAR(stick_->axis().Length(), 1, 1e-4f);
     in.KeyEvent("W", false);
     in.KeyEvent("D", false);
-    in.KeyEvent("E", true);
+    in.KeyEvent("L", true);
     Frame();
     EXPECT_EQ(stick_->axis(), Vec2(0, 0));
     EXPECT_NEAR(cam->axisX(), 1, 1e-5f);
-    in.KeyEvent("E", false);
+    in.KeyEvent("L", false);
     in.SetGamepad({0, 0}, {0, -0.5f});  // right stick down
     Frame();
     EXPECT_NEAR(cam->axisY(), -0.5f, 1e-5f);

@@ -112,14 +112,14 @@ TEST_F(MovementTest, StandingAfterAReleaseRestoresEnergyWithThePlusShown) {
 }
 
 TEST_F(MovementTest, CameraStickWalksAndOtherSticksOnlyArm) {
-    Hold("E", true);  // the camera stick's keys
+    Hold("L", true);  // the camera stick's keys
     Frames(1);
     EXPECT_TRUE(Playing("walk"));
     EXPECT_EQ(stick->speedX, 1.0f) << "the movement stick's speeds are not touched";
     const float e = ui->EnergyBar_Value = 0.5f;
     Frames(50);
     EXPECT_NEAR(ui->EnergyBar_Value, e + 0.02f, 1e-4f);
-    Hold("E", false);
+    Hold("L", false);
     Frames(1);
     EXPECT_TRUE(movement->Stop_Move);
 

@@ -88,8 +88,13 @@ void Adverts::ClearRequests() {
 }
 
 Rect Adverts::CardRect(Vec2 screen) {
-    float w = screen.x * 0.6f, h = screen.y * 0.5f;
-    return Rect{(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
+    // The HUD is laid out on a 1280x720 canvas; the card takes the free band
+    // on the left between the status panel (top 260) and the movement stick
+    // (from 450 down), clear of the centred windows and their buttons.
+    float u = screen.y / 720.0f;  // the HUD canvas scales with the height
+    if (!(u > 0)) u = 1;
+    const float w = 300 * u, h = 150 * u, left = 16 * u, top = 282 * u;
+    return Rect{left, screen.y - top - h, w, h};
 }
 
 }  // namespace wh

@@ -60,6 +60,8 @@ void InputState::BeginFrame() {
     up_.clear();
     for (bool& b : mouseDown_) b = false;
     buttons_.clear();
+    look_ = {};
+    focusLost_ = false;
 }
 
 void InputState::TouchEvent(int id, Vec2 pos, TouchPhase phase) {
@@ -82,6 +84,7 @@ void InputState::TouchEvent(int id, Vec2 pos, TouchPhase phase) {
 }
 
 void InputState::KeyEvent(const std::string& key, bool down) {
+    if (down && key == "Escape") ReleasePointer();
     if (down) {
         if (!held_.count(key)) down_.insert(key);
         held_.insert(key);
@@ -91,10 +94,38 @@ void InputState::KeyEvent(const std::string& key, bool down) {
     }
 }
 
+void InputState::MouseMove(Vec2 pos) {
+    mouse_ = pos;
+    if (mouseFinger_) TouchEvent(kMouseFinger, pos, TouchPhase::Moved);
+}
+
+void InputState::MouseLook(Vec2 delta) {
+    if (looking_) look_ = look_ + delta;
+}
+
 void InputState::MouseButton(int b, bool down) {
     if (b < 0 || b >= 3) return;
     if (down && !mouseHeld_[b]) mouseDown_[b] = true;
     mouseHeld_[b] = down;
+    if (b == 0) {
+        // The mouse is a finger only where no real finger is down.
+        bool realFinger = false;
+        for (const Touch& t : touches_) realFinger |= t.fingerId != kMouseFinger;
+        if (down && !mouseFinger_ && !realFinger) {
+            mouseFinger_ = true;
+            TouchEvent(kMouseFinger, mouse_, TouchPhase::Began);
+        } else if (!down && mouseFinger_) {
+            mouseFinger_ = false;
+            TouchEvent(kMouseFinger, mouse_, TouchPhase::Ended);
+        }
+    } else if (b == 1) {
+        looking_ = down && pointerLocked_;
+    }
+}
+
+void InputState::FocusLost() {
+    ClearAll();
+    focusLost_ = true;
 }
 
 void InputState::ClearAll() {
@@ -105,6 +136,8 @@ void InputState::ClearAll() {
     buttons_.clear();
     for (int i = 0; i < 3; ++i) mouseHeld_[i] = mouseDown_[i] = false;
     padLeft_ = padRight_ = {};
+    looking_ = mouseFinger_ = false;
+    look_ = {};
 }
 
 }  // namespace wh

@@ -455,7 +455,6 @@ static void DrawAdvertCard(GuiState& st) {
     st.tint = Color::White();
     st.matrix = GuiMatrix::Identity();
     st.depth = 1 << 20;
-    Gui::DrawRect({0, 0, static_cast<float>(st.screenW), static_cast<float>(st.screenH)}, {0, 0, 0, 0.35f});
     GuiStyle panel{
         0, Color::White(), TextAnchor::UpperCenter, true, false, {0.98f, 0.96f, 0.9f, 0.97f}, "rounded"};
     GuiCommand box;
@@ -463,7 +462,7 @@ static void DrawAdvertCard(GuiState& st) {
     box.rect = g;
     box.style = panel;
     Push(std::move(box));
-    float u = std::max(12.0f, g.height / 8);
+    float u = std::max(8.0f, g.height / 8);
     GuiStyle title{static_cast<int>(u * 1.4f),
                    {0.9f, 0.45f, 0.1f, 1},
                    TextAnchor::MiddleCenter,

@@ -1,10 +1,14 @@
 // The input module: turns the window's SDL events into the InputState that
 // components read, once per frame before anything else runs. Touches come
 // from SDL finger events (screen pixels, origin bottom-left); the mouse acts
-// as finger 0 where there is no touch screen; keys go by SDL's key names
-// ("W", "Space", "Left", "Escape", "F11", "Return", ...); the first game
-// controller feeds the two sticks (y up). F11 toggles fullscreen; closing the
-// window quits. Headless engines get their input from the input script.
+// as finger 0 where there is no touch screen (InputState does that); keys go
+// by their place on the keyboard (SDL scancode names, so WASD sits under the
+// same fingers on every layout); the first game controller feeds the two
+// sticks (y up) and its buttons as "Pad ..." keys. While a right-drag turns
+// the camera the pointer is hidden and captured (relative mode) and put back
+// where the drag began. Focus loss and going to the background let go of
+// everything. F11 toggles fullscreen; closing the window quits. Headless
+// engines get their input from the input script.
 #include <SDL.h>
 
 #include <cmath>
@@ -26,10 +30,6 @@ class InputModule : public EngineModule {
         GlWindow* w = GlWindow::Current();
         if (!w) return;
         InputState& in = e.input();
-        if (in.pointerLocked() != locked_) {
-            locked_ = in.pointerLocked();
-            SDL_SetRelativeMouseMode(locked_ ? SDL_TRUE : SDL_FALSE);
-        }
         if (!pad_) OpenPad();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -41,12 +41,17 @@ class InputModule : public EngineModule {
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         ev.window.event == SDL_WINDOWEVENT_RESIZED)
                         w->RefreshSize();
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.ClearAll();
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                        ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        LoseFocus(in);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    LoseFocus(in);
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     if (ev.key.repeat) break;
-                    std::string name = SDL_GetKeyName(ev.key.keysym.sym);
+                    std::string name = SDL_GetScancodeName(ev.key.keysym.scancode);
                     if (name.empty()) break;
                     bool down = ev.type == SDL_KEYDOWN;
                     in.KeyEvent(name, down);
@@ -55,9 +60,10 @@ class InputModule : public EngineModule {
                 }
                 case SDL_MOUSEMOTION:
                     if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-                    in.MouseMove(ToScreen(*w, ev.motion.x, ev.motion.y));
-                    if (mouseFinger_)
-                        in.TouchEvent(0, ToScreen(*w, ev.motion.x, ev.motion.y), TouchPhase::Moved);
+                    if (captured_)
+                        in.MouseLook({static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)});
+                    else
+                        in.MouseMove(ToScreen(*w, ev.motion.x, ev.motion.y));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
@@ -66,16 +72,16 @@ class InputModule : public EngineModule {
                     int b = ev.button.button == SDL_BUTTON_LEFT    ? 0
                             : ev.button.button == SDL_BUTTON_RIGHT ? 1
                                                                    : 2;
-                    Vec2 p = ToScreen(*w, ev.button.x, ev.button.y);
-                    in.MouseMove(p);
+                    if (!captured_) in.MouseMove(ToScreen(*w, ev.button.x, ev.button.y));
+                    if (b == 1 && down) dragStart_ = {ev.button.x, ev.button.y};
                     in.MouseButton(b, down);
-                    // The mouse is one finger where no touch screen is in use.
-                    if (b == 0 && fingers_.empty()) {
-                        in.TouchEvent(0, p, down ? TouchPhase::Began : TouchPhase::Ended);
-                        mouseFinger_ = down;
-                    }
                     break;
                 }
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                    if (const char* name = PadButtonName(ev.cbutton.button))
+                        in.KeyEvent(name, ev.type == SDL_CONTROLLERBUTTONDOWN);
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
@@ -109,9 +115,42 @@ class InputModule : public EngineModule {
                           {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)});
         }
         in.SetScreenSize({static_cast<float>(w->width()), static_cast<float>(w->height())});
+        SyncCapture(*w, in);
     }
 
   private:
+    // Hides and captures the pointer while a right-drag turns the camera;
+    // when the drag ends the pointer comes back where it began.
+    void SyncCapture(const GlWindow& w, const InputState& in) {
+        if (in.pointerCaptured() == captured_) return;
+        captured_ = in.pointerCaptured();
+        SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
+        if (!captured_) SDL_WarpMouseInWindow(w.sdl(), dragStart_.x, dragStart_.y);
+    }
+
+    void LoseFocus(InputState& in) {
+        in.FocusLost();
+        fingers_.clear();
+    }
+
+    static const char* PadButtonName(Uint8 b) {
+        switch (b) {
+            case SDL_CONTROLLER_BUTTON_A: return "Pad A";
+            case SDL_CONTROLLER_BUTTON_B: return "Pad B";
+            case SDL_CONTROLLER_BUTTON_X: return "Pad X";
+            case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
+            case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
+            case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LB";
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RB";
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+            default: return nullptr;
+        }
+    }
+
     static Vec2 ToScreen(const GlWindow& w, int x, int y) {
         // Mouse events are in window points; the drawable may be larger (high DPI).
         int ww = 0, wh = 0;
@@ -141,8 +180,10 @@ class InputModule : public EngineModule {
     SDL_GameController* pad_ = nullptr;
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
-    bool mouseFinger_ = false;
-    bool locked_ = false;
+    bool captured_ = false;
+    struct {
+        int x = 0, y = 0;
+    } dragStart_;
 };
 
 WH_ENGINE_MODULE(InputModule, 100);

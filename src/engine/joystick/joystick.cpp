@@ -138,8 +138,8 @@ Vec2 ClampUnit(Vec2 v) {
     float l = v.Length();
     return l > 1 ? v / l : v;
 }
-float Key(const InputState& in, const char* a, const char* b) {
-    return (in.GetKey(a) || in.GetKey(b)) ? 1.0f : 0.0f;
+float Key(const InputState& in, const char* k) {
+    return in.GetKey(k) ? 1.0f : 0.0f;
 }
 }  // namespace
 
@@ -147,12 +147,16 @@ void VirtualJoystick::Update() {
     const InputState& in = engine().input();
     Vec2 screen = in.screenSize();
     Vec2 a;
+    // A window that owns the screen lets go of the stick: it takes no finger,
+    // key or gamepad until the window closes.
+    const bool covered = IsModalOpen(scene());
+    if (covered) finger_ = kNoFinger;
     // A finger that holds the stick, or a new one that lands in its area.
     if (finger_ != kNoFinger) {
         const Touch* t = in.FindTouch(finger_);
         if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) finger_ = kNoFinger;
     }
-    if (finger_ == kNoFinger) {
+    if (finger_ == kNoFinger && !covered) {
         Rect r{area.x * screen.x, area.y * screen.y, area.width * screen.x, area.height * screen.y};
         for (const Touch& t : in.touches()) {
             if (t.phase != TouchPhase::Began || !r.Contains(t.position)) continue;
@@ -169,12 +173,13 @@ void VirtualJoystick::Update() {
     if (finger_ != kNoFinger) {
         const Touch* t = in.FindTouch(finger_);
         a = ClampUnit((t->position - grabCenter_) / ScreenRadius());
+    } else if (covered) {
+        a = {};
     } else if (keys == JoystickKeys::Movement) {
         a = ClampUnit({in.GetAxis("Horizontal"), in.GetAxis("Vertical")});
     } else if (keys == JoystickKeys::Camera) {
         Vec2 pad = in.gamepadRight();
-        a = ClampUnit(
-            {Key(in, "E", "L") - Key(in, "Q", "J") + pad.x, Key(in, "I", "I") - Key(in, "K", "K") + pad.y});
+        a = ClampUnit({Key(in, "L") - Key(in, "J") + pad.x, Key(in, "I") - Key(in, "K") + pad.y});
     }
     if (a.Length() < deadZone) a = {};
     axis_ = a;
@@ -252,7 +257,7 @@ void VirtualJoystick::ApplyMotion(float dt) {
 }
 
 void VirtualJoystick::OnGUI() {
-    if (!visible) return;
+    if (!visible || IsModalOpen(scene())) return;
     float h = static_cast<float>(Gui::screenHeight());
     Vec2 c = ScreenCenter();
     float r = ScreenRadius();

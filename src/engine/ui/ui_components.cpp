@@ -169,12 +169,24 @@ Rect Slider::FillScreenRect() const {
 
 // ---- Button ----------------------------------------------------------------------------
 
+WH_REGISTER_COMPONENT(ModalWindow);
+void ModalWindow::Describe(ClassBuilder& d) {
+    d.Field("shade", &ModalWindow::shade);
+}
+
+bool IsModalOpen(Scene& scene) {
+    for (ModalWindow* m : scene.FindAll<ModalWindow>())
+        if (m->isActiveAndEnabled()) return true;
+    return false;
+}
+
 WH_REGISTER_COMPONENT(Button);
 void Button::Describe(ClassBuilder& d) {
     d.Field("interactable", &Button::interactable)
         .Field("onPress", &Button::onPress)
         .Field("onRelease", &Button::onRelease)
         .Field("onClick", &Button::onClick)
+        .Field("keys", &Button::keys)
         .Field("normalColor", &Button::normalColor)
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor)
@@ -231,6 +243,19 @@ void Button::ScriptPress() {
 
 void Button::ScriptRelease() {
     if (pressedFinger_ != kScriptFinger) return;
+    pressedFinger_ = kNotPressed;
+    FireRelease(interactable);
+}
+
+bool Button::KeyPress() {
+    if (!interactable || !isActiveAndEnabled() || isPressed()) return false;
+    pressedFinger_ = kKeyFinger;
+    FirePress();
+    return true;
+}
+
+void Button::KeyRelease() {
+    if (pressedFinger_ != kKeyFinger) return;
     pressedFinger_ = kNotPressed;
     FireRelease(interactable);
 }

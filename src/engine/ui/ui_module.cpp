@@ -1,10 +1,13 @@
 // The retained UI module: hit-tests the current touches against buttons and
-// draggable sliders in the input phase, and draws every canvas after the 3D
-// world (canvases in ascending sortingOrder, each in hierarchy order, later
-// siblings on top).
+// draggable sliders in the input phase, presses buttons bound to keys, and
+// draws every canvas after the 3D world (canvases in ascending sortingOrder,
+// each in hierarchy order, later siblings on top). The topmost shown modal
+// window covers everything drawn before it: a shade over it, and no touch or
+// key reaches it.
 #include <algorithm>
 #include <set>
 
+#include "common/ads.h"
 #include "common/engine.h"
 #include "common/scene.h"
 #include "common/ui.h"
@@ -42,9 +45,20 @@ bool Usable(Component* c) {
     return c && c->enabled();
 }
 
+// Index in the drawing order of the topmost shown modal window (the widgets
+// before it are covered), or -1.
+int ModalIndex(const std::vector<SceneObject*>& objs) {
+    for (int i = static_cast<int>(objs.size()) - 1; i >= 0; --i)
+        if (Usable(objs[i]->GetComponent<ModalWindow>())) return i;
+    return -1;
+}
+
 }  // namespace
 
 bool IsPointerOverUI(Scene& scene, Vec2 screen) {
+    if (IsModalOpen(scene)) return true;
+    if (Adverts::Card().visible && Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
+        return true;
     for (SceneObject* o : UiObjects(scene)) {
         RectTransform* rt = o->GetComponent<RectTransform>();
         if (!rt) continue;
@@ -58,21 +72,33 @@ bool IsPointerOverUI(Scene& scene, Vec2 screen) {
 
 class UiModule : public EngineModule {
   public:
-    void OnSceneUnloading(Scene&) override { seen_.clear(); }
+    void OnSceneUnloading(Scene& s) override {
+        seen_.clear();
+        keyed_.clear();
+        // The next scene's camera asks for the pointer lock again if it wants it.
+        s.engine().input().SetPointerLocked(false);
+    }
 
     void Input(Engine& e) override {
         Scene* s = e.scene();
         if (!s) return;
-        const auto& touches = e.input().touches();
-        if (touches.empty() && seen_.empty()) return;
+        InputState& in = e.input();
+        ReleaseKeys(in);
+        // A camera drag does not go on under a window that owns the screen.
+        if (in.pointerCaptured() && IsModalOpen(*s)) in.ReleasePointer();
+        const auto& touches = in.touches();
+        const bool anyKey = !in.keysDown().empty();
+        if (touches.empty() && seen_.empty() && !anyKey) return;
         std::vector<SceneObject*> objs = UiObjects(*s);
+        const int modal = ModalIndex(objs);
+        if (anyKey) PressKeys(objs, modal, in);
         std::set<int> present;
         for (const Touch& t : touches) {
             present.insert(t.fingerId);
             bool fresh = !seen_.count(t.fingerId);
             if (t.phase == TouchPhase::Began || fresh) {
                 seen_.insert(t.fingerId);
-                Begin(objs, t);
+                Begin(objs, modal, t);
             }
             if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) Drag(t);
             if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
@@ -100,14 +126,47 @@ class UiModule : public EngineModule {
         ImDrawList* dl = gm->FrameDrawList(e);
         if (!dl) return;
         Vec2 screen = e.input().screenSize();
-        for (SceneObject* o : objs) Draw(dl, o, screen);
+        const int modal = ModalIndex(objs);
+        for (int i = 0; i < static_cast<int>(objs.size()); ++i) {
+            if (i == modal) {
+                const Color shade = objs[i]->GetComponent<ModalWindow>()->shade;
+                DrawPanel(dl, {0, 0, screen.x, screen.y}, shade, "white");
+            }
+            Draw(dl, objs[i], screen);
+        }
     }
 
   private:
-    void Begin(const std::vector<SceneObject*>& objs, const Touch& t) {
-        // Topmost first: the last drawn widget under the finger takes it.
-        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-            SceneObject* o = *it;
+    // Each key that went down this frame presses the topmost interactable
+    // button bound to it that no modal window covers.
+    void PressKeys(const std::vector<SceneObject*>& objs, int modal, const InputState& in) {
+        for (const std::string& key : in.keysDown()) {
+            for (int i = static_cast<int>(objs.size()) - 1; i >= std::max(modal, 0); --i) {
+                Button* b = objs[i]->GetComponent<Button>();
+                if (!Usable(b) || std::find(b->keys.begin(), b->keys.end(), key) == b->keys.end()) continue;
+                if (b->KeyPress()) {
+                    keyed_.push_back({Ref<Button>(b), key});
+                    break;
+                }
+            }
+        }
+    }
+
+    // A key-held button is released when its key is no longer held (also
+    // when focus loss let go of every key).
+    void ReleaseKeys(const InputState& in) {
+        auto list = keyed_;
+        std::erase_if(keyed_, [&](const KeyRec& k) { return !k.button || !in.GetKey(k.key); });
+        for (auto& k : list)
+            if (k.button && !in.GetKey(k.key)) k.button->KeyRelease();
+    }
+
+    void Begin(const std::vector<SceneObject*>& objs, int modal, const Touch& t) {
+        // Topmost first: the last drawn widget under the finger takes it. A
+        // modal window swallows every touch that reaches what it covers.
+        for (int i = static_cast<int>(objs.size()) - 1; i >= 0; --i) {
+            if (i < modal) return;
+            SceneObject* o = objs[i];
             RectTransform* rt = o->GetComponent<RectTransform>();
             if (!rt || !rt->ScreenRect().Contains(t.position)) continue;
             if (Button* b = o->GetComponent<Button>(); Usable(b)) {
@@ -198,6 +257,11 @@ class UiModule : public EngineModule {
         Ref<Slider> slider;
         int finger;
     };
+    struct KeyRec {
+        Ref<Button> button;
+        std::string key;
+    };
+    std::vector<KeyRec> keyed_;
     std::vector<PressRec> pressed_;
     std::vector<DragRec> drags_;
     std::set<int> seen_;
