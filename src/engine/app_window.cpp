@@ -51,6 +51,17 @@ int RunWindowed(const RunOptions& o) {
         std::fputs(NoDisplayMessage(), stderr);
         return 2;
     }
+    // An input script plays in the window too (pictures of a given moment,
+    // a replay to watch), frame by frame at --dt as it plays headless; the
+    // player's own input still comes on top.
+    InputScript script;
+    if (!o.inputPath.empty()) {
+        std::string err;
+        if (!script.Load(o.inputPath, err)) {
+            std::fprintf(stderr, "wildhood: %s\n", err.c_str());
+            return 1;
+        }
+    }
     EngineConfig cfg;
     cfg.headless = false;
     cfg.seed = o.seed;
@@ -97,11 +108,13 @@ int RunWindowed(const RunOptions& o) {
         }
         float dt = first ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
         dt = std::min(dt, FrameClock::kMaxDeltaTime);
+        if (!o.inputPath.empty()) dt = o.dt;
         first = false;
         last = now;
         // The last frame is known with --frames; otherwise every frame is
         // kept so the one before the window closed can be written.
         if (shoot && (o.frames < 0 || f == o.frames - 1)) render->RequestCapture();
+        script.Feed(engine.clock().frameCount() + 1, engine.input());
         engine.Frame(dt);
     }
     if (shoot) {

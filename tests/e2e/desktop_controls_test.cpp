@@ -94,6 +94,21 @@ TEST_F(DesktopControls, AMouseClickPressesTheHudButtonUnderThePointer) {
     EXPECT_EQ(engine.clock().timeScale(), 0);
 }
 
+TEST_F(DesktopControls, AHeldButtonDarkensALittleAndDoesNotFade) {
+    Button* bite = At("Canvas/AttackButton")->GetComponent<Button>();
+    in().MouseMove(CentreOf("Canvas/AttackButton"));
+    in().MouseButton(0, true);
+    Frames(1);
+    ASSERT_TRUE(bite->isPressed());
+    const Color held = bite->CurrentTint(), idle = bite->normalColor;
+    EXPECT_GE(held.a, idle.a - 0.01f) << "a held button keeps its opacity";
+    EXPECT_LT(held.r, idle.r * 0.95f);
+    EXPECT_GT(held.r, idle.r * 0.6f);
+    in().MouseButton(0, false);
+    Frames(1);
+    EXPECT_FALSE(bite->isPressed());
+}
+
 TEST_F(DesktopControls, ARightDragTurnsTheCameraAndGivesThePointerBack) {
     const float a0 = Azimuth();
     in().MouseButton(1, true);
