@@ -150,6 +150,11 @@ class GameUI : public Component {
   private:
     void PauseOnFocusLoss();
     bool paused_ = false;
+    // Steps of the per-frame routine for the needs and their display (game_ui_needs.cpp).
+    void TutorialStep(float dt);
+    void StatusPanelStep();
+    void NeedsStep(float dt);
+    void PlusIndicatorStep(float dt);
     // Steps of the per-frame routine that belong to breeding (game_ui_breeding.cpp).
     void PrepareBirthTimer();
     void BabyStep();
