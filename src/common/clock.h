@@ -1,8 +1,11 @@
 // Frame time. One FrameClock per engine, advanced once per frame.
 //
 //   deltaTime      : the frame's time, the raw frame time capped at maxDeltaTime
-//                    and then scaled by timeScale. During a physics step it
-//                    reads the fixed step (0.02 s, scaled steps are not).
+//                    (0.333 s for a measured clock; engines made with
+//                    EngineConfig::fixedDelta take the time they are given
+//                    uncapped) and then scaled by timeScale. During a physics
+//                    step it reads the fixed step (0.02 s, scaled steps are not).
+//                    A raw time that is negative or not finite counts as 0.
 //   time           : the sum of the delta times of frames 1..n during frame n
 //                    (the first frame already counts its own delta time).
 //   realtime       : unscaled, uncapped seconds since the engine started.
@@ -11,12 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace wh {
 
 struct FrameClock {
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaxDeltaTime = 0.333f;
+    static constexpr float kUncapped = std::numeric_limits<float>::infinity();
 
     float deltaTime() const { return inFixedStep ? fixedDeltaTime : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }

@@ -28,7 +28,9 @@ struct EngineConfig {
     uint64_t seed = 1;
     int width = 1280;
     int height = 720;
-    bool fixedDelta = false;  // true: frames advance by a fixed dt (headless)
+    // true (headless runs): each frame advances by exactly the delta time it is
+    // given, uncapped; false: the measured clock, capped at 0.333 s a frame.
+    bool fixedDelta = false;
     std::string screenshotPath;
 };
 

@@ -1,6 +1,7 @@
 // On-screen virtual joysticks. A VirtualJoystick is a component with a name
 // ("MovementJoystick", "CameraJoystick"), a screen area in which a touch
-// grabs it, a radius, an axis value in -1..1 per axis and per-axis speed
+// grabs it, a radius, an axis value in -1..1 per axis (finite whatever the
+// stick is fed: a NaN touch or pad reads as centre) and per-axis speed
 // factors (speedX, speedY) that other code writes. Every frame in which a
 // stick is off centre it raises the global move event; the frame it returns
 // to centre it raises the move-end event. Keys and gamepad sticks drive the

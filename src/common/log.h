@@ -1,5 +1,7 @@
 // The platform log: leveled lines to stderr. Tests capture the lines with
-// LogCapture and assert on them.
+// LogCapture and assert on them. Each line is one line whatever text it
+// carries: control bytes in it are written as escapes (a newline as \n, an
+// escape byte as \x1b), and the capture holds the escaped text.
 //
 //   Log::Warn("RADAR: You must assign a player!");
 //   Log::Error(Str("cannot open ", path));
@@ -20,7 +22,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void Write(LogLevel level, const std::string& text);
     static void Debug(const std::string& t) { Write(LogLevel::Debug, t); }
     static void Info(const std::string& t) { Write(LogLevel::Info, t); }
@@ -33,7 +35,7 @@ public:
 
 // While alive, collects every log line (and by default keeps them off stderr).
 class LogCapture {
-public:
+  public:
     explicit LogCapture(bool echo = false);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -43,7 +45,7 @@ public:
     int Count(const std::string& fragment) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogLine> lines_;
     bool echo_;

@@ -109,6 +109,14 @@ QuestManager::Quests* QuestManager::CurrentQuest() {
 
 void QuestManager::Awake() {
     if (!instance) instance = this;
+    // Mirror the stored progress at once: an event counted before the first
+    // frame (a collectible touched in the first physics step) must add to the
+    // saved count of the saved current quest, not to 0.
+    if (ProgressStore* store = ProgressOf(*this)) {
+        QuestNumberCounter = store->GetInt(keys::kQuestNumberCounter);
+        for (size_t i = 0; i < QuestList.size(); ++i)
+            QuestList[i].count = store->GetInt(keys::QuestCountKey(static_cast<int>(i)));
+    }
 }
 
 void QuestManager::Start() {

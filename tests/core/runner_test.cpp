@@ -1,10 +1,14 @@
 // The headless runner: command line, input scripts, dumps and determinism.
+#include "engine/core/runner.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
 
 #include "common/log.h"
 #include "core/temp_content.h"
 #include "core/test_components.h"
-#include "engine/core/runner.h"
 
 namespace wh::test {
 namespace {
@@ -16,7 +20,8 @@ struct CliCase {
 
 TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
     const CliCase cases[] = {
-        {{"--headless", "--scene", "2", "--frames", "10", "--dt", "0.05", "--seed", "7", "--dump", "d.json"}, nullptr},
+        {{"--headless", "--scene", "2", "--frames", "10", "--dt", "0.05", "--seed", "7", "--dump", "d.json"},
+         nullptr},
         {{"--help"}, nullptr},
         {{"--scene", "MenuScene"}, nullptr},
         {{"--headless", "--scene", "2"}, "--headless needs --frames"},
@@ -25,6 +30,9 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
         {{"--frames", "1.5"}, "whole number"},
         {{"--dt", "0"}, "--dt takes seconds"},
         {{"--dt", "nan"}, "is not a number"},
+        {{"--dt", "-0.02"}, "--dt takes seconds"},
+        {{"--dt", "5"}, "--dt takes seconds"},
+        {{"--dt", "1e300"}, "--dt takes seconds"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"--headless", "--frames", "3", "--screenshot", "x.png"}, "--screenshot needs a window"},
     };
@@ -39,14 +47,15 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
         }
     }
     std::string err;
-    auto o = ParseCommandLine({"--headless", "--scene", "2", "--frames", "10", "--dt", "0.05", "--seed", "7"}, err);
+    auto o = ParseCommandLine({"--headless", "--scene", "2", "--frames", "10", "--dt", "0.05", "--seed", "7"},
+                              err);
     ASSERT_TRUE(o);
     EXPECT_EQ(o->frames, 10);
     EXPECT_FLOAT_EQ(o->dt, 0.05f);
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scene, "2");
-    for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input", "--dump",
-                            "--screenshot"})
+    for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input",
+                            "--dump", "--screenshot"})
         EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
 }
 
@@ -79,18 +88,57 @@ TEST(InputScriptTest, TouchesKeepTheirPhasesFrameByFrame) {
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "stationary", "moved", "stationary", "ended", "-"}));
     EXPECT_EQ(keys, (std::vector<int>{0, 1, 1, 0, 0, 0}));
 
-    for (const char* bad : {R"({ "events": [ { "touch": { "x": 1, "y": 2 } } ] })",
-                            R"({ "events": [ { "frame": 1, "touch": { "x": 1, "y": 2, "phase": "wiggle" } } ] })",
-                            R"({ "events": [ { "frame": 1, "jump": true } ] })", R"([1, 2])",
-                            R"({ "events": [ { "frame": 1, "touch": { "id": "thumb", "x": 1, "y": 2 } } ] })",
-                            R"({ "events": [ { "frame": 1, "mouse": { "position": [1, 2], "down": 1 } } ] })"}) {
+    for (const char* bad :
+         {R"({ "events": [ { "touch": { "x": 1, "y": 2 } } ] })",
+          R"({ "events": [ { "frame": 1, "touch": { "x": 1, "y": 2, "phase": "wiggle" } } ] })",
+          R"({ "events": [ { "frame": 1, "jump": true } ] })", R"([1, 2])",
+          R"({ "events": [ { "frame": 1, "touch": { "id": "thumb", "x": 1, "y": 2 } } ] })",
+          R"({ "events": [ { "frame": 1, "mouse": { "position": [1, 2], "down": 1 } } ] })"}) {
         InputScript s;
         EXPECT_FALSE(s.Parse(Json::parse(bad), err)) << bad;
     }
 }
 
+// Coordinates far outside any screen or stick range would reach the sticks
+// and the player's transform as non-finite values; the script is refused
+// instead, naming the file, the entry and the field.
+TEST(InputScriptTest, AbsurdCoordinatesAreRefusedNamingFileEntryAndField) {
+    TempContent content;
+    struct Case {
+        const char* event;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {R"({ "frame": 2, "touch": { "x": 1e300, "y": 50 } })", "event 1: touch.x: 1e+300 is out of range"},
+        {R"({ "frame": 2, "touch": { "x": 10, "y": -1.7e308, "phase": "moved" } })", "event 1: touch.y:"},
+        {R"({ "frame": 2, "touch": { "x": "left", "y": 5 } })", "event 1: touch.x: expected a number"},
+        {R"({ "frame": 2, "touch": { "id": 1e300, "x": 1, "y": 5 } })", "event 1: touch.id:"},
+        {R"({ "frame": 2, "gamepad": { "left": [0, 2] } })", "event 1: gamepad.left[1]: 2 is out of range"},
+        {R"({ "frame": 2, "gamepad": { "right": [-1e39, 0] } })", "event 1: gamepad.right[0]:"},
+        {R"({ "frame": 2, "mouse": { "position": [1e300, 0] } })", "event 1: mouse.position.x:"},
+        {R"({ "frame": 2, "mouse": { "position": [0, 0], "button": 3e9 } })", "event 1: mouse.button:"},
+        {R"({ "frame": 2, "touch": { "id": -4, "x": -50, "y": 100000 } })", nullptr},
+        {R"({ "frame": 2, "gamepad": { "left": [-1, 1], "right": [0.5, 0] } })", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string(R"({ "events": [ { "frame": 1, "keyDown": "W" }, )") + c.event + "] }";
+        content.Write("script.json", text);
+        InputScript script;
+        std::string err;
+        const bool ok = script.Load(content.Path("script.json"), err);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.event << ": " << err;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.event;
+        EXPECT_EQ(err.rfind(content.Path("script.json") + ": ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+}
+
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         content.Write("scenes.json", R"({ "scenes": [ { "name": "Walk", "file": "scenes/walk.json" } ] })");
         content.Write("scenes/walk.json", R"({ "name": "Walk", "objects": [
@@ -141,6 +189,44 @@ TEST_F(RunnerTest, MissingFilesAndScenesAreClearErrors) {
     o.inputPath.clear();
     o.contentDir = content.Path("missing");
     EXPECT_NE(RunHeadless(o), 0);
+}
+
+// A headless run advances by exactly its --dt, even past the 0.333 s cap of
+// the measured (windowed) clock; the windowed clock keeps its cap.
+TEST_F(RunnerTest, AHeadlessRunUsesExactlyItsFrameTime) {
+    RunOptions o;
+    o.headless = true;
+    o.contentDir = content.dir();
+    o.scene = "Walk";
+    o.frames = 3;
+    o.dt = 0.5f;
+    o.dumpPath = content.Path("dt.json");
+    ASSERT_EQ(RunHeadless(o), 0);
+    Json j = Json::parse(content.Read(o.dumpPath));
+    EXPECT_EQ(j["frame"], 3);
+    EXPECT_NEAR(j["time"].get<double>(), 1.5, 1e-6);
+
+    Engine measured;  // the window's clock: a long frame counts 0.333 s
+    measured.NewScene("Clock");
+    measured.Start();
+    measured.RunFrames(3, 0.5f);
+    EXPECT_NEAR(measured.clock().time(), 0.999f, 1e-5f);
+    EXPECT_DOUBLE_EQ(measured.clock().realtime(), 1.5);
+}
+
+TEST_F(RunnerTest, AFrameTimeThatIsNotPositiveFiniteAndAtMostASecondIsRefused) {
+    for (float dt : {0.0f, -0.02f, 5.0f, std::numeric_limits<float>::quiet_NaN(),
+                     std::numeric_limits<float>::infinity()}) {
+        RunOptions o;
+        o.headless = true;
+        o.contentDir = content.dir();
+        o.scene = "Walk";
+        o.frames = 3;
+        o.dt = dt;
+        o.dumpPath = content.Path("refused.json");
+        EXPECT_NE(RunHeadless(o), 0) << dt;
+        EXPECT_FALSE(std::filesystem::exists(o.dumpPath)) << dt << ": nothing ran";
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Headless tests of the virtual joysticks: axis values from touches, the move
 // and move-end events, the speed factors driving the target, the keyboard
-// and gamepad standing in for a finger, and subscriptions that end safely.
+// and gamepad standing in for a finger, axes that stay finite and within
+// range whatever they are fed, and subscriptions that end safely.
 #include "common/joystick.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "common/engine.h"
 #include "common/physics.h"
@@ -110,6 +114,58 @@ TEST_F(JoystickTest, KeysDriveTheSticksAndRaiseTheSameEvents) {
     EXPECT_EQ(log_, (std::vector<std::string>{"move MovementJoystick", "move MovementJoystick",
                                               "end MovementJoystick", "move CameraJoystick",
                                               "move CameraJoystick", "end CameraJoystick"}));
+}
+
+// Whatever a stick is fed (a touch dragged to 1e300, NaN from a driver, an
+// infinite gamepad axis), its axes stay finite in [-1, 1] and its target's
+// transform stays finite.
+TEST_F(JoystickTest, AxesStayFiniteAndWithinTheUnitCircleWhateverTheyAreFed) {
+    auto* cam = scene_->CreateObject("CameraJoystick")->AddComponent<VirtualJoystick>();
+    cam->keys = JoystickKeys::Camera;
+    cam->area = {0.5f, 0, 0.5f, 0.6f};
+    cam->target = animal_;
+    cam->actionX = JoystickAction::Turn;
+    cam->actionY = JoystickAction::Pitch;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max(), h = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        Vec2 touch;  // where the grabbing finger is dragged (from the centre)
+        Vec2 left, right;
+        Vec2 movement, camera;  // the axes then
+    };
+    const Case cases[] = {
+        {"touch dragged to +inf (1e300 as a float)", {inf, 180}, {}, {}, {1, 0}, {}},
+        {"touch dragged to -inf, -inf", {-inf, -inf}, {}, {}, {-h, -h}, {}},
+        {"touch dragged to the largest float", {big, big}, {}, {}, {h, h}, {}},
+        {"touch at NaN", {nan, 180}, {}, {}, {0, 0}, {}},
+        {"gamepad NaN", {}, {nan, nan}, {nan, 0.5f}, {0, 0}, {0, 0.5f}},
+        {"gamepad inf", {}, {inf, -inf}, {-inf, big}, {h, -h}, {-1, 0}},
+    };
+    InputState& in = engine_.input();
+    for (const Case& c : cases) {
+        in.ClearAll();
+        Frame();
+        const bool touch = c.touch != Vec2(0, 0);
+        if (touch) {
+            in.TouchEvent(1, {320, 180}, TouchPhase::Began);
+            Frame();
+            in.TouchEvent(1, c.touch, TouchPhase::Moved);
+        }
+        in.SetGamepad(c.left, c.right);
+        for (int i = 0; i < 3; ++i) Frame();
+        for (const VirtualJoystick* j : {stick_, cam}) {
+            EXPECT_TRUE(std::isfinite(j->axisX()) && std::isfinite(j->axisY())) << c.what;
+            EXPECT_LE(j->axis().Length(), 1.0001f) << c.what;
+        }
+        EXPECT_NEAR(stick_->axisX(), c.movement.x, 1e-4f) << c.what;
+        EXPECT_NEAR(stick_->axisY(), c.movement.y, 1e-4f) << c.what;
+        EXPECT_NEAR(cam->axisX(), c.camera.x, 1e-4f) << c.what;
+        EXPECT_NEAR(cam->axisY(), c.camera.y, 1e-4f) << c.what;
+        const Vec3 p = animal_->position(), e = animal_->eulerAngles();
+        for (float v : {p.x, p.y, p.z, e.x, e.y, e.z}) EXPECT_TRUE(std::isfinite(v)) << c.what;
+        if (touch) in.TouchEvent(1, c.touch, TouchPhase::Ended);
+    }
 }
 
 TEST_F(JoystickTest, EndedSubscriptionsAreNotCalledEvenDuringADispatch) {

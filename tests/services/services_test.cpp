@@ -1,5 +1,6 @@
 // Adverts (requests recorded, the card over a running game, closed by time or
-// a tap) and the link opener (http/https only, one argument, never a shell).
+// a tap) and the link opener (http/https only, one argument, never a shell;
+// a refused address is logged with its credentials masked).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,6 +109,49 @@ TEST(Links, ARefusedAddressIsLoggedWithoutItsPassword) {
         EXPECT_EQ(log.lines()[0].text.find("secret"), std::string::npos) << log.lines()[0].text;
         EXPECT_NE(log.lines()[0].text.find("***@"), std::string::npos) << log.lines()[0].text;
     }
+}
+
+// Refused addresses are often malformed; their credentials are masked
+// whatever separator follows the scheme, and so are secret query values.
+TEST(Links, ARefusedAddressIsLoggedWithItsCredentialsMaskedWhateverItsForm) {
+    struct Case {
+        const char* url;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"https:bob:secret@example.com", "https:***@example.com"},
+        {"https:/bob:secret@example.com/x", "https:/***@example.com/x"},
+        {"https:\\\\bob:secret@example.com", "https:\\\\***@example.com"},
+        {"HTTPS:///bob:secret@example.com?a=1", "HTTPS:///***@example.com?a=1"},
+        {"https://bob:secret@example.com/a b", "https://***@example.com/a b"},
+        {"bob:secret@example.com", "bob:***@example.com"},
+        {"ftp://bob:p@ss:secret@example.com/", "ftp://***@example.com/"},
+        {"file:///login?user=bob&password=secret&x=1#access_token=secret",
+         "file:///login?user=bob&password=***&x=1#access_token=***"},
+        {"javascript:go?PassWord=secret;api-key=secret", "javascript:go?PassWord=***;api-key=***"},
+        {"ftp://example.com/mail@example.com?to=bob", "ftp://example.com/mail@example.com?to=bob"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(Links::Open(c.url)) << c.url;
+        ASSERT_EQ(log.lines().size(), 1u) << c.url;
+        const std::string& text = log.lines()[0].text;
+        EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"") + c.logged + "\""), std::string::npos)
+            << c.url << " -> " << text;
+    }
+}
+
+// A newline in a refused address must not start a forged log line, nor an
+// escape sequence reach the terminal.
+TEST(Links, ControlBytesOfARefusedAddressAreEscapedInTheLog) {
+    LogCapture log;
+    EXPECT_FALSE(Links::Open("https://example.com/\n[error] forged\x1b]0;pwned\x07\x1b[2J"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& text = log.lines()[0].text;
+    for (unsigned char c : text) EXPECT_GE(c, 0x20) << text;
+    EXPECT_NE(text.find("example.com/\\n[error] forged\\x1b]0;pwned\\x07\\x1b[2J"), std::string::npos)
+        << text;
 }
 
 // The real launcher: a stand-in xdg-open first on PATH records what it got.

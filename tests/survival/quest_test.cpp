@@ -254,6 +254,38 @@ TEST_F(QuestTest, WalkingIntoACollectibleVolumeCountsIt) {
     EXPECT_FALSE(dropRef) << "picked up";
 }
 
+// The player's animal starts the scene standing in a collectible: the touch
+// comes in the first physics step, before the manager's first frame, and
+// must add to the saved count of the saved current quest. The scene comes
+// from scene data, as in the game, so the manager wakes with its quest list.
+TEST_F(SurvivalTest, ACollectibleTouchedBeforeTheFirstFrameAddsToTheStoredCount) {
+    struct Case {
+        int quest, stored;
+        const char* type;
+    };
+    for (const Case c : {Case{0, 2, "water"}, Case{2, 1, "mushroom"}}) {
+        store().SetInt(kQuestNumberCounter, c.quest);
+        store().SetInt(QuestCountKey(c.quest), c.stored);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [
+            {"name": "Fox", "tag": "Player",
+             "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.2}]},
+            {"name": "Drop", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1},
+                                            {"type": "QuestCollect", "QuestType": ")" +
+                                                 std::string(c.type) + R"(", "isDestroy": true}]},
+            {"name": "Quests", "components": [{"type": "QuestManager", "QuestList": [
+                {"countlimit": 5}, {"countlimit": 5}, {"countlimit": 5}, {"countlimit": 1}]}]}]})",
+                                             "quest_first_step_test.json", &errors))
+            << (errors.empty() ? "" : errors[0]);
+        auto* qm = scene().FindFirst<QuestManager>();
+        ASSERT_NE(qm, nullptr);
+        engine.Frame(0.02f);
+        EXPECT_FALSE(scene().FindByPath("Drop")) << c.type << ": touched and removed";
+        EXPECT_EQ(Int(QuestCountKey(c.quest)), c.stored + 1) << c.type;
+        EXPECT_EQ(qm->QuestList[static_cast<size_t>(c.quest)].count, c.stored + 1) << c.type;
+    }
+}
+
 TEST_F(QuestTest, ShortListsAndStaleIndicesDoNothing) {
     // Two quests: no mushroom or infant quest to look at.
     Build(2);

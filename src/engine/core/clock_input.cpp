@@ -1,5 +1,6 @@
 // FrameClock stepping and the InputState's per-frame bookkeeping.
 #include <algorithm>
+#include <cmath>
 
 #include "common/clock.h"
 #include "common/input.h"
@@ -7,7 +8,7 @@
 namespace wh {
 
 void FrameClock::BeginFrame(float rawDelta) {
-    if (!(rawDelta >= 0)) rawDelta = 0;  // also catches NaN
+    if (!(rawDelta >= 0) || !std::isfinite(rawDelta)) rawDelta = 0;  // also catches NaN
     ++frameCount_;
     realtime_ += rawDelta;
     unscaledDeltaTime_ = std::min(rawDelta, maxDeltaTime);

@@ -1,7 +1,9 @@
 // The engine and its frame loop. The whole order of a frame lives here:
 //
-//   1. clock        raw frame time capped at 0.333 s, then scaled by the time
-//                   scale; time since start += that delta time
+//   1. clock        raw frame time capped at 0.333 s (a fixed-delta engine,
+//                   the headless runner's, takes it uncapped: a frame of
+//                   --dt 0.5 lasts 0.5 s), then scaled by the time scale;
+//                   time since start += that delta time
 //   2. input        modules' Input (window events, UI hit tests), then the
 //                   UI presses and releases of the input script
 //   3. starts       Start of every component not yet started
@@ -43,6 +45,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     g_current = this;
     contentDir_ = config_.contentDir.empty() ? std::string(WH_CONTENT_DIR) : config_.contentDir;
     Random::Seed(config_.seed);
+    if (config_.fixedDelta) clock_.maxDeltaTime = FrameClock::kUncapped;
     input_.SetScreenSize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
     auto factories = ModuleFactories();
     std::stable_sort(factories.begin(), factories.end(),

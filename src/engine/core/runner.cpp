@@ -11,6 +11,27 @@
 
 namespace wh {
 
+namespace {
+
+// A headless frame advances by exactly --dt. More than a second would owe the
+// physics more steps than a frame takes (64 of 0.02 s), so it is refused
+// rather than run as something else.
+constexpr double kMaxFrameTime = 1.0;
+
+// Input scripts place touches and the mouse in screen pixels; a little off
+// the screen is fine, anything past this is no position on any screen.
+constexpr double kMaxScreenCoordinate = 100000;
+
+bool CheckFrameTime(double dt, std::string& error) {
+    if (!std::isfinite(dt) || dt <= 0 || dt > kMaxFrameTime) {
+        error = Str("--dt takes seconds, more than 0 and at most ", kMaxFrameTime, " (got ", dt, ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string UsageText() {
     return R"(Usage: wildhood [options]
 
@@ -26,7 +47,8 @@ Windowed (default): opens the game window.
 Headless: runs frames without a window.
   --headless --scene N|NAME --frames K [--dt S] [--seed S] [--store PATH]
              [--input FILE] [--dump FILE]
-  --dt S             fixed frame time in seconds (default 0.02)
+  --dt S             every frame advances by exactly S seconds, 0 < S <= 1
+                     (default 0.02)
   --input FILE       input script (JSON): touches, keys and UI presses by frame
   --dump FILE        write every object and component field as JSON at the end
 
@@ -71,11 +93,7 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             }
             o.frames = static_cast<int>(d);
         } else if (a == "--dt") {
-            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
-            if (d <= 0 || d > 1) {
-                error = "--dt takes seconds between 0 and 1";
-                return std::nullopt;
-            }
+            if (!(v = need(i, a)) || !number(a, *v, d) || !CheckFrameTime(d, error)) return std::nullopt;
             o.dt = static_cast<float>(d);
         } else if (a == "--seed") {
             if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
@@ -125,12 +143,18 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
 }
 
 static bool ParsePhase(const std::string& s, TouchPhase& p) {
-    if (s == "began") p = TouchPhase::Began;
-    else if (s == "moved") p = TouchPhase::Moved;
-    else if (s == "stationary") p = TouchPhase::Stationary;
-    else if (s == "ended") p = TouchPhase::Ended;
-    else if (s == "cancelled" || s == "canceled") p = TouchPhase::Canceled;
-    else return false;
+    if (s == "began")
+        p = TouchPhase::Began;
+    else if (s == "moved")
+        p = TouchPhase::Moved;
+    else if (s == "stationary")
+        p = TouchPhase::Stationary;
+    else if (s == "ended")
+        p = TouchPhase::Ended;
+    else if (s == "cancelled" || s == "canceled")
+        p = TouchPhase::Canceled;
+    else
+        return false;
     return true;
 }
 
@@ -169,14 +193,56 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         return false;
     }
     int n = 0;
-    auto vec2 = [](const Json& a, Vec2& out) {
-        if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return false;
-        out = {a[0].get<float>(), a[1].get<float>()};
+    std::string where;
+    // A number of the script, checked against its range before it is used:
+    // a coordinate of 1e300 (or one that reads as infinity) would reach the
+    // sticks and the player's transform as a non-finite value.
+    auto number = [&](const Json& v, const std::string& field, double lo, double hi, const char* what,
+                      float& out) {
+        if (!v.is_number()) {
+            error = Str(where, ": ", field, ": expected a number, got ", v.dump());
+            return false;
+        }
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            error = Str(where, ": ", field, ": ", d, " is out of range (", what, " is from ", lo, " to ", hi,
+                        ")");
+            return false;
+        }
+        out = static_cast<float>(d);
         return true;
     };
+    auto integer = [&](const Json& obj, const char* key, const std::string& field, int& out) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return true;  // keeps the default
+        // (An unsigned value past the signed range reads as negative here.)
+        if (!it->is_number_integer() || it->get<int64_t>() < -1000000 || it->get<int64_t>() > 1000000) {
+            error =
+                Str(where, ": ", field, ": ", it->dump(), " is not a whole number from -1000000 to 1000000");
+            return false;
+        }
+        out = static_cast<int>(it->get<int64_t>());
+        return true;
+    };
+    auto position = [&](const Json& x, const Json& y, const std::string& field, Vec2& out) {
+        return number(x, field + ".x", -kMaxScreenCoordinate, kMaxScreenCoordinate, "a screen position",
+                      out.x) &&
+               number(y, field + ".y", -kMaxScreenCoordinate, kMaxScreenCoordinate, "a screen position",
+                      out.y);
+    };
+    auto pair = [&](const Json& a, const std::string& field, Vec2& out, bool stick) {
+        if (!a.is_array() || a.size() != 2) {
+            error = Str(where, ": ", field, ": expected [x, y]");
+            return false;
+        }
+        if (!stick) return position(a[0], a[1], field, out);
+        return number(a[0], field + "[0]", -1, 1, "a stick axis", out.x) &&
+               number(a[1], field + "[1]", -1, 1, "a stick axis", out.y);
+    };
     for (const Json& e : j["events"]) {
-        std::string where = "event " + std::to_string(n++);
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 1) {
+        where = "event " + std::to_string(n++);
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() ||
+            e["frame"].get<int64_t>() < 1) {
             error = where + ": needs \"frame\" (1 or more)";
             return false;
         }
@@ -185,12 +251,12 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         if (e.contains("touch")) {
             const Json& t = e["touch"];
             ev.kind = Event::TouchEv;
-            if (!t.is_object() || !t.contains("x") || !t.contains("y") || !t["x"].is_number() || !t["y"].is_number()) {
+            if (!t.is_object() || !t.contains("x") || !t.contains("y")) {
                 error = where + ": a touch needs x and y";
                 return false;
             }
-            ev.id = t.value("id", 0);
-            ev.pos = {t["x"].get<float>(), t["y"].get<float>()};
+            if (!position(t["x"], t["y"], "touch", ev.pos) || !integer(t, "id", "touch.id", ev.id))
+                return false;
             if (!ParsePhase(t.value("phase", std::string("began")), ev.phase)) {
                 error = where + ": phase is began, moved, stationary, ended or cancelled";
                 return false;
@@ -210,19 +276,20 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         } else if (e.contains("gamepad") && e["gamepad"].is_object()) {
             ev.kind = Event::Gamepad;
             const Json& g = e["gamepad"];
-            if ((g.contains("left") && !vec2(g["left"], ev.pos)) || (g.contains("right") && !vec2(g["right"], ev.pos2))) {
-                error = where + ": gamepad sticks are [x, y]";
+            if ((g.contains("left") && !pair(g["left"], "gamepad.left", ev.pos, true)) ||
+                (g.contains("right") && !pair(g["right"], "gamepad.right", ev.pos2, true)))
                 return false;
-            }
         } else if (e.contains("mouse") && e["mouse"].is_object()) {
             ev.kind = Event::Mouse;
             const Json& m = e["mouse"];
-            if (!m.contains("position") || !vec2(m["position"], ev.pos)) {
+            if (!m.contains("position")) {
                 error = where + ": mouse needs \"position\": [x, y]";
                 return false;
             }
+            if (!pair(m["position"], "mouse.position", ev.pos, false)) return false;
             ev.down = m.value("down", false);
-            ev.id = m.value("button", -1);
+            ev.id = -1;
+            if (!integer(m, "button", "mouse.button", ev.id)) return false;
         } else {
             error = where + ": expected touch, keyDown, keyUp, press, release, gamepad or mouse";
             return false;
@@ -230,7 +297,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         last_ = std::max(last_, ev.frame);
         events_.push_back(std::move(ev));
     }
-    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return true;
 }
 
@@ -239,12 +307,24 @@ void InputScript::Feed(int64_t frame, InputState& in) const {
                                [](const Event& e, int64_t f) { return e.frame < f; });
     for (; it != events_.end() && it->frame == frame; ++it) {
         switch (it->kind) {
-            case Event::TouchEv: in.TouchEvent(it->id, it->pos, it->phase); break;
-            case Event::KeyDown: in.KeyEvent(it->text, true); break;
-            case Event::KeyUp: in.KeyEvent(it->text, false); break;
-            case Event::Press: in.QueueButton(it->text, true); break;
-            case Event::Release: in.QueueButton(it->text, false); break;
-            case Event::Gamepad: in.SetGamepad(it->pos, it->pos2); break;
+            case Event::TouchEv:
+                in.TouchEvent(it->id, it->pos, it->phase);
+                break;
+            case Event::KeyDown:
+                in.KeyEvent(it->text, true);
+                break;
+            case Event::KeyUp:
+                in.KeyEvent(it->text, false);
+                break;
+            case Event::Press:
+                in.QueueButton(it->text, true);
+                break;
+            case Event::Release:
+                in.QueueButton(it->text, false);
+                break;
+            case Event::Gamepad:
+                in.SetGamepad(it->pos, it->pos2);
+                break;
             case Event::Mouse:
                 in.MouseMove(it->pos);
                 if (it->id >= 0) in.MouseButton(it->id, it->down);
@@ -254,9 +334,13 @@ void InputScript::Feed(int64_t frame, InputState& in) const {
 }
 
 int RunHeadless(const RunOptions& o) {
+    if (std::string err; !CheckFrameTime(o.dt, err)) {
+        std::fprintf(stderr, "wildhood: %s\n", err.c_str());
+        return 2;
+    }
     EngineConfig cfg;
     cfg.headless = true;
-    cfg.fixedDelta = true;
+    cfg.fixedDelta = true;  // frames advance by exactly o.dt, never capped
     cfg.seed = o.seed;
     cfg.storePath = o.storePath;
     cfg.contentDir = o.contentDir;
@@ -276,15 +360,17 @@ int RunHeadless(const RunOptions& o) {
         std::fprintf(stderr, "wildhood: %s\n", err.c_str());
         return 1;
     }
-    const SceneEntry* entry = o.scene.empty() ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
-                                              : engine.FindScene(o.scene);
+    const SceneEntry* entry = o.scene.empty()
+                                  ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
+                                  : engine.FindScene(o.scene);
     if (!entry) {
         std::fprintf(stderr, "wildhood: no scene '%s' in the scene list\n", o.scene.c_str());
         return 1;
     }
     std::vector<std::string> errors;
     if (!engine.LoadSceneNow(entry->number, &errors)) {
-        std::fprintf(stderr, "wildhood: scene '%s' did not load (%zu errors)\n", entry->name.c_str(), errors.size());
+        std::fprintf(stderr, "wildhood: scene '%s' did not load (%zu errors)\n", entry->name.c_str(),
+                     errors.size());
         return 1;
     }
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {

@@ -134,9 +134,22 @@ void VirtualJoystick::OnDisable() {
 }
 
 namespace {
+// The stick's axes from whatever it is fed: within the unit circle, and
+// always finite. A NaN axis reads as centre; an infinite one as full
+// deflection its way (the other axis then yields to it). The length is taken
+// in double so that a huge finite offset does not overflow into infinity.
 Vec2 ClampUnit(Vec2 v) {
-    float l = v.Length();
-    return l > 1 ? v / l : v;
+    double x = std::isnan(v.x) ? 0.0 : v.x, y = std::isnan(v.y) ? 0.0 : v.y;
+    if (std::isinf(x) || std::isinf(y)) {
+        x = std::isinf(x) ? std::copysign(1.0, x) : 0.0;
+        y = std::isinf(y) ? std::copysign(1.0, y) : 0.0;
+    }
+    const double l = std::hypot(x, y);
+    if (l > 1) {
+        x /= l;
+        y /= l;
+    }
+    return {std::clamp(static_cast<float>(x), -1.0f, 1.0f), std::clamp(static_cast<float>(y), -1.0f, 1.0f)};
 }
 float Key(const InputState& in, const char* k) {
     return in.GetKey(k) ? 1.0f : 0.0f;

@@ -1,11 +1,14 @@
 // Links::Open: checks the address and starts `xdg-open <url>` with
 // posix_spawnp and an argument vector, so no shell ever parses the address.
-// A small detached thread reaps the child so it leaves no zombie.
+// A small detached thread reaps the child so it leaves no zombie. A refused
+// address is logged with its user name, password and secret parameters
+// masked (ForLog).
 #include "common/links.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -46,16 +49,70 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The address as it may appear in the log: a user name and password before
-// the host ("https://bob:secret@host/") are masked.
+bool IsSchemeChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+// A query or fragment parameter whose value is a secret.
+bool IsSecretParameter(std::string name) {
+    name = Lower(name);
+    for (char& c : name)
+        if (c == '-') c = '_';
+    static const char* const kNames[] = {"pass",      "pwd",        "key",        "apikey",
+                                         "auth",      "sig",        "signature",  "session",
+                                         "sessionid", "session_id", "credentials"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    for (const char* part : {"password", "passwd", "secret", "token", "api_key"})
+        if (name.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// Masks the values of secret parameters in "a=1&password=x;token=y#sig=z".
+std::string MaskParameters(const std::string& params) {
+    std::string out;
+    size_t start = 0;
+    while (start <= params.size()) {
+        size_t end = params.find_first_of("&;?#", start);
+        if (end == std::string::npos) end = params.size();
+        const std::string item = params.substr(start, end - start);
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos && IsSecretParameter(item.substr(0, eq)))
+            out += item.substr(0, eq + 1) + "***";
+        else
+            out += item;
+        if (end < params.size()) out += params[end];
+        start = end + 1;
+    }
+    return out;
+}
+
+// The address as it may appear in the log, with its credentials masked.
+// Refused addresses are often malformed, so this does not rely on their form:
+// after the scheme and whatever separator follows it ("://", ":/", ":",
+// backslashes), a user name and password before the host are masked up to
+// the last '@' that comes before the first '/', '?' or '#'
+// ("https:bob:secret@host" logs as "https:***@host"); so are the values of
+// secret parameters in the query and fragment ("?password=...").
 std::string ForLog(const std::string& url) {
-    size_t sep = url.find("://");
-    if (sep == std::string::npos) return url;
-    size_t hostStart = sep + 3;
-    size_t hostEnd = url.find_first_of("/?#", hostStart);
-    size_t at = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
-    if (at == std::string::npos || at < hostStart) return url;
-    return url.substr(0, hostStart) + "***" + url.substr(at);
+    size_t authority = 0;
+    if (size_t colon = url.find(':');
+        colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) &&
+        std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), IsSchemeChar)) {
+        authority = colon + 1;
+        while (authority < url.size() &&
+               (url[authority] == '/' || url[authority] == '\\' ||
+                static_cast<unsigned char>(url[authority]) <= 0x20 || url[authority] == 0x7f))
+            ++authority;
+    }
+    const size_t authorityEnd = std::min(url.find_first_of("/?#\\", authority), url.size());
+    std::string out = url;
+    if (size_t at = url.rfind('@', authorityEnd);
+        at != std::string::npos && at >= authority && at < authorityEnd)
+        out = url.substr(0, authority) + "***" + url.substr(at);
+    if (size_t q = out.find_first_of("?#"); q != std::string::npos)
+        out = out.substr(0, q + 1) + MaskParameters(out.substr(q + 1));
+    return out;
 }
 
 }  // namespace
