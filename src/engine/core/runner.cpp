@@ -43,6 +43,8 @@ Windowed (default): opens the game window.
   --store PATH       progress store file (default $XDG_DATA_HOME/wildhood/progress.db)
   --seed S           seed of the run's random numbers (default 1)
   --content DIR      content folder (default: the build's content/)
+  --input FILE       replay an input script in the window, frame by frame at --dt
+  Without a display the window is drawn off-screen, and only with --screenshot.
 
 Headless: runs frames without a window.
   --headless --scene N|NAME --frames K [--dt S] [--seed S] [--store PATH]
