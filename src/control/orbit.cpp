@@ -112,7 +112,7 @@ void OrbitSceneObject::OrbitStep() {
         object().SetPosition(object().position() + lookPoint);
         if (CameraCollision) KeepClear(lookPoint);
         object().LookAt(lookPoint);
-        UpdateFaded(lookPoint);
+        UpdateFaded(lookPoint, target->position());
         if (zoomVal == CameraLengthZoom) {
             const Quat r = object().rotation();
             target->SetRotation(Quat(0, r.y, 0, r.w).Normalized());
@@ -148,9 +148,13 @@ float OrbitSceneObject::ClearanceMargin() const {
 }
 
 bool OrbitSceneObject::Blocks(const RaycastHit& hit) const {
-    SceneObject* o = hit.object;
+    return hit.collider && Blocks(hit.collider);
+}
+
+bool OrbitSceneObject::Blocks(const Collider* c) const {
+    SceneObject* o = c->gameObject();
     if (!o) return false;
-    if (hit.isTrigger && !IgnoreTrigger) return false;
+    if (c->isTrigger && !IgnoreTrigger) return false;
     const SceneObject* target = Target.get();
     for (const SceneObject* p = o; p; p = p->parent())
         if (p == target || p == gameObject()) return false;
@@ -185,58 +189,93 @@ void OrbitSceneObject::KeepClear(Vec3 lookPoint) {
     const float margin = ClearanceMargin();
     Scene& s = scene();
     Vec3 cam = object().position();
-    float along = Vec3::Distance(cam, lookPoint);  // the distance kept along the view line
-    bool cameIn = false;
     // Each pass lifts the camera off the ground, pushes it off surfaces
-    // beside it, then brings it in in front of the first obstacle on the
-    // line to the look point. A pass that changes nothing ends the loop.
-    for (int pass = 0; pass < 3; ++pass) {
+    // within the clearance around it, then brings it in in front of the
+    // first obstacle on the line to the look point. A pass that changes
+    // nothing ends the loop.
+    for (int pass = 0; pass < 4; ++pass) {
         const Vec3 before = cam;
         cam = AboveGround(s, cam, margin);
+        cam = PushedOff(cam, margin);
         Vec3 toCam = cam - lookPoint;
         float dist = toCam.Length();
         if (dist < 1e-4f) break;
         Vec3 back = toCam / dist;
-        // Surfaces beside, above or below the camera within the margin push it away.
-        Vec3 side = Vec3::Cross(Vec3::Up(), back);
-        side = side.SqrLength() > 1e-6f ? side.Normalized() : Vec3::Right();
-        const Vec3 up = Vec3::Cross(back, side).Normalized();
-        for (Vec3 d : {side, -side, up, -up}) {
-            RaycastHit hit;
-            if (Physics::Raycast(s, cam, d, hit, margin, IgnoreTrigger) && Blocks(hit))
-                cam = cam + hit.normal * (margin - hit.distance);
+        // Still crowded (a thin edge the probes missed): step in along the line.
+        while (dist > kClosest && Crowded(cam, margin)) {
+            dist = std::max(kClosest, dist - margin * 0.5f);
+            cam = lookPoint + back * dist;
         }
-        toCam = cam - lookPoint;
-        dist = toCam.Length();
-        if (dist < 1e-4f) break;
-        back = toCam / dist;
         // The line from the look point to the camera, and the margin past it.
         for (const RaycastHit& hit : Physics::RaycastAll(s, lookPoint, back, dist + margin, IgnoreTrigger)) {
             if (!Blocks(hit)) continue;
             // Keep the margin square to the surface, not only along the line.
             const float facing = std::max(std::fabs(Vec3::Dot(back, hit.normal)), 0.25f);
             const float allowed = std::max(kClosest, hit.distance - margin / facing);
-            if (allowed < dist) {
-                cam = lookPoint + back * allowed;
-                along = std::min(along, allowed);
-                cameIn = true;
-            }
+            if (allowed < dist) cam = lookPoint + back * allowed;
             break;
         }
         if (Vec3::Distance(cam, before) < 1e-5f) break;
     }
     cam = AboveGround(s, cam, margin);  // the ground is the last word
     object().SetPosition(cam);
-    // Ease back out from where it stands now.
-    if (cameIn && std::fabs(Data.Length) > along) Data.Length = Data.Length < 0 ? -along : along;
+    // Brought in: ease back out from where it stands now.
+    const float kept = Vec3::Distance(cam, lookPoint);
+    if (kept < std::fabs(Data.Length)) Data.Length = Data.Length < 0 ? -kept : kept;
 }
 
-void OrbitSceneObject::UpdateFaded(Vec3 lookPoint) {
+bool OrbitSceneObject::Crowded(Vec3 p, float margin) const {
+    // The ground is kept off by AboveGround, which knows its slope. A surface
+    // at just the margin (where the camera was put) does not count.
+    for (Collider* c : Physics::OverlapSphere(scene(), p, margin * 0.995f, IgnoreTrigger))
+        if (!dynamic_cast<TerrainCollider*>(c) && Blocks(c)) return true;
+    return false;
+}
+
+Vec3 OrbitSceneObject::PushedOff(Vec3 p, float margin) const {
+    // Probe around the camera in 26 directions for the nearest surface and
+    // move away from it along its normal, until nothing is within reach.
+    for (int round = 0; round < 4 && Crowded(p, margin); ++round) {
+        float nearest = margin;
+        Vec3 push;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                for (int z = -1; z <= 1; ++z) {
+                    if (!x && !y && !z) continue;
+                    const Vec3 d = Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z))
+                                       .Normalized();
+                    RaycastHit hit;
+                    if (!Physics::Raycast(scene(), p, d, hit, margin * 1.5f, IgnoreTrigger) || !Blocks(hit))
+                        continue;
+                    if (dynamic_cast<TerrainCollider*>(hit.collider)) continue;
+                    const float gap =
+                        hit.distance * std::fabs(Vec3::Dot(d, hit.normal));  // square to the surface
+                    if (gap < nearest) {
+                        nearest = gap;
+                        push = hit.normal * (margin - gap);
+                    }
+                }
+        if (push.SqrLength() == 0) break;
+        p = p + push;
+    }
+    return p;
+}
+
+void OrbitSceneObject::UpdateFaded(Vec3 lookPoint, Vec3 base) {
     const Vec3 cam = object().position();
     const float margin = ClearanceMargin();
+    // The lines to the look point, to the animal's feet and half way up: a
+    // low prop can hide the body while the look point above it is still seen.
+    const Vec3 ends[] = {lookPoint, base, (lookPoint + base) * 0.5f};
     std::vector<Ref<SeeThrough>> now;
-    for (SeeThrough* p : scene().FindAll<SeeThrough>())
-        if (p->isActiveAndEnabled() && p->Crosses(lookPoint, cam, margin)) now.emplace_back(p);
+    for (SeeThrough* p : scene().FindAll<SeeThrough>()) {
+        if (!p->isActiveAndEnabled()) continue;
+        for (Vec3 e : ends)
+            if (p->Crosses(e, cam, margin)) {
+                now.emplace_back(p);
+                break;
+            }
+    }
     for (Ref<SeeThrough>& was : faded_)
         if (SeeThrough* p = was.get(); p && std::find(now.begin(), now.end(), p) == now.end()) p->Unfade();
     // A prop that was disabled meanwhile has dropped its fade: fade it again.

@@ -27,6 +27,7 @@
 
 namespace wh {
 
+class Collider;
 class SeeThrough;
 struct RaycastHit;
 
@@ -74,14 +75,22 @@ class OrbitSceneObject : public Orbit {
     int fadedCount() const { return static_cast<int>(faded_.size()); }
 
   private:
-    // Whether a hit of the checks after placement stops the camera.
+    // Whether a collider (or a hit on one) stops the camera in the checks
+    // after placement: not the rig, the target, a character or a
+    // see-through prop, nor a trigger unless IgnoreTrigger.
     bool Blocks(const RaycastHit& hit) const;
+    bool Blocks(const Collider* c) const;
+    // Something solid other than the ground within `margin` of p.
+    bool Crowded(Vec3 p, float margin) const;
+    // p moved off the surfaces within `margin` of it.
+    Vec3 PushedOff(Vec3 p, float margin) const;
     // Moves the placed camera clear of the ground and of obstacles between
     // it and `lookPoint`; shortens Data.Length when it had to come in.
     void KeepClear(Vec3 lookPoint);
-    // Fades the see-through props between the camera and `lookPoint`, and
-    // restores those no longer in the way.
-    void UpdateFaded(Vec3 lookPoint);
+    // Fades the see-through props between the camera and the followed
+    // animal (from its feet at `base` up to `lookPoint`), and restores those
+    // no longer in the way.
+    void UpdateFaded(Vec3 lookPoint, Vec3 base);
     void UnfadeAll();
     std::vector<Ref<SeeThrough>> faded_;
 };
