@@ -12,6 +12,14 @@
 //   actionY "forward": move along the target's forward by axisY * speedY * scaleY
 //                      units per second (through its CharacterController if it
 //                      has one, with gravity), "pitch" tilts a camera rig.
+// With `frame` set (the camera), a turn + forward stick steers instead: the
+// deflection is a direction on the ground as seen from the frame (up: away
+// from it, down: towards it, right: its right). The target turns to face that
+// direction at speedX * scaleX degrees per second and walks the way it faces
+// at |axis| * speedY * scaleY units per second, slowed while it still faces
+// away from where it is told to go (standing while it turns round). While the
+// frame is inactive (another camera shows the scene) the stick turns and
+// moves as above.
 //
 // Listening (checked: a subscription ends when its token is destroyed):
 //   JoystickSubscription sub = JoystickEvents::OnMove([](const MovingJoystick& m) {
@@ -97,6 +105,9 @@ class VirtualJoystick : public Component {
     JoystickKeys keys = JoystickKeys::Movement;
     // What it does itself to `target` (nothing when target is unset).
     Ref<SceneObject> target;
+    // The view that a turn + forward stick steers in (see above); none: the
+    // stick turns and moves the target in its own frame.
+    Ref<SceneObject> frame;
     JoystickAction actionX = JoystickAction::None;
     JoystickAction actionY = JoystickAction::None;
     float scaleX = 3.0f;  // degrees per second per unit of speedX (turn, pitch)
@@ -123,6 +134,7 @@ class VirtualJoystick : public Component {
   private:
     static constexpr int kNoFinger = -1000000;
     void ApplyMotion(float dt);
+    Vec3 Steer(SceneObject& t, const SceneObject& view, float dt) const;
     Vec2 axis_;
     Vec2 grabCenter_;
     int finger_ = kNoFinger;

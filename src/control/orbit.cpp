@@ -2,12 +2,15 @@
 // fixed-point orbit.
 #include "control/orbit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/character_system.h"
 #include "common/engine.h"
 #include "common/physics.h"
+#include "common/render.h"
 #include "control/player_manager.h"
+#include "control/see_through.h"
 
 namespace wh {
 
@@ -73,7 +76,9 @@ void OrbitSceneObject::OrbitStep() {
         if (Physics::Raycast(scene(), from, -object().forward(), hit)) {
             SceneObject* o = hit.object;
             if (o && o != gameObject() && o != target && !o->GetComponent<CharacterSystem>()) {
-                const bool disregard = !IgnoreTrigger && hit.isTrigger;
+                // See-through props are looked through, not stopped at.
+                const bool disregard =
+                    (!IgnoreTrigger && hit.isTrigger) || o->GetComponentInParent<SeeThrough>();
                 if (!disregard && hit.distance < d) d = hit.distance;
             }
         }
@@ -105,7 +110,9 @@ void OrbitSceneObject::OrbitStep() {
         lookPoint += target->position();
         Orbit::OrbitStep();
         object().SetPosition(object().position() + lookPoint);
+        if (CameraCollision) KeepClear(lookPoint);
         object().LookAt(lookPoint);
+        UpdateFaded(lookPoint, target->position());
         if (zoomVal == CameraLengthZoom) {
             const Quat r = object().rotation();
             target->SetRotation(Quat(0, r.y, 0, r.w).Normalized());
@@ -115,6 +122,172 @@ void OrbitSceneObject::OrbitStep() {
     // 10. The requests live for one frame.
     cameraPosition = cameraPositiontemp;
     zoomVal = CameraLength;
+}
+
+void OrbitSceneObject::OnDisable() {
+    UnfadeAll();
+}
+
+float OrbitSceneObject::ClearanceMargin() const {
+    const Camera* cam = GetComponent<Camera>();
+    if (!cam && CameraObject) cam = CameraObject->GetComponentInChildren<Camera>();
+    // Without a camera: the defaults of one on a wide screen.
+    float nearPlane = 0.3f, fov = 60.0f, aspect = 16.0f / 9.0f;
+    if (cam) {
+        nearPlane = cam->nearClipPlane;
+        fov = cam->fieldOfView;
+        aspect = cam->aspect();
+        if (cam->orthographic) return std::max(nearPlane, 0.01f);
+    }
+    if (!std::isfinite(nearPlane) || !std::isfinite(fov) || !std::isfinite(aspect)) return 0.3f;
+    nearPlane = std::max(nearPlane, 0.01f);
+    aspect = mathf::Clamp(aspect, 0.25f, 4.0f);
+    const float t = std::tan(mathf::Clamp(fov, 1.0f, 170.0f) * 0.5f * kPi / 180.0f);
+    // Half height t, half width t * aspect at distance 1: the corner's reach.
+    return nearPlane * std::sqrt(1.0f + t * t * (1.0f + aspect * aspect));
+}
+
+bool OrbitSceneObject::Blocks(const RaycastHit& hit) const {
+    return hit.collider && Blocks(hit.collider);
+}
+
+bool OrbitSceneObject::Blocks(const Collider* c) const {
+    SceneObject* o = c->gameObject();
+    if (!o) return false;
+    if (c->isTrigger && !IgnoreTrigger) return false;
+    const SceneObject* target = Target.get();
+    for (const SceneObject* p = o; p; p = p->parent())
+        if (p == target || p == gameObject()) return false;
+    return !o->GetComponentInParent<CharacterSystem>() && !o->GetComponentInParent<SeeThrough>();
+}
+
+namespace {
+
+constexpr float kClosest = 0.2f;  // the camera never comes nearer the look point than this
+
+// The height the camera must keep above the terrains under `p`: the margin
+// measured square to the slope, so a steep hillside does not reach the
+// near plane either. Returns p raised as needed.
+Vec3 AboveGround(Scene& scene, Vec3 p, float margin) {
+    for (TerrainCollider* tc : scene.FindAll<TerrainCollider>()) {
+        if (!tc->isActiveAndEnabled()) continue;
+        const Heightfield& hf = tc->heightfield();
+        const Vec3 corner = tc->object().position();
+        const float x = p.x - corner.x, z = p.z - corner.z;
+        if (x < 0 || z < 0 || x > hf.size.x || z > hf.size.y) continue;
+        Vec3 n;
+        const float ground = corner.y + hf.SampleHeightAndNormal(x, z, n);
+        const float lowest = ground + margin / std::max(n.y, 0.3f);
+        if (p.y < lowest) p.y = lowest;
+    }
+    return p;
+}
+
+}  // namespace
+
+void OrbitSceneObject::KeepClear(Vec3 lookPoint) {
+    const float margin = ClearanceMargin();
+    Scene& s = scene();
+    Vec3 cam = object().position();
+    // Each pass lifts the camera off the ground, pushes it off surfaces
+    // within the clearance around it, then brings it in in front of the
+    // first obstacle on the line to the look point. A pass that changes
+    // nothing ends the loop.
+    for (int pass = 0; pass < 4; ++pass) {
+        const Vec3 before = cam;
+        cam = AboveGround(s, cam, margin);
+        cam = PushedOff(cam, margin);
+        Vec3 toCam = cam - lookPoint;
+        float dist = toCam.Length();
+        if (dist < 1e-4f) break;
+        Vec3 back = toCam / dist;
+        // Still crowded (a thin edge the probes missed): step in along the line.
+        while (dist > kClosest && Crowded(cam, margin)) {
+            dist = std::max(kClosest, dist - margin * 0.5f);
+            cam = lookPoint + back * dist;
+        }
+        // The line from the look point to the camera, and the margin past it.
+        for (const RaycastHit& hit : Physics::RaycastAll(s, lookPoint, back, dist + margin, IgnoreTrigger)) {
+            if (!Blocks(hit)) continue;
+            // Keep the margin square to the surface, not only along the line.
+            const float facing = std::max(std::fabs(Vec3::Dot(back, hit.normal)), 0.25f);
+            const float allowed = std::max(kClosest, hit.distance - margin / facing);
+            if (allowed < dist) cam = lookPoint + back * allowed;
+            break;
+        }
+        if (Vec3::Distance(cam, before) < 1e-5f) break;
+    }
+    cam = AboveGround(s, cam, margin);  // the ground is the last word
+    object().SetPosition(cam);
+    // Brought in: ease back out from where it stands now.
+    const float kept = Vec3::Distance(cam, lookPoint);
+    if (kept < std::fabs(Data.Length)) Data.Length = Data.Length < 0 ? -kept : kept;
+}
+
+bool OrbitSceneObject::Crowded(Vec3 p, float margin) const {
+    // The ground is kept off by AboveGround, which knows its slope. A surface
+    // at just the margin (where the camera was put) does not count.
+    for (Collider* c : Physics::OverlapSphere(scene(), p, margin * 0.995f, IgnoreTrigger))
+        if (!dynamic_cast<TerrainCollider*>(c) && Blocks(c)) return true;
+    return false;
+}
+
+Vec3 OrbitSceneObject::PushedOff(Vec3 p, float margin) const {
+    // Probe around the camera in 26 directions for the nearest surface and
+    // move away from it along its normal, until nothing is within reach.
+    for (int round = 0; round < 4 && Crowded(p, margin); ++round) {
+        float nearest = margin;
+        Vec3 push;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                for (int z = -1; z <= 1; ++z) {
+                    if (!x && !y && !z) continue;
+                    const Vec3 d = Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z))
+                                       .Normalized();
+                    RaycastHit hit;
+                    if (!Physics::Raycast(scene(), p, d, hit, margin * 1.5f, IgnoreTrigger) || !Blocks(hit))
+                        continue;
+                    if (dynamic_cast<TerrainCollider*>(hit.collider)) continue;
+                    const float gap =
+                        hit.distance * std::fabs(Vec3::Dot(d, hit.normal));  // square to the surface
+                    if (gap < nearest) {
+                        nearest = gap;
+                        push = hit.normal * (margin - gap);
+                    }
+                }
+        if (push.SqrLength() == 0) break;
+        p = p + push;
+    }
+    return p;
+}
+
+void OrbitSceneObject::UpdateFaded(Vec3 lookPoint, Vec3 base) {
+    const Vec3 cam = object().position();
+    const float margin = ClearanceMargin();
+    // The lines to the look point, to the animal's feet and half way up: a
+    // low prop can hide the body while the look point above it is still seen.
+    const Vec3 ends[] = {lookPoint, base, (lookPoint + base) * 0.5f};
+    std::vector<Ref<SeeThrough>> now;
+    for (SeeThrough* p : scene().FindAll<SeeThrough>()) {
+        if (!p->isActiveAndEnabled()) continue;
+        for (Vec3 e : ends)
+            if (p->Crosses(e, cam, margin)) {
+                now.emplace_back(p);
+                break;
+            }
+    }
+    for (Ref<SeeThrough>& was : faded_)
+        if (SeeThrough* p = was.get(); p && std::find(now.begin(), now.end(), p) == now.end()) p->Unfade();
+    // A prop that was disabled meanwhile has dropped its fade: fade it again.
+    for (Ref<SeeThrough>& p : now)
+        if (std::find(faded_.begin(), faded_.end(), p.get()) == faded_.end() || !p->faded()) p->Fade();
+    faded_ = std::move(now);
+}
+
+void OrbitSceneObject::UnfadeAll() {
+    for (Ref<SeeThrough>& p : faded_)
+        if (p) p->Unfade();
+    faded_.clear();
 }
 
 WH_REGISTER_COMPONENT(OrbitLookAt);

@@ -5,6 +5,12 @@
 //                     (found through the player markers when empty), keeps in
 //                     front of walls, eases its length and the global time
 //                     scale, zooms while HoldAim() is called each frame.
+//                     Where it will stand is checked every frame: anything
+//                     solid between the look point and that spot brings it
+//                     in at once to a clearance in front (its near plane's
+//                     reach), it never sits closer than that to the ground,
+//                     and it eases back out afterwards. Props marked
+//                     SeeThrough in the way fade instead.
 //   OrbitLookAt       circles the fixed point `LookAt` and looks at it.
 //
 // Scene data (the rig object; an optional child is the CameraObject):
@@ -13,11 +19,17 @@
 // The rig is placed in LateUpdate, after the animals have moved this frame.
 #pragma once
 
+#include <vector>
+
 #include "common/object.h"
 #include "common/registry.h"
 #include "control/spherical_vector.h"
 
 namespace wh {
+
+class Collider;
+class SeeThrough;
+struct RaycastHit;
 
 class Orbit : public Component {
     WH_COMPONENT(Orbit, Component)
@@ -53,6 +65,34 @@ class OrbitSceneObject : public Orbit {
 
     void Start() override;
     void OrbitStep() override;
+    void OnDisable() override;
+
+    // How far the camera keeps from any surface: the distance from the eye
+    // to the corners of its near plane, so the near plane never cuts into
+    // what it looks at. From the Camera on the rig or its camera child.
+    float ClearanceMargin() const;
+    // The props faded this frame because they stand in the view.
+    int fadedCount() const { return static_cast<int>(faded_.size()); }
+
+  private:
+    // Whether a collider (or a hit on one) stops the camera in the checks
+    // after placement: not the rig, the target, a character or a
+    // see-through prop, nor a trigger unless IgnoreTrigger.
+    bool Blocks(const RaycastHit& hit) const;
+    bool Blocks(const Collider* c) const;
+    // Something solid other than the ground within `margin` of p.
+    bool Crowded(Vec3 p, float margin) const;
+    // p moved off the surfaces within `margin` of it.
+    Vec3 PushedOff(Vec3 p, float margin) const;
+    // Moves the placed camera clear of the ground and of obstacles between
+    // it and `lookPoint`; shortens Data.Length when it had to come in.
+    void KeepClear(Vec3 lookPoint);
+    // Fades the see-through props between the camera and the followed
+    // animal (from its feet at `base` up to `lookPoint`), and restores those
+    // no longer in the way.
+    void UpdateFaded(Vec3 lookPoint, Vec3 base);
+    void UnfadeAll();
+    std::vector<Ref<SeeThrough>> faded_;
 };
 
 class OrbitLookAt : public Orbit {

@@ -15,7 +15,9 @@ void OrbitFollow::Describe(ClassBuilder& d) {
     d.Field("Orbit", &OrbitFollow::Orbit)
         .Field("Target", &OrbitFollow::Target)
         .Field("Stick", &OrbitFollow::Stick)
+        .Field("MoveStick", &OrbitFollow::MoveStick)
         .Field("FollowRate", &OrbitFollow::FollowRate)
+        .Field("SettleSpeed", &OrbitFollow::SettleSpeed)
         .Field("TurnRate", &OrbitFollow::TurnRate)
         .Field("MouseTurn", &OrbitFollow::MouseTurn)
         .Field("MouseTilt", &OrbitFollow::MouseTilt);
@@ -46,14 +48,27 @@ void OrbitFollow::Update() {
         return;
     }
     SceneObject* target = Target.get();
-    if (!target || FollowRate <= 0) return;
+    // How much of the easing applies: all of it, or as much as the movement
+    // stick points away from the camera.
+    float share = 1;
+    if (VirtualJoystick* move = MoveStick.get()) {
+        const Vec2 a = move->axis();
+        const float held = a.Length();
+        if (held > 1e-3f) share = std::max(0.0f, a.y / held);
+    }
+    if (!target || FollowRate <= 0 || share <= 0) return;
     Vec3 f = target->forward();
     f.y = 0;
     if (f.SqrLength() < 1e-6f) return;
     float want = HeadingBehind(f);
     // Shortest way round, in half turns.
     float gap = mathf::DeltaAngle(orbit->Data.Azimuth * 180.0f, want * 180.0f) / 180.0f;
-    orbit->Data.Azimuth += gap * std::min(1.0f, FollowRate * dt);
+    // A share of the gap per second, but never slower than SettleSpeed, so
+    // the camera comes to rest exactly behind instead of creeping on.
+    float step = gap * std::min(1.0f, FollowRate * share * dt);
+    const float slowest = std::max(0.0f, SettleSpeed) * share * dt;
+    if (std::fabs(step) < slowest) step = std::copysign(std::min(std::fabs(gap), slowest), gap);
+    orbit->Data.Azimuth += step;
 }
 
 }  // namespace wh

@@ -1,8 +1,12 @@
-// OrbitFollow: the camera eases round behind the animal the short way, and
-// the camera stick turns it without the easing pulling back.
+// OrbitFollow: the camera eases round behind the animal the short way and
+// comes to rest there, the camera stick turns it without the easing pulling
+// back, and a movement stick held sideways or back holds the easing.
 #include "control/orbit_follow.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "common/engine.h"
 #include "common/joystick.h"
@@ -69,6 +73,34 @@ TEST_F(OrbitFollowTest, TheStickTurnsTheHeadingAndTheEasingWaits) {
     engine.RunFrames(300, 0.02f);
     EXPECT_NEAR(orbit->Data.Azimuth, 0, 1e-3f) << "released: back behind the fox";
     EXPECT_NE(afterRelease, 0);
+}
+
+TEST_F(OrbitFollowTest, TheMovementStickHeldAwayFromForwardHoldsTheEasing) {
+    auto* move = scene.CreateObject("MovementJoystick")->AddComponent<VirtualJoystick>();
+    move->keys = JoystickKeys::Movement;
+    follow->MoveStick = move;
+    engine.Start();
+    fox->SetRotation(Quat::Euler(0, 180, 0));  // turned round to face the camera
+    struct Step {
+        const char* keys;
+        bool eases;
+    } steps[] = {{"S", false}, {"D", false}, {"SD", false}, {"WD", true}, {"", true}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.keys);
+        for (const char* k : {"W", "A", "S", "D"})
+            engine.input().KeyEvent(k, std::string(st.keys).find(k[0]) != std::string::npos);
+        engine.RunFrames(1, 0.02f);  // the stick reads the keys in its own step
+        const float before = orbit->Data.Azimuth;
+        engine.RunFrames(5, 0.02f);
+        if (st.eases) {
+            EXPECT_GT(std::fabs(orbit->Data.Azimuth - before), 0.01f);
+        } else {
+            EXPECT_EQ(orbit->Data.Azimuth, before);
+        }
+    }
+    // Released, it comes to rest exactly behind, not creeping on for ever.
+    engine.RunFrames(200, 0.02f);
+    EXPECT_FLOAT_EQ(std::fabs(orbit->Data.Azimuth), 1.0f);
 }
 
 }  // namespace

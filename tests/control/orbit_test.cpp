@@ -97,7 +97,7 @@ TEST_F(OrbitTest, PlacesTheRigOnTheSphereAroundTheTargetAndLooksAtIt) {
     ExpectNear(rig->forward(), (Vec3{0, 0, 0} - rig->position()).Normalized());
 }
 
-TEST_F(OrbitTest, LengthClosesATenthOfTheGapPerFrameAndObstaclesPullItIn) {
+TEST_F(OrbitTest, LengthEasesOutATenthOfTheGapPerFrameAndObstaclesBringItInAtOnce) {
     SceneObject* target = scene.CreateObject("Target");
     OrbitSceneObject* o = Rig(target, -5, {0, 0});
     o->OrbitOffset = {0, -0.8f};
@@ -111,12 +111,24 @@ TEST_F(OrbitTest, LengthClosesATenthOfTheGapPerFrameAndObstaclesPullItIn) {
     }
     engine.RunFrames(100, 0.02f);
     ASSERT_NEAR(o->Data.Length, -5.0f, 1e-3f);
-    // The camera looks along +z from behind (-z); a wall 2 units behind the target.
-    Wall({0, 0, -2.5f}, {4, 4, 1});
+    // The camera looks along +z from behind (-z); a wall 2 units behind the
+    // target: the very next frame the camera stands its clearance in front.
+    const float margin = o->ClearanceMargin();
+    SceneObject* wall = Wall({0, 0, -2.5f}, {4, 4, 1});
     engine.RunFrames(1, 0.02f);
-    EXPECT_NEAR(o->Data.Length, -5.0f + (-2.0f + 5.0f) / 10.0f, 1e-3f);
+    EXPECT_NEAR(o->Data.Length, -(2.0f - margin), 1e-3f);
+    EXPECT_NEAR(rig->position().z, -(2.0f - margin), 1e-3f);
     engine.RunFrames(150, 0.02f);
-    EXPECT_NEAR(o->Data.Length, -2.0f, 1e-2f);
+    EXPECT_NEAR(o->Data.Length, -(2.0f - margin), 1e-3f) << "it stays there, not in the wall";
+    // The wall gone, it eases back out a tenth of the gap per frame.
+    scene.Destroy(wall);
+    engine.RunFrames(1, 0.02f);
+    expect = -(2.0f - margin);
+    for (int i = 0; i < 5; ++i) {
+        engine.RunFrames(1, 0.02f);
+        expect = expect + (-5.0f - expect) / 10.0f;
+        EXPECT_NEAR(o->Data.Length, expect, 1e-3f) << "frame " << i;
+    }
 }
 
 TEST_F(OrbitTest, TargetsCharactersAndTriggersDoNotPullTheCameraIn) {
@@ -125,12 +137,12 @@ TEST_F(OrbitTest, TargetsCharactersAndTriggersDoNotPullTheCameraIn) {
         bool character;
         bool trigger;
         bool ignoreTrigger;
-        float settled;
+        bool pulled;  // settles in front of the obstacle, else at the full length
     } cases[] = {
-        {"solid wall", false, false, false, -2.0f},
-        {"a character between", true, false, false, -5.0f},
-        {"trigger, IgnoreTrigger false", false, true, false, -5.0f},
-        {"trigger, IgnoreTrigger true", false, true, true, -2.0f},
+        {"solid wall", false, false, false, true},
+        {"a character between", true, false, false, false},
+        {"trigger, IgnoreTrigger false", false, true, false, false},
+        {"trigger, IgnoreTrigger true", false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +164,7 @@ TEST_F(OrbitTest, TargetsCharactersAndTriggersDoNotPullTheCameraIn) {
         if (c.character) w->AddComponent<CharacterSystem>();
         e.Start();
         e.RunFrames(200, 0.02f);
-        EXPECT_NEAR(o->Data.Length, c.settled, 1e-2f);
+        EXPECT_NEAR(o->Data.Length, c.pulled ? -(2.0f - o->ClearanceMargin()) : -5.0f, 1e-2f);
     }
 }
 

@@ -99,6 +99,7 @@ void VirtualJoystick::Describe(ClassBuilder& d) {
         .Field("speedY", &VirtualJoystick::speedY)
         .Field("keys", &VirtualJoystick::keys)
         .Field("target", &VirtualJoystick::target)
+        .Field("frame", &VirtualJoystick::frame)
         .Field("actionX", &VirtualJoystick::actionX)
         .Field("actionY", &VirtualJoystick::actionY)
         .Field("scaleX", &VirtualJoystick::scaleX)
@@ -160,8 +161,9 @@ void VirtualJoystick::Update() {
     const InputState& in = engine().input();
     Vec2 screen = in.screenSize();
     Vec2 a;
-    // A window that owns the screen lets go of the stick: it takes no finger,
-    // key or gamepad until the window closes.
+    // A window that owns the screen hides the stick: it lets go of its finger
+    // and takes none until the window closes. Keys and the gamepad still
+    // drive it (a task window that pops up does not stop a walk).
     const bool covered = IsModalOpen(scene());
     if (covered) finger_ = kNoFinger;
     // A finger that holds the stick, or a new one that lands in its area.
@@ -186,8 +188,6 @@ void VirtualJoystick::Update() {
     if (finger_ != kNoFinger) {
         const Touch* t = in.FindTouch(finger_);
         a = ClampUnit((t->position - grabCenter_) / ScreenRadius());
-    } else if (covered) {
-        a = {};
     } else if (keys == JoystickKeys::Movement) {
         a = ClampUnit({in.GetAxis("Horizontal"), in.GetAxis("Vertical")});
     } else if (keys == JoystickKeys::Camera) {
@@ -217,7 +217,12 @@ void VirtualJoystick::ApplyMotion(float dt) {
         v.y = 0;
         return v.Normalized();
     };
-    switch (actionX) {
+    // A turn + forward stick with a view frame steers instead (see the header).
+    const SceneObject* view = frame.get();
+    const bool steers = view && view->activeInHierarchy() && actionX == JoystickAction::Turn &&
+                        actionY == JoystickAction::Forward;
+    if (steers) move = Steer(*t, *view, dt);
+    switch (steers ? JoystickAction::None : actionX) {
         case JoystickAction::Turn:
             if (rateX != 0) t->Rotate({0, rateX * dt, 0}, true);
             break;
@@ -233,7 +238,7 @@ void VirtualJoystick::ApplyMotion(float dt) {
         case JoystickAction::None:
             break;
     }
-    switch (actionY) {
+    switch (steers ? JoystickAction::None : actionY) {
         case JoystickAction::Forward:
             move += flat(t->forward()) * (rateY * dt);
             break;
@@ -267,6 +272,37 @@ void VirtualJoystick::ApplyMotion(float dt) {
     } else if (move.SqrLength() > 0) {
         t->SetPosition(t->position() + move);
     }
+}
+
+Vec3 VirtualJoystick::Steer(SceneObject& t, const SceneObject& view, float dt) const {
+    // The ground directions of the view: ahead and to its right.
+    Vec3 ahead = view.forward();
+    ahead.y = 0;
+    if (ahead.SqrLength() < 1e-6f) ahead = {view.up().x, 0, view.up().z};  // looking straight down
+    if (ahead.SqrLength() < 1e-6f) return {};
+    ahead = ahead.Normalized();
+    const Vec3 right{ahead.z, 0, -ahead.x};
+    Vec3 want = ahead * axis_.y + right * axis_.x;
+    const float amount = std::min(want.Length(), 1.0f);
+    if (amount < 1e-6f) return {};
+    want = want.Normalized();
+    // Turn towards it, no faster than the turn rate.
+    Vec3 facing = t.forward();
+    facing.y = 0;
+    if (facing.SqrLength() > 1e-6f) {
+        const float yaw = std::atan2(facing.x, facing.z) / kDeg2Rad;
+        const float goal = std::atan2(want.x, want.z) / kDeg2Rad;
+        const float turn =
+            mathf::DeltaAngle(yaw, mathf::MoveTowardsAngle(yaw, goal, std::fabs(speedX * scaleX) * dt));
+        if (turn != 0) t.Rotate({0, turn, 0}, true);
+        facing = t.forward();
+        facing.y = 0;
+    }
+    if (facing.SqrLength() < 1e-6f) facing = want;
+    facing = facing.Normalized();
+    // Walk the way it faces, only as far as it faces the way it is sent.
+    const float along = std::max(0.0f, Vec3::Dot(facing, want));
+    return facing * (amount * along * speedY * scaleY * dt);
 }
 
 void VirtualJoystick::OnGUI() {
