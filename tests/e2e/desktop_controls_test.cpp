@@ -221,16 +221,25 @@ TEST_F(DesktopControls, NothingUnderAModalWindowTakesAPress) {
     for (const char* window : {"Canvas/MapWindow", "Canvas/PauseWindow", "Canvas/DialogWindow",
                                "Canvas/QuestWindow", "Canvas/DeadWindow"}) {
         SCOPED_TRACE(window);
+        // A finger holding the movement stick when the window opens lets go.
+        auto* stick = At("MovementJoystick")->GetComponent<VirtualJoystick>();
+        in().TouchEvent(7, {150, 180}, TouchPhase::Began);
+        Frames(1);
+        in().TouchEvent(7, {150, 260}, TouchPhase::Moved);
+        Frames(1);
+        ASSERT_TRUE(stick->isOffCentre()) << "a finger drives the stick";
         At(window)->SetActive(true);
         Frames(1);
         ASSERT_TRUE(IsModalOpen(scene()));
+        EXPECT_FALSE(stick->isOffCentre()) << "the window let go of the stick";
+        in().TouchEvent(7, {150, 260}, TouchPhase::Ended);
+        Frames(1);
         const bool cam = ui->switchcameracontrol;
         Click(CentreOf("Canvas/CameraButton"));
         EXPECT_EQ(ui->switchcameracontrol, cam);
         Tap("C");
         EXPECT_EQ(ui->switchcameracontrol, cam);
-        // The hidden movement stick takes no finger under the window.
-        auto* stick = At("MovementJoystick")->GetComponent<VirtualJoystick>();
+        // The hidden movement stick takes no new finger under the window.
         in().TouchEvent(7, {150, 180}, TouchPhase::Began);
         Frames(1);
         in().TouchEvent(7, {150, 260}, TouchPhase::Moved);
