@@ -48,21 +48,26 @@ bool IsZone(const Collider& c) {
 
 std::vector<Allowed> AllowList() {
     return {
-        {"terrain", "a terrain collider is the heightfield its terrain mesh is drawn from; there is no primitive to measure",
+        {"terrain",
+         "a terrain collider is the heightfield its terrain mesh is drawn from; there is no primitive to "
+         "measure",
          [](const Collider& c) { return dynamic_cast<const TerrainCollider*>(&c) != nullptr; }},
         {"animal mover",
          "an animal's character controller is an upright capsule sized for walking and climbing steps; the "
          "animal drawn around it is longer than it is wide",
          [](const Collider& c) { return dynamic_cast<const CharacterController*>(&c) != nullptr; }},
         {"quest item pickup",
-         "a collectible's trigger reaches past the small item so that the animal collects it by brushing past",
+         "a collectible's trigger reaches past the small item so that the animal collects it by brushing "
+         "past",
          [](const Collider& c) { return c.isTrigger && c.GetComponent<QuestCollect>() != nullptr; }},
         {"zone",
-         "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers where the HUD "
+         "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers where the "
+         "HUD "
          "offers its buttons",
          IsZone},
         {"corpse body",
-         "a corpse's one rigid body holds the trunk and reaches down to the feet so that it lies on its legs; "
+         "a corpse's one rigid body holds the trunk and reaches down to the feet so that it lies on its "
+         "legs; "
          "the head and the tail hang outside it",
          [](const Collider& c) {
              return !c.isTrigger && c.object().name() == "Body" && c.GetComponent<Rigidbody>() != nullptr;
@@ -97,7 +102,9 @@ Box DrawnBox(const SceneObject& o) {
     return box;
 }
 
-std::string Show(Vec3 v) { return Str("(", v.x, ", ", v.y, ", ", v.z, ")"); }
+std::string Show(Vec3 v) {
+    return Str("(", v.x, ", ", v.y, ", ", v.z, ")");
+}
 
 // Checks every collider of the loaded scene; `where` names the file.
 void CheckScene(Scene& scene, const std::string& where, std::vector<Allowed>& allowed) {
@@ -111,7 +118,8 @@ void CheckScene(Scene& scene, const std::string& where, std::vector<Allowed>& al
     });
     for (Collider* c : colliders) {
         const std::string name = where + ": " + c->object().Path() + ":" + c->typeName();
-        auto entry = std::find_if(allowed.begin(), allowed.end(), [&](const Allowed& a) { return a.matches(*c); });
+        auto entry =
+            std::find_if(allowed.begin(), allowed.end(), [&](const Allowed& a) { return a.matches(*c); });
         if (entry != allowed.end()) {
             ++entry->used;
             continue;
@@ -126,7 +134,8 @@ void CheckScene(Scene& scene, const std::string& where, std::vector<Allowed>& al
         const Box drawn = DrawnBox(o);
         o.SetRotation(turn);
         if (drawn.empty()) {
-            ADD_FAILURE() << name << ": nothing is drawn on the object or its children (an invisible collider)";
+            ADD_FAILURE() << name
+                          << ": nothing is drawn on the object or its children (an invisible collider)";
             continue;
         }
         const Vec3 want = drawn.size(), got = shape.size();
@@ -164,11 +173,13 @@ TEST(ContentColliders, EveryColliderFitsWhatIsDrawnOrIsAllowedWithAReason) {
     for (const std::string& t : templates) {
         errors.clear();
         const std::string text = R"({"name": "T", "objects": [{"template": ")" + t + R"("}]})";
-        ASSERT_TRUE(engine.LoadSceneFromText(text, "templates/" + t + ".json", &errors)) << t << ": " << errors.at(0);
+        ASSERT_TRUE(engine.LoadSceneFromText(text, "templates/" + t + ".json", &errors))
+            << t << ": " << errors.at(0);
         CheckScene(*engine.scene(), "templates/" + t + ".json", allowed);
     }
     // An entry nothing needs any more is taken off the list.
-    for (const Allowed& a : allowed) EXPECT_GT(a.used, 0) << "allow-list entry '" << a.what << "' matches nothing";
+    for (const Allowed& a : allowed)
+        EXPECT_GT(a.used, 0) << "allow-list entry '" << a.what << "' matches nothing";
 }
 
 }  // namespace
