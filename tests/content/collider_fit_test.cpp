@@ -49,26 +49,24 @@ bool IsZone(const Collider& c) {
 std::vector<Allowed> AllowList() {
     return {
         {"terrain",
-         "a terrain collider is the heightfield its terrain mesh is drawn from; there is no primitive to "
-         "measure",
+         "a terrain collider is the heightfield its terrain mesh is drawn from; there is no primitive "
+         "to measure",
          [](const Collider& c) { return dynamic_cast<const TerrainCollider*>(&c) != nullptr; }},
         {"animal mover",
          "an animal's character controller is an upright capsule sized for walking and climbing steps; the "
          "animal drawn around it is longer than it is wide",
          [](const Collider& c) { return dynamic_cast<const CharacterController*>(&c) != nullptr; }},
         {"quest item pickup",
-         "a collectible's trigger reaches past the small item so that the animal collects it by brushing "
-         "past",
+         "a collectible's trigger reaches past the small item so that the animal collects it by "
+         "brushing past",
          [](const Collider& c) { return c.isTrigger && c.GetComponent<QuestCollect>() != nullptr; }},
         {"zone",
-         "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers where the "
-         "HUD "
-         "offers its buttons",
+         "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers "
+         "where the HUD offers its buttons",
          IsZone},
         {"corpse body",
-         "a corpse's one rigid body holds the trunk and reaches down to the feet so that it lies on its "
-         "legs; "
-         "the head and the tail hang outside it",
+         "a corpse's one rigid body holds the trunk and reaches down to the feet so that it lies on "
+         "its legs; the head and the tail hang outside it",
          [](const Collider& c) {
              return !c.isTrigger && c.object().name() == "Body" && c.GetComponent<Rigidbody>() != nullptr;
          }},
