@@ -36,6 +36,14 @@ FOX = dict(
     dark=(0.06, 0.05, 0.05, 1), earTip=(0.20, 0.11, 0.07, 1),
     bodyY=0.55, bodyLen=0.95, bodyW=0.40, bodyH=0.36, legLen=0.45, legX=0.12, legZ=0.33,
     neckZ=0.42, headSize=0.32, snoutLen=0.26, earH=0.22, tailLen=0.62, tailW=0.2,
+    # The game camera sees the fox from behind and above, where a box trunk
+    # with the neck and head stacked on it reads as an upright block. These
+    # keep it a fox from there: a rounded trunk, hind legs set wider than the
+    # front ones (so all four show) with haunches, wide black-backed ears, and
+    # a bushy tail carried nearly level and a little to one side so it leaves
+    # the body's outline instead of hanging over the hind legs.
+    roundBody=True, hindLegX=0.155, haunch=(0.13, 0.2, 0.24),
+    earW=0.16, earBack=(0.10, 0.06, 0.05, 1), tailLift=10, tailSweep=28, tailBush=0.26,
 )
 WOLF = dict(
     prefix="wolf",
@@ -46,14 +54,38 @@ WOLF = dict(
 )
 
 
+def body_mesh(a):
+    """The trunk: a box, or with roundBody a capsule lying along z."""
+    L, W, H = a["bodyLen"], a["bodyW"], a["bodyH"]
+    if a.get("roundBody"):
+        return mesh("BodyMesh", "capsule", (0, 0, 0), (W, L * 0.5, H), a["coat"], euler=(90, 0, 0))
+    return mesh("BodyMesh", "box", (0, 0, 0), (W, H, L), a["coat"])
+
+
+def chest_mesh(a):
+    """The light chest patch, shaped to sit inside the trunk's front."""
+    L, W, H = a["bodyLen"], a["bodyW"], a["bodyH"]
+    if a.get("roundBody"):
+        return mesh("Chest", "sphere", (0, -H * 0.12, L * 0.36), (W * 0.8, H * 0.8, L * 0.3), a["light"])
+    return mesh("Chest", "box", (0, -H * 0.1, L * 0.42), (W * 0.82, H * 0.8, L * 0.2), a["light"])
+
+
 def bones(a):
     """The bone tree below the animal's root: Body with Neck/Head/ears, four legs and the tail."""
     L, W, H = a["bodyLen"], a["bodyW"], a["bodyH"]
     hs = a["headSize"]
-    ear = lambda side: bone("Ear" + side, (0.09 * (-1 if side == "L" else 1), hs * 0.45, -0.03), [
-        mesh("EarMesh", "cone", (0, a["earH"] * 0.5, 0), (0.13, a["earH"], 0.07), a["coat"]),
-        mesh("EarTip", "cone", (0, a["earH"] * 0.85, 0), (0.06, a["earH"] * 0.35, 0.075), a["earTip"]),
-    ])
+    earW = a.get("earW", 0.13)
+
+    def ear(side):
+        parts = [
+            mesh("EarMesh", "cone", (0, a["earH"] * 0.5, 0), (earW, a["earH"], 0.07), a["coat"]),
+            mesh("EarTip", "cone", (0, a["earH"] * 0.85, 0), (0.06, a["earH"] * 0.35, 0.075), a["earTip"]),
+        ]
+        if "earBack" in a:  # a dark back, seen from behind
+            parts.append(mesh("EarBack", "cone", (0, a["earH"] * 0.48, -0.02), (earW * 0.9, a["earH"] * 0.96, 0.05),
+                              a["earBack"]))
+        return bone("Ear" + side, (0.09 * (-1 if side == "L" else 1), hs * 0.45, -0.03), parts)
+
     head = bone("Head", (0, 0.24, 0.12), [
         mesh("HeadMesh", "box", (0, 0, 0), (hs, hs * 0.9, hs), a["coat"]),
         mesh("Cheeks", "box", (0, -hs * 0.2, hs * 0.05), (hs * 1.08, hs * 0.4, hs * 0.8), a["light"]),
@@ -69,23 +101,29 @@ def bones(a):
         head,
     ])
 
-    def leg(name, x, z):
-        return bone(name, (x, -H * 0.3, z), [
+    def leg(name, x, z, hind=False):
+        parts = [
             mesh("LegMesh", "box", (0, -a["legLen"] * 0.45, 0), (0.11, a["legLen"] * 0.9, 0.11), a["legs"]),
             mesh("Paw", "box", (0, -a["legLen"] + 0.03, 0.03), (0.13, 0.06, 0.16), a["dark"]),
-        ])
+        ]
+        if hind and "haunch" in a:
+            w, h, d = a["haunch"]
+            parts.insert(0, mesh("Haunch", "box", (0, -h * 0.1, 0), (w, h, d), a["coat"]))
+        return bone(name, (x, -H * 0.3, z), parts)
+
+    hindX = a.get("hindLegX", a["legX"])
 
     tail = bone("Tail", (0, H * 0.25, -L * 0.5), [
-        mesh("TailMesh", "capsule", (0, 0, -a["tailLen"] * 0.4), (a["tailW"], a["tailLen"] * 0.45, a["tailW"]), a["coat"], euler=(90, 0, 0)),
+        mesh("TailMesh", "capsule", (0, 0, -a["tailLen"] * 0.4), (a.get("tailBush", a["tailW"]), a["tailLen"] * 0.45, a["tailW"]), a["coat"], euler=(90, 0, 0)),
         mesh("TailTip", "sphere", (0, 0, -a["tailLen"] * 0.85), (a["tailW"] * 1.1, a["tailW"] * 1.1, a["tailW"] * 1.5), a["light"]),
-    ], euler=(-25, 0, 0))
+    ], euler=tail_pose(a, TAIL_REST))
     body = bone("Body", (0, a["bodyY"], 0), [
-        mesh("BodyMesh", "box", (0, 0, 0), (W, H, L), a["coat"]),
-        mesh("Chest", "box", (0, -H * 0.1, L * 0.42), (W * 0.82, H * 0.8, L * 0.2), a["light"]),
+        body_mesh(a),
+        chest_mesh(a),
         mesh("Belly", "box", (0, -H * 0.42, 0.05), (W * 0.75, H * 0.2, L * 0.7), a["light"]),
         neck,
         leg("LegFL", -a["legX"], a["legZ"]), leg("LegFR", a["legX"], a["legZ"]),
-        leg("LegBL", -a["legX"], -a["legZ"]), leg("LegBR", a["legX"], -a["legZ"]),
+        leg("LegBL", -hindX, -a["legZ"], True), leg("LegBR", hindX, -a["legZ"], True),
         tail,
     ])
     return body
@@ -131,6 +169,11 @@ BONES = ["Body", "Body/Neck", "Body/Neck/Head", "Body/Neck/Head/EarL", "Body/Nec
 TAIL_REST = (-25, 0, 0)
 
 
+def tail_pose(a, rot):
+    """A tail rotation of the clips below, raised by tailLift and swung aside by tailSweep."""
+    return (rot[0] + a.get("tailLift", 0), rot[1] + a.get("tailSweep", 0), rot[2])
+
+
 def clip(a, name, length, wrap, pose, samples=12):
     """pose(t) -> {"Body.pos": (x, y, z), bone: (ex, ey, ez), ...}; missing bones rest."""
     H = a["bodyH"]
@@ -141,6 +184,8 @@ def clip(a, name, length, wrap, pose, samples=12):
         p = pose(t)
         for b in BONES:
             rot = p.get(b, TAIL_REST if b == "Body/Tail" else (0, 0, 0))
+            if b == "Body/Tail":
+                rot = tail_pose(a, rot)
             tracks.setdefault((b, "rotation"), []).append([t] + list(rot))
         for b, rest in rest_pos.items():
             off = p.get(b + ".pos", (0, 0, 0))

@@ -117,8 +117,11 @@ def tree(name, x, z, s=1.0):
 
 def rock(name, x, z, s=1.0, rot=0):
     y = ground(x, z)
+    # A sphere collider takes the largest axis of the object's scale, which
+    # would stand well above this flattened stone; a box of the stone's own
+    # extents fits it (the collider's size is scaled with the object).
     return obj(name, (x, y + 0.3 * s, z), [mesh("sphere", [0.5, 0.5, 0.48, 1], segments=5),
-                                           {"type": "SphereCollider", "radius": 0.5}],
+                                           {"type": "BoxCollider", "size": [1, 1, 1]}],
                scale=[1.6 * s, 1.0 * s, 1.3 * s], euler=[0, rot, 0])
 
 

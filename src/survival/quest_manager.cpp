@@ -8,11 +8,13 @@
 
 #include "common/ads.h"
 #include "common/audio.h"
+#include "common/scene.h"
 #include "common/store.h"
 #include "common/ui.h"
 #include "survival/hud_refs.h"
 #include "survival/level_manager.h"
 #include "survival/progress_keys.h"
+#include "survival/quest_collect.h"
 
 namespace wh {
 
@@ -121,6 +123,7 @@ void QuestManager::Awake() {
 
 void QuestManager::Start() {
     if (ProgressStore* store = ProgressOf(*this)) WriteFirstStartValues(*store);
+    HideCollected(true);
 }
 
 void QuestManager::Update() {
@@ -164,7 +167,10 @@ void QuestManager::Update() {
             PlaySound(Quest_Complete, true);
             if (LevelManager* lm = LevelManager::instance.get()) lm->AddXP(q->XpReward);
         }
-        if (q->count == q->countlimit) q->countcompleted = true;
+        if (q->count == q->countlimit && !q->countcompleted) {
+            q->countcompleted = true;
+            HideCollected(false);  // what is left of its items
+        }
     }
 
     if (!QuestList.empty()) {
@@ -224,6 +230,35 @@ void QuestManager::TaskClose() {
     if (!(infant && infant->completed)) {
         for (const char* k : {keys::kGrowthX, keys::kGrowthY, keys::kGrowthZ})
             store->SetFloat(k, store->GetFloat(k) + 0.1f);
+    }
+}
+
+bool QuestManager::CollectingDone(int index) {
+    const Quests* q = QuestAt(index);
+    ProgressStore* store = ProgressOf(*this);
+    if (!q || !store) return false;
+    if (index < store->GetInt(keys::kQuestNumberCounter)) return true;
+    return store->GetInt(keys::QuestCountKey(index)) >= q->countlimit;
+}
+
+void QuestManager::HideCollected(bool sceneStart) {
+    ProgressStore* store = ProgressOf(*this);
+    if (!store) return;
+    // A reset raised by the menu clears the progress in the first frame: the
+    // run starts over with every item in place.
+    if (store->GetInt(keys::kResetGame) == 1) return;
+    const int current = store->GetInt(keys::kQuestNumberCounter);
+    // Which items of the current quest were taken is not stored, only how
+    // many: that many stay hidden after a load, the first in scene order.
+    int takenLeft = sceneStart && !CollectingDone(current) ? store->GetInt(keys::QuestCountKey(current)) : 0;
+    for (QuestCollect* item : scene().FindAll<QuestCollect>()) {
+        const int type = static_cast<int>(item->QuestType);
+        bool hide = CollectingDone(type);
+        if (!hide && type == current && takenLeft > 0) {
+            hide = true;
+            --takenLeft;
+        }
+        if (hide) item->object().SetActive(false);
     }
 }
 

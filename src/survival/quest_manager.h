@@ -3,7 +3,10 @@
 // counted into its per-quest key, the quest window announces it ("NEW TASK")
 // and its completion ("TASK COMPLETED", with the experience reward and a
 // rewarded advert), and closing a completion makes the next quest current and
-// the animal grow. The quest log panel shows the current quest.
+// the animal grow. The quest log panel shows the current quest. Collectibles
+// (QuestCollect) of a quest whose collecting is over are hidden, at the scene's
+// start and as soon as the target is reached, so a reload with the progress
+// kept does not lay them out again.
 //
 // Quest indices have fixed meanings (QuestTyper): 0 water, 1 straw,
 // 2 mushroom (the mate appears once it is completed), 3 infant (the birth
@@ -81,6 +84,11 @@ class QuestManager : public Component {
     // Clears the stored quest progress (index, counts, "FIRSTPLAY").
     void ResetData();
 
+    // Whether collecting for quest `index` is over in the stored progress: it
+    // was closed before the current quest, or its count has reached its
+    // target. False for an index outside the list.
+    bool CollectingDone(int index);
+
     // The quest at an index, or nullptr when the index is outside the list.
     Quests* QuestAt(int index);
     // The quest at QuestNumberCounter, or nullptr.
@@ -94,6 +102,10 @@ class QuestManager : public Component {
     // One-shot on the object's sound source; loud first sets its volume to 1.
     void PlaySound(const Ref<AudioClip>& clip, bool loud);
     void ShowRewardedAdvert();
+    // Hides the collectibles that must not show: every one of a quest whose
+    // collecting is over and, at the scene's start, as many of the current
+    // quest's as it has counted already.
+    void HideCollected(bool sceneStart);
 };
 
 template <>

@@ -1,7 +1,12 @@
 // The quest chain: counting, announcement and completion windows, rewards,
-// growth, the mate, the last quest and the all-done texts, collectibles, and
-// lists or stored indices that do not fit each other.
+// growth, the mate, the last quest and the all-done texts, collectibles (and
+// which of them show again when the game scene is reloaded), and lists or
+// stored indices that do not fit each other.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/ads.h"
 #include "common/audio.h"
@@ -336,6 +341,80 @@ TEST_F(SurvivalTest, QuestsTemplateHoldsTheSixQuestsInTypeOrder) {
     }
     EXPECT_EQ(qm->QuestList[static_cast<int>(QuestTyper::infant)].countlimit, 1) << "one baby per run";
     EXPECT_NE(qm->GetComponent<AudioSource>(), nullptr) << "the quest sounds need a source";
+}
+
+// The game scene reloaded with its progress kept: the items of a quest whose
+// collecting is over never come back, as many of the current quest's as were
+// counted stay away, and a reset from the menu lays them all out again.
+class QuestItemsTest : public SurvivalTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.LoadSceneList());
+        const SceneEntry* game = engine.FindScene("Game");
+        ASSERT_NE(game, nullptr);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(engine.LoadSceneNow(game->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        store().SetInt(keys::kTutorialShowed, 1);
+        Frame();
+    }
+    void Frame() { engine.Frame(0.02f); }
+    void Reload() {
+        engine.ReloadScene();
+        Frame();  // the load, at the end of the frame
+        Frame();  // the new scene's first frame
+    }
+    SceneObject* Item(const std::string& name) { return scene().FindByPath("Collectibles/" + name); }
+    void Take(const std::string& name) {
+        SceneObject* player = scene().FindByPath("Player");
+        ASSERT_NE(player, nullptr);
+        SceneObject* item = Item(name);
+        ASSERT_NE(item, nullptr) << name;
+        item->GetComponent<QuestCollect>()->Touched(*player);
+    }
+    // Items of a kind in the scene: how many there are and how many show.
+    std::pair<int, int> Items(const std::string& prefix) {
+        int all = 0, shown = 0;
+        for (SceneObject* o : scene().FindByPath("Collectibles")->children())
+            if (o->name().rfind(prefix, 0) == 0 && !o->isBeingDestroyed()) {
+                ++all;
+                shown += o->activeSelf() ? 1 : 0;
+            }
+        return {all, shown};
+    }
+    QuestManager* Quests() { return scene().FindByPath("Quests")->GetComponent<QuestManager>(); }
+};
+
+TEST_F(QuestItemsTest, ItemsOfACollectedQuestStayHiddenAfterAReload) {
+    using P = std::pair<int, int>;
+    EXPECT_EQ(Items("WaterDrop"), P(9, 9));
+    for (int i = 0; i < 5; ++i) Take("WaterDrop" + std::to_string(i));
+    Quests()->TaskClose();  // the announcement
+    Frame();                // target reached
+    EXPECT_EQ(Items("WaterDrop"), P(4, 0)) << "the drops left over hide with the target";
+    Frame();  // completion announced
+    Quests()->TaskClose();
+    ASSERT_EQ(Int(keys::kQuestNumberCounter), 1);
+
+    Reload();
+    EXPECT_EQ(Items("WaterDrop"), P(9, 0)) << "the water quest is done";
+    EXPECT_EQ(Items("Straw"), P(12, 12));
+    EXPECT_EQ(Items("Mushroom"), P(9, 9)) << "a later quest's items wait";
+
+    // Three straws counted (far ones), then a reload: three stay away.
+    for (const char* name : {"Straw9", "Straw10", "Straw11"}) Take(name);
+    Frame();
+    ASSERT_EQ(Int(keys::QuestCountKey(1)), 3);
+    Reload();
+    EXPECT_EQ(Items("Straw"), P(12, 9));
+    EXPECT_EQ(Int(keys::QuestCountKey(1)), 3);
+    EXPECT_EQ(Items("WaterDrop"), P(9, 0));
+
+    // A reset raised by the menu starts the run over with every item.
+    store().SetInt(keys::kResetGame, 1);
+    Reload();
+    EXPECT_EQ(Int(keys::kQuestNumberCounter), 0);
+    EXPECT_EQ(Items("WaterDrop"), P(9, 9));
+    EXPECT_EQ(Items("Straw"), P(12, 12));
 }
 
 TEST_F(SurvivalTest, QuestRecordsReportUnknownFieldsInSceneData) {

@@ -1,6 +1,7 @@
 // Named textures on the CPU side (see texture_library.h). Generated images
 // are small tiles with a little value noise, so surfaces read as low-poly
-// materials rather than flat plastic.
+// materials rather than flat plastic, plain UI shapes, and a few quest icons
+// drawn as pictures on a clear ground.
 #include "engine/render/texture_library.h"
 
 #include <stb_image.h>
@@ -71,6 +72,107 @@ void Fill(ImageData& img, int w, int h, const std::function<void(float, float, f
         }
 }
 
+// ---- icons: small pictures on a clear ground, drawn from distance fields ----
+// A shape is a signed distance in texture units (negative inside); its cover
+// of a pixel is smoothed over one pixel so edges stay clean at any size.
+
+float Len(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+
+// Distance to the segment a-b, less a radius (a round-ended stroke).
+float Stroke(float u, float v, float ax, float ay, float bx, float by, float r) {
+    float px = u - ax, py = v - ay, dx = bx - ax, dy = by - ay;
+    float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return Len(px - dx * t, py - dy * t) - r;
+}
+
+// An ellipse centred at (cx, cy) with radii rx, ry (close to the true distance
+// near its edge, which is all the cover needs).
+float Ellipse(float u, float v, float cx, float cy, float rx, float ry) {
+    float k = Len((u - cx) / rx, (v - cy) / ry);
+    return (k - 1) * std::min(rx, ry);
+}
+
+// A rectangle from (x0, y0) to (x1, y1) with rounded corners of radius r.
+float RoundRect(float u, float v, float x0, float y0, float x1, float y1, float r) {
+    float qx = std::fabs(u - (x0 + x1) * 0.5f) - ((x1 - x0) * 0.5f - r);
+    float qy = std::fabs(v - (y0 + y1) * 0.5f) - ((y1 - y0) * 0.5f - r);
+    return Len(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+struct Painter {
+    float* c;
+    float px;  // one pixel in texture units
+    // Lays a colour over what is there, by the shape's cover of the pixel.
+    void Paint(float d, float r, float g, float b) {
+        float a = std::clamp(0.5f - d / px, 0.0f, 1.0f);
+        c[0] += (r - c[0]) * a;
+        c[1] += (g - c[1]) * a;
+        c[2] += (b - c[2]) * a;
+        c[3] += (1 - c[3]) * a;
+    }
+    // A filled shape with a dark outline of width w around it.
+    void Outlined(float d, float w, float r, float g, float b) {
+        Paint(d - w, 0.22f, 0.12f, 0.05f);
+        Paint(d, r, g, b);
+    }
+};
+
+// A sheaf of straw: golden stalks fanning out above and below a brown band,
+// with grain heads at the top.
+void StrawIcon(float u, float v, float* c, float px) {
+    c[0] = c[1] = c[2] = c[3] = 0;
+    Painter p{c, px};
+    const int n = 7;
+    const float waist = 0.58f, top = 0.16f, bottom = 0.9f;
+    const float w = 0.03f;
+    for (int pass = 0; pass < 2; ++pass)  // outlines of all stalks first, then their fills
+        for (int k = 0; k < n; ++k) {
+            float s = (k - (n - 1) * 0.5f) / ((n - 1) * 0.5f);  // -1 .. 1 across the sheaf
+            float x = 0.5f + s * 0.04f;
+            float d = Stroke(u, v, x + s * 0.22f, top + std::fabs(s) * 0.05f, x - s * 0.15f,
+                             bottom - std::fabs(s) * 0.03f, w);
+            float shade = 0.86f + 0.14f * ((k % 3) / 2.0f);
+            if (pass == 0)
+                p.Paint(d - 0.025f, 0.22f, 0.12f, 0.05f);
+            else
+                p.Paint(d, 0.98f * shade, 0.8f * shade, 0.32f * shade);
+        }
+    // Grain heads: small ears at the upper ends.
+    for (int k = 0; k < n; ++k) {
+        float s = (k - (n - 1) * 0.5f) / ((n - 1) * 0.5f);
+        float x = 0.5f + s * 0.04f + s * 0.22f;
+        float y = top + std::fabs(s) * 0.05f;
+        p.Outlined(Ellipse(u, v, x, y - 0.015f, 0.035f, 0.06f), 0.02f, 0.86f, 0.62f, 0.22f);
+    }
+    // The band that ties the sheaf.
+    p.Outlined(RoundRect(u, v, 0.36f, waist - 0.05f, 0.64f, waist + 0.05f, 0.02f), 0.025f, 0.6f, 0.36f,
+               0.14f);
+}
+
+// A toadstool: a red dome with white spots on a cream stem.
+void MushroomIcon(float u, float v, float* c, float px) {
+    c[0] = c[1] = c[2] = c[3] = 0;
+    Painter p{c, px};
+    // Stem, a little wider at the foot, with a shaded side.
+    float stem =
+        RoundRect(u, v, 0.38f + (v - 0.5f) * -0.06f, 0.46f, 0.62f - (v - 0.5f) * -0.06f, 0.9f, 0.06f);
+    p.Outlined(stem, 0.03f, 0.97f, 0.93f, 0.84f);
+    p.Paint(std::max(stem + 0.01f, 0.54f - u), 0.86f, 0.8f, 0.7f);
+    // Cap: the upper half of an ellipse, its flat underside a little rounded.
+    float dome = Ellipse(u, v, 0.5f, 0.5f, 0.44f, 0.36f);
+    float cap = std::max(dome, v - 0.5f - 0.04f * (1 - std::fabs(u - 0.5f) * 2));
+    p.Outlined(cap, 0.03f, 0.86f, 0.14f, 0.1f);
+    // Light along the top of the dome.
+    p.Paint(std::max(cap + 0.02f, Ellipse(u, v, 0.42f, 0.3f, 0.24f, 0.1f)), 0.95f, 0.3f, 0.24f);
+    // Spots, kept inside the cap.
+    const float spots[][3] = {
+        {0.5f, 0.26f, 0.07f}, {0.3f, 0.4f, 0.06f}, {0.7f, 0.38f, 0.065f}, {0.62f, 0.22f, 0.04f}};
+    for (const auto& sp : spots)
+        p.Paint(std::max(Len(u - sp[0], v - sp[1]) - sp[2], cap + 0.02f), 0.99f, 0.97f, 0.93f);
+}
+
 }  // namespace
 
 bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
@@ -116,6 +218,16 @@ bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
                 if (name == "ring") a *= std::clamp((d - 0.82f) * n * 0.5f, 0.0f, 1.0f);
             }
             c[3] = a;
+        });
+        img.repeat = false;
+    } else if (name == "straw" || name == "mushroom") {
+        // Quest icons: pictures on a clear ground.
+        const int n = 96;
+        Fill(img, n, n, [&](float u, float v, float* c) {
+            if (name == "straw")
+                StrawIcon(u, v, c, 1.0f / n);
+            else
+                MushroomIcon(u, v, c, 1.0f / n);
         });
         img.repeat = false;
     } else {
