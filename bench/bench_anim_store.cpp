@@ -1,9 +1,11 @@
 // Benchmarks of the progress store (a read from memory, the end-of-frame
-// commit of three changed keys to SQLite) and of animation sampling for a
-// crowd: 200 characters of 12 bones playing two layers.
+// commit of three changed keys to SQLite, with the largest size its WAL file
+// reached) and of animation sampling for a crowd: 200 characters of 12 bones
+// playing two layers.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +38,8 @@ static void BM_StoreCommit3Keys(benchmark::State& state) {
         ProgressStore s((dir / "progress.db").string());
         for (int k = 0; k < 40; ++k) s.SetInt("QUEST" + std::to_string(k) + "COUNT", k);
         s.Commit();
+        const std::filesystem::path wal = dir / "progress.db-wal";
+        uintmax_t walMax = 0;
         int n = 0;
         for (auto _ : state) {
             ++n;
@@ -43,7 +47,13 @@ static void BM_StoreCommit3Keys(benchmark::State& state) {
             s.SetInt("CURRENTXP", n);
             s.SetInt("QUEST3COUNT", n);
             benchmark::DoNotOptimize(s.Commit());
+            if (n % 100 == 0) {
+                std::error_code ec;
+                uintmax_t size = std::filesystem::file_size(wal, ec);
+                if (!ec) walMax = std::max(walMax, size);
+            }
         }
+        state.counters["wal_max_KB"] = static_cast<double>(walMax) / 1024;
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,7 +1,8 @@
 // The progress store: 32-bit ints and floats under string keys, the saved
 // game. Reads and writes are served from memory; every key changed in a frame
 // is committed to SQLite (WAL) in one transaction at the end of that frame,
-// and on close, so a crash loses at most the frame in progress.
+// and on close, so a crash loses at most the frame in progress. The WAL is
+// folded into the file as the game goes, so it stays within a few hundred KB.
 //
 //   ProgressStore* store = ProgressStore::Of(engine);     // or Current()
 //   int level = store->GetInt("CHARACTERLEVEL");          // absent: 0
@@ -9,16 +10,22 @@
 //
 // Contract: an absent key reads 0 or 0.0; a write replaces the value and its
 // kind; reading a key as the other kind reads 0. Keys are stored verbatim
-// (any bytes, bound as SQL parameters).
+// (any bytes, bound as SQL parameters). A stored value that does not fit its
+// kind (text, an integer beyond 32 bits, a float that is not finite) reads as
+// absent, with one log line for the key; so does a non-finite SetFloat.
 //
 // The file: EngineConfig::storePath (the --store option); when that is empty,
 // the environment variable WH_STORE_PATH; else $XDG_DATA_HOME/wildhood/progress.db
 // (~/.local/share/wildhood/ without XDG_DATA_HOME). The path ":memory:" keeps
 // the store in memory only (the test programs run that way). The file is
-// opened at the first use. One that is not a store of ours (or is damaged) is
-// moved aside to <path>.bad-<time> with a log line and a fresh store starts;
-// one held by another running game is left alone: this run keeps its
-// progress in memory only, after a clear log line.
+// opened at the first use, and examined without writing to it: one that is
+// not a store of ours (or is damaged) is moved aside unchanged to
+// <path>.bad-<time> with a log line and a fresh store starts. One held by
+// another running game is left alone: this run keeps its progress in memory
+// only. On a disk that cannot take writes (full, read-only) the store stays
+// where it is and the game plays on from memory; the changes stay pending and
+// are saved by a later commit once the disk takes them. In both cases
+// saveNotice() says so, and the engine shows it on screen and logs it.
 #pragma once
 
 #include <cstdint>
@@ -53,17 +60,22 @@ class ProgressStore {
     void DeleteAll();
 
     // Commits the changed keys in one transaction (the end of every frame
-    // calls it). Returns false, with a log line, if the file could not take
-    // them (they stay pending for the next commit).
+    // calls it; while saving fails, once a second). Returns false, with a log
+    // line the first time, if the file could not take them (they stay pending
+    // for the next commit).
     bool Commit();
     int pendingCount() const;
 
     const std::string& path() const;
-    // False when running in memory only (":memory:", or the file was busy or
-    // unusable).
+    // True while the file is open for writing: false in memory only
+    // (":memory:", or the file was busy or unusable) and while the disk cannot
+    // take writes.
     bool durable() const;
     // True when another running game holds the file.
     bool busy() const;
+    // What the player should be told about saving: empty while progress is
+    // being saved (or kept in memory by choice, ":memory:").
+    std::string saveNotice() const;
 
   private:
     struct Impl;

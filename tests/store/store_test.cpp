@@ -1,5 +1,6 @@
 // Progress store: the value contract, durability across reopen and SIGKILL,
-// files that are not ours, a second game on the same file, verbatim keys.
+// files that are not ours (moved aside unchanged), a second game on the same
+// file, verbatim keys, and a WAL that stays small over minutes of frames.
 #include "common/store.h"
 
 #include <gtest/gtest.h>
@@ -15,32 +16,12 @@
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
+#include "store/store_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace wh;
 
-namespace {
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "wh_store_XXXXXX").string();
-        char* p = mkdtemp(tmpl.data());
-        EXPECT_NE(p, nullptr);
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-}  // namespace
+using namespace wh::store_test;
 
 TEST(ProgressStore, AbsentKeysAndKinds) {
     ProgressStore s(":memory:");
@@ -138,41 +119,169 @@ TEST(ProgressStore, EngineCommitsAtTheEndOfEachFrame) {
     EXPECT_EQ(r.GetInt("A"), 1);
 }
 
-TEST(ProgressStore, FileThatIsNotOursIsMovedAside) {
+namespace {
+
+// A database another program left with its latest changes still in its WAL
+// file (it was killed or is still open): the pair is copied to `path` while
+// the writer's connection is open, so nothing is checkpointed.
+void WriteForeignWalPair(const std::string& path) {
+    const std::string scratch = path + ".scratch";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                           "INSERT INTO notes(body) VALUES('water the plants');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    fs::copy_file(scratch, path);
+    fs::copy_file(scratch + "-wal", path + "-wal");
+    sqlite3_close(db);
+    fs::remove(scratch);
+    fs::remove(scratch + "-wal");
+}
+
+}  // namespace
+
+TEST(ProgressStore, FileThatIsNotOursIsMovedAsideUnchanged) {
     struct Case {
         const char* what;
-        std::string bytes;
+        std::function<void(const std::string&)> make;
+    };
+    auto bytes = [](std::string b) {
+        return [b](const std::string& path) { std::ofstream(path, std::ios::binary) << b; };
     };
     const Case cases[] = {
-        {"text", "this is my shopping list; eggs, milk\n"},
-        {"damaged sqlite header", std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f')},
+        {"text", bytes("this is my shopping list; eggs, milk\n")},
+        {"damaged sqlite header", bytes(std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f'))},
+        {"another program's database",
+         [](const std::string& p) {
+             RawExec(p, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x');");
+         }},
+        {"another program's WAL database",
+         [](const std::string& p) {
+             RawExec(p, "PRAGMA journal_mode=WAL; PRAGMA application_id=1234; CREATE TABLE t(a);");
+         }},
+        {"another program's database with its changes in the WAL", WriteForeignWalPair},
+        {"a progress table of another program",
+         [](const std::string& p) {
+             RawExec(p, std::string(kOurTable) + "; INSERT INTO progress VALUES('A', 0, 1);");
+         }},
+        {"our application id on a table of other columns",
+         [](const std::string& p) {
+             RawExec(p, "PRAGMA application_id=" + std::to_string(kOurApplicationId) +
+                            "; CREATE TABLE progress(key TEXT PRIMARY KEY, amount REAL);");
+         }},
+        {"our application id without the table",
+         [](const std::string& p) {
+             RawExec(p, "PRAGMA application_id=" + std::to_string(kOurApplicationId) +
+                            "; CREATE TABLE other(a);");
+         }},
     };
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir.File("progress.db");
-        { std::ofstream(path, std::ios::binary) << c.bytes; }
+        c.make(path);
+        const auto before = dir.Snapshot();
         LogCapture log;
         {
             ProgressStore s(path);
             EXPECT_TRUE(s.durable()) << c.what;
             EXPECT_EQ(s.GetInt("CHARACTERLEVEL"), 0) << c.what;
+            EXPECT_EQ(s.GetInt("A"), 0) << c.what << ": nothing of the other file is read";
             s.SetInt("CHARACTERLEVEL", 2);
         }
         EXPECT_EQ(log.Count("moved it to"), 1) << c.what;
-        int asideFiles = 0;
-        for (auto& e : fs::directory_iterator(dir.path())) {
-            if (e.path().filename().string().rfind("progress.db.bad-", 0) == 0 &&
-                e.path().filename().string().find("-wal") == std::string::npos) {
-                ++asideFiles;
-                std::ifstream in(e.path(), std::ios::binary);
-                std::string kept((std::istreambuf_iterator<char>(in)), {});
-                EXPECT_EQ(kept, c.bytes) << c.what << ": the old file is kept untouched";
-            }
+        // Every file of the other program is there, renamed, byte for byte;
+        // nothing else but our new store.
+        std::string aside;
+        for (auto& [name, content] : dir.Snapshot()) {
+            if (name.rfind("progress.db.bad-", 0) == 0 && name.find("-wal") == std::string::npos)
+                aside = name;
         }
-        EXPECT_EQ(asideFiles, 1) << c.what;
+        if (aside.empty()) {
+            ADD_FAILURE() << c.what << ": not moved aside";
+            continue;
+        }
+        std::map<std::string, std::string> want;
+        for (auto& [name, content] : before)
+            want[aside + name.substr(std::string("progress.db").size())] = content;
+        auto after = dir.Snapshot();
+        after.erase("progress.db");
+        EXPECT_EQ(after.size(), want.size()) << c.what;
+        for (auto& [name, content] : want) {
+            auto it = after.find(name);
+            if (it == after.end())
+                ADD_FAILURE() << c.what << ": " << name << " is missing";
+            else
+                EXPECT_TRUE(it->second == content) << c.what << ": " << name << " is not untouched";
+        }
         ProgressStore r(path);
         EXPECT_EQ(r.GetInt("CHARACTERLEVEL"), 2) << c.what;
     }
+}
+
+// Stores made before the application id was written at creation: a run
+// killed early left the id, the table and the values in the WAL only.
+TEST(ProgressStore, EarlyStoreWithEverythingStillInItsWalIsRead) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    const std::string scratch = dir.File("scratch.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     ("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; " + std::string(kOurTable) +
+                      "; PRAGMA application_id=" + std::to_string(kOurApplicationId) +
+                      "; INSERT INTO progress VALUES('CHARACTERLEVEL', 0, 4);")
+                         .c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    fs::copy_file(scratch, path);
+    fs::copy_file(scratch + "-wal", path + "-wal");
+    sqlite3_close(db);
+    LogCapture log;
+    {
+        ProgressStore s(path);
+        EXPECT_TRUE(s.durable());
+        EXPECT_EQ(s.GetInt("CHARACTERLEVEL"), 4);
+        s.SetInt("CURRENTXP", 9);
+    }
+    EXPECT_FALSE(log.Contains("moved it to"));
+    ProgressStore r(path);
+    EXPECT_EQ(r.GetInt("CHARACTERLEVEL"), 4);
+    EXPECT_EQ(r.GetInt("CURRENTXP"), 9);
+}
+
+TEST(ProgressStore, DamagedStoreOfOursIsMovedAsideUnchanged) {
+    TempDir dir;
+    const std::string path = dir.File("progress.db");
+    {
+        ProgressStore s(path);
+        for (int i = 0; i < 400; ++i) s.SetInt("QUEST" + std::to_string(i) + "COUNT", i);
+        ASSERT_TRUE(s.Commit());
+    }
+    // Scribble over the pages after the first one, as a failing disk would.
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 100u);
+    const size_t pageSize =
+        (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GT(bytes.size(), 3 * pageSize);
+    for (size_t i = pageSize; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131);
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+    LogCapture log;
+    {
+        ProgressStore s(path);
+        EXPECT_EQ(s.GetInt("QUEST1COUNT"), 0);
+    }
+    EXPECT_EQ(log.Count("moved it to"), 1);
+    int aside = 0;
+    for (auto& [name, content] : dir.Snapshot())
+        if (name.rfind("progress.db.bad-", 0) == 0) {
+            ++aside;
+            EXPECT_TRUE(content == bytes) << "the damaged file is kept as it was";
+        }
+    EXPECT_EQ(aside, 1);
 }
 
 TEST(ProgressStore, SecondGameOnTheSameFileIsToldAndDoesNotWrite) {
@@ -239,6 +348,33 @@ TEST(ProgressStore, SecondProcessFindsTheFileBusy) {
     ProgressStore r(path);
     EXPECT_EQ(r.GetInt("LEVEL"), 3);
     EXPECT_EQ(r.GetInt("XP"), 1);
+}
+
+TEST(ProgressStore, WalFileStaysSmallOverMinutesOfFrames) {
+    TempDir dir;
+    EngineConfig cfg;
+    cfg.storePath = dir.File("progress.db");
+    const std::string wal = cfg.storePath + "-wal";
+    Engine engine(cfg);
+    engine.NewScene("S");
+    engine.Start();
+    ProgressStore* s = ProgressStore::Of(engine);
+    ASSERT_NE(s, nullptr);
+    for (int k = 0; k < 40; ++k) s->SetInt("QUEST" + std::to_string(k) + "COUNT", k);
+    // Two minutes at 60 frames a second, each frame changing the time of day
+    // and now and then a counter, as the game scene does.
+    uintmax_t largest = 0;
+    for (int frame = 1; frame <= 7200; ++frame) {
+        s->SetFloat("CURRENTTIME", frame * 1e-4f);
+        if (frame % 10 == 0) s->SetInt("QUEST" + std::to_string(frame % 40) + "COUNT", frame);
+        engine.Frame(1.0f / 60);
+        std::error_code ec;
+        uintmax_t size = fs::file_size(wal, ec);
+        if (!ec) largest = std::max(largest, size);
+    }
+    EXPECT_GT(largest, 0u) << "the store commits through its WAL";
+    EXPECT_LT(largest, 512u * 1024) << "the WAL is folded into the store as the game goes";
+    EXPECT_EQ(s->pendingCount(), 0);
 }
 
 // ---- crash durability -------------------------------------------------------

@@ -1,17 +1,35 @@
 // ProgressStore on SQLite. The values live in a hash map (reads and writes
 // never touch the file); the keys changed since the last commit are written in
-// one transaction by Commit(). The file is opened at the first use with an
-// exclusive lock held for the whole run, so a second game on the same file
-// finds it busy and stays away from it.
+// one transaction by Commit().
+//
+// Opening, at the first use: the file is examined without writing to it, so
+// a file that is not ours is never changed: its header must carry our
+// application id, then a connection that may not write (query_only, no
+// checkpoint on close) checks the table and loads the values; anything else is
+// moved aside unchanged. A store of ours is then written through that same
+// connection, whose exclusive lock is held for the whole run, so a second game
+// on the same file finds it busy and stays away from it. A new store is made
+// whole in a scratch file beside the path and linked into place, so the path
+// never holds half a store.
+//
+// A disk that cannot take writes (full, read-only, failing) never costs the
+// player the store: the game plays on from memory, the changes stay pending,
+// the player is told, and every later commit tries again.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,6 +45,18 @@ constexpr int kApplicationId = 0x57485053;
 constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
 
+// The WAL is folded into the store once it holds 256 KB and cut back to that
+// size after each fold; left to SQLite's defaults (1000 pages) it grows to
+// 4 MB within a minute of frames. Each commit writes at least one page, and
+// each fold costs two syncs, so new stores use 1 KB pages: a fold every 256
+// commits (about four seconds at 60 frames a second).
+constexpr int kWalBytes = 256 * 1024;
+constexpr int kNewStorePageSize = 1024;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE progress("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+
 struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -38,7 +68,117 @@ struct Value {
     float f = 0;
 };
 
-enum class OpenResult { Ok, Busy, Foreign, Failed };
+using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+// What the read-only look at the file found.
+enum class Probe {
+    New,         // no file: a store is made
+    Ours,        // a store of ours: its values are loaded
+    Foreign,     // not a store of ours, or damaged: moved aside
+    Busy,        // another running game holds it
+    Unreadable,  // it cannot be read (I/O error, no access): left alone
+};
+
+// Where the store stands.
+enum class State {
+    Memory,   // ":memory:", or the file is busy or unreadable: nothing is saved
+    Saving,   // the file is open for writing
+    Waiting,  // the file cannot take writes now: changes stay pending
+};
+
+Probe FromError(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Probe::Busy;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Probe::Foreign;
+        default:
+            return Probe::Unreadable;
+    }
+}
+
+bool Exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+// The file: URI of a path with `query` (SQLite's URI form: bytes other than
+// unreserved ones and '/' written as %XX).
+std::string FileUri(const std::string& path, const char* query) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "?" + query;
+}
+
+// A key as it goes into a log line: quoted, bytes outside printable ASCII
+// written as \xNN, so a key read from the file cannot break the log.
+std::string Quoted(std::string_view key) {
+    std::string out = "\"";
+    for (unsigned char c : key) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "\"";
+}
+
+// Reads a stored row as its kind. A value that does not fit its kind (text,
+// a blob, an integer outside 32 bits, a number that is not finite as a 32-bit
+// float, an unknown kind) reads as absent: `why` says what was wrong.
+bool ReadRow(sqlite3_stmt* st, Value* v, const char** why) {
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
+        *why = "a kind that is not a number";
+        return false;
+    }
+    sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+    int type = sqlite3_column_type(st, 2);
+    if (kind == kKindInt) {
+        if (type != SQLITE_INTEGER) {
+            *why = "an integer key whose value is not an integer";
+            return false;
+        }
+        sqlite3_int64 n = sqlite3_column_int64(st, 2);
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+            *why = "an integer outside 32 bits";
+            return false;
+        }
+        v->kind = kKindInt;
+        v->i = static_cast<int>(n);
+        return true;
+    }
+    if (kind == kKindFloat) {
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+            *why = "a float key whose value is not a number";
+            return false;
+        }
+        double d = sqlite3_column_double(st, 2);
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            *why = "a float that is not finite";
+            return false;
+        }
+        v->kind = kKindFloat;
+        v->f = static_cast<float>(d);
+        return true;
+    }
+    *why = "an unknown kind";
+    return false;
+}
 
 }  // namespace
 
@@ -46,14 +186,17 @@ struct ProgressStore::Impl {
     std::string path;
     bool memoryOnly = false;
     bool opened = false;  // the open was attempted
-    bool durable = false;
+    State state = State::Memory;
     bool busy = false;
-    bool commitFailing = false;
+    bool unusable = false;    // a file that could not be read, or not moved aside
+    bool fileExists = false;  // the path holds our store (else it is still to be made)
+    bool failureLogged = false;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values;
+    ValueMap values;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> reported;  // keys already logged
     bool clearAll = false;
 
     ~Impl() { CloseDb(); }
@@ -66,9 +209,9 @@ struct ProgressStore::Impl {
         db = nullptr;
     }
 
-    bool Exec(const char* sql, std::string* err = nullptr) {
+    static bool Exec(sqlite3* conn, const char* sql, std::string* err = nullptr) {
         char* msg = nullptr;
-        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+        int rc = sqlite3_exec(conn, sql, nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {
             if (err) *err = msg ? msg : sqlite3_errstr(rc);
             sqlite3_free(msg);
@@ -77,148 +220,318 @@ struct ProgressStore::Impl {
         return true;
     }
 
-    int QueryInt(const char* sql, int* rc) {
+    // The first column of the first row of `sql` as text; *rc is SQLITE_OK
+    // when the statement ran.
+    static std::string QueryText(sqlite3* conn, const char* sql, int* rc) {
         sqlite3_stmt* st = nullptr;
-        *rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        int v = 0;
+        std::string v;
+        *rc = sqlite3_prepare_v2(conn, sql, -1, &st, nullptr);
         if (*rc == SQLITE_OK) {
             *rc = sqlite3_step(st);
             if (*rc == SQLITE_ROW) {
-                v = sqlite3_column_int(st, 0);
-                *rc = SQLITE_OK;
-            } else if (*rc == SQLITE_DONE) {
-                *rc = SQLITE_OK;
+                const unsigned char* t = sqlite3_column_text(st, 0);
+                v = t ? reinterpret_cast<const char*>(t) : "";
             }
+            if (*rc == SQLITE_ROW || *rc == SQLITE_DONE) *rc = SQLITE_OK;
         }
         sqlite3_finalize(st);
         return v;
     }
 
-    static bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-
-    OpenResult TryOpen(std::string* why) {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-            CloseDb();
-            return OpenResult::Failed;
-        }
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 0);
-        // Exclusive locking: the lock taken by the first write below is kept
-        // until the store closes, and WAL needs no shared-memory file.
-        if (!Exec("PRAGMA locking_mode=EXCLUSIVE", why)) return OpenResult::Failed;
-        // Take the lock first: a busy file must not be read as a broken one.
-        rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        if (IsBusy(rc)) return OpenResult::Busy;
-        if (rc != SQLITE_OK) {
-            *why = sqlite3_errmsg(db);
-            int basic = rc & 0xff;
-            return basic == SQLITE_NOTADB || basic == SQLITE_CORRUPT ? OpenResult::Foreign
-                                                                     : OpenResult::Failed;
-        }
-        Exec("COMMIT");
-        // journal_mode answers with the mode it ended in.
-        sqlite3_stmt* st = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
-        std::string mode;
-        if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
-            mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-        if (IsBusy(rc)) return OpenResult::Busy;
-        if (mode != "wal") {
-            *why = mode.empty() ? sqlite3_errmsg(db) : "cannot switch to WAL (" + mode + ")";
-            int basic = rc & 0xff;
-            return basic == SQLITE_NOTADB || basic == SQLITE_CORRUPT ? OpenResult::Foreign
-                                                                     : OpenResult::Failed;
-        }
-        if (!Exec("PRAGMA synchronous=NORMAL", why)) return OpenResult::Failed;
-
-        int appId = QueryInt("PRAGMA application_id", &rc);
-        if (rc != SQLITE_OK) {
-            *why = sqlite3_errmsg(db);
-            return OpenResult::Foreign;
-        }
-        int tables = QueryInt("SELECT count(*) FROM sqlite_master", &rc);
-        if (rc != SQLITE_OK) {
-            *why = sqlite3_errmsg(db);
-            return OpenResult::Foreign;
-        }
-        if (appId != kApplicationId && !(appId == 0 && tables == 0)) {
-            *why = "not a progress store";
-            return OpenResult::Foreign;
-        }
-        if (appId == kApplicationId) {
-            sqlite3_stmt* qc = nullptr;
-            std::string result;
-            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &qc, nullptr) == SQLITE_OK &&
-                sqlite3_step(qc) == SQLITE_ROW)
-                result = reinterpret_cast<const char*>(sqlite3_column_text(qc, 0));
-            sqlite3_finalize(qc);
-            if (result != "ok") {
-                *why = "damaged (" + (result.empty() ? std::string(sqlite3_errmsg(db)) : result) + ")";
-                return OpenResult::Foreign;
-            }
-        }
-        std::string err;
-        if (!Exec("CREATE TABLE IF NOT EXISTS progress("
-                  "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
-                  &err) ||
-            !Exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), &err)) {
-            *why = err;
-            return OpenResult::Foreign;
-        }
-        // A store of ours must have the columns we read.
-        int cols = QueryInt(
-            "SELECT count(*) FROM pragma_table_info('progress') "
-            "WHERE name IN ('key','kind','value')",
-            &rc);
-        if (rc != SQLITE_OK || cols != 3) {
-            *why = "unexpected table layout";
-            return OpenResult::Foreign;
-        }
-        if (sqlite3_prepare_v2(db,
-                               "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                               -1, &upsert, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "DELETE FROM progress WHERE key = ?1", -1, &remove, nullptr) !=
-                SQLITE_OK) {
-            *why = sqlite3_errmsg(db);
-            return OpenResult::Failed;
-        }
-        return Load(why) ? OpenResult::Ok : OpenResult::Foreign;
+    void Report(std::string_view key, const char* why) {
+        if (reported.emplace(key).second)
+            Log::Warn(
+                Str("progress store ", path, ": ", Quoted(key), " holds ", why, "; it reads as absent"));
     }
 
-    bool Load(std::string* why) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM progress", -1, &st, nullptr) != SQLITE_OK) {
-            *why = sqlite3_errmsg(db);
-            return false;
+    // ---- the read-only look at the file ------------------------------------
+
+    // Reads the file without writing to it. A store of ours fills `loaded`
+    // and, when the file can be written, leaves its connection in `db`.
+    Probe Examine(ValueMap* loaded, std::string* why) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return Probe::New;
+            *why = std::strerror(errno);
+            return Probe::Unreadable;
         }
-        std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> loaded;
+        const std::string wal = path + "-wal";
+        struct stat walSt;
+        const bool hadWal = ::stat(wal.c_str(), &walSt) == 0;
+        const bool walHoldsFrames = hadWal && walSt.st_size > 0;
+        // An empty file holds nothing; SQLite would take it as an empty
+        // database too.
+        if (st.st_size == 0 && !walHoldsFrames) return Probe::New;
+
+        // The header first: a file that does not carry our application id is
+        // decided without SQLite. Only a store whose first changes are still
+        // in its WAL may show 0 there.
+        unsigned char header[100];
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            *why = std::strerror(errno);
+            return Probe::Unreadable;
+        }
+        ssize_t got = ::read(fd, header, sizeof header);
+        ::close(fd);
+        if (got < 0) {
+            *why = std::strerror(errno);
+            return Probe::Unreadable;
+        }
+        if (got < static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) {
+            *why = "not a database";
+            return Probe::Foreign;
+        }
+        const uint32_t appId = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) |
+                               (uint32_t{header[70]} << 8) | uint32_t{header[71]};
+        if (appId != static_cast<uint32_t>(kApplicationId) && !(appId == 0 && walHoldsFrames)) {
+            *why =
+                "not a progress store (application id " + std::to_string(static_cast<int32_t>(appId)) + ")";
+            return Probe::Foreign;
+        }
+        // Our stores never keep a rollback journal; SQLite would play one
+        // back into the file on opening it.
+        struct stat journalSt;
+        if (::stat((path + "-journal").c_str(), &journalSt) == 0 && journalSt.st_size > 0) {
+            *why = "a rollback journal lies beside it";
+            return Probe::Foreign;
+        }
+
+        const bool hadShm = Exists(path + "-shm");
+        Probe r = ExamineWithSqlite(loaded, why);
+        // Whatever the look made beside the file goes again (an empty -wal,
+        // the -shm of a read-only connection), unless the store is kept open.
+        std::error_code ec;
+        if (!db && !hadWal && Exists(wal)) std::filesystem::remove(wal, ec);
+        if (!hadShm && Exists(path + "-shm")) std::filesystem::remove(path + "-shm", ec);
+        return r;
+    }
+
+    Probe ExamineWithSqlite(ValueMap* loaded, std::string* why) {
+        // A connection that could write, kept from writing: query_only, no
+        // checkpoint on close, and exclusive locking, under which SQLite keeps
+        // the WAL index in memory instead of making a -shm file.
+        sqlite3* conn = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK && sqlite3_db_readonly(conn, "main") != 1) {
+            sqlite3_extended_result_codes(conn, 1);
+            sqlite3_busy_timeout(conn, 0);
+            sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            Probe r = Exec(conn, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1", why)
+                          ? ExamineOpen(conn, loaded, why)
+                          : Probe::Unreadable;
+            if (r == Probe::Ours) {
+                db = conn;
+                return r;
+            }
+            sqlite3_close(conn);
+            if (r != Probe::Unreadable) return r;
+        } else {
+            sqlite3_close(conn);
+        }
+        // The file or its folder cannot be written: a read-only connection,
+        // and where that cannot make its -shm (a read-only folder) and no WAL
+        // is left over, the file read as it lies.
+        std::string roWhy;
+        Probe r = ExamineReadOnly(path.c_str(), SQLITE_OPEN_READONLY, loaded, &roWhy);
+        if (r == Probe::Unreadable && !Exists(path + "-wal"))
+            r = ExamineReadOnly(FileUri(path, "immutable=1").c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                loaded, &roWhy);
+        if (r != Probe::Unreadable || why->empty()) *why = roWhy;
+        return r;
+    }
+
+    Probe ExamineReadOnly(const char* name, int flags, ValueMap* loaded, std::string* why) {
+        sqlite3* ro = nullptr;
+        int rc = sqlite3_open_v2(name, &ro, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = ro ? sqlite3_errmsg(ro) : sqlite3_errstr(rc);
+            sqlite3_close(ro);
+            return FromError(rc);
+        }
+        sqlite3_extended_result_codes(ro, 1);
+        sqlite3_busy_timeout(ro, 0);
+        Probe r = ExamineOpen(ro, loaded, why);
+        sqlite3_close(ro);
+        return r;
+    }
+
+    Probe ExamineOpen(sqlite3* ro, ValueMap* loaded, std::string* why) {
         int rc;
+        auto failed = [&] {
+            *why = sqlite3_errmsg(ro);
+            return FromError(rc);
+        };
+        std::string appId = QueryText(ro, "PRAGMA application_id", &rc);
+        if (rc != SQLITE_OK) return failed();
+        if (appId != std::to_string(kApplicationId)) {
+            *why = "not a progress store (application id " + appId + ")";
+            return Probe::Foreign;
+        }
+        std::string cols = QueryText(ro,
+                                     "SELECT count(*) FROM pragma_table_info('progress') "
+                                     "WHERE name IN ('key','kind','value')",
+                                     &rc);
+        if (rc != SQLITE_OK) return failed();
+        if (cols != "3") {
+            *why = "unexpected table layout";
+            return Probe::Foreign;
+        }
+        std::string check = QueryText(ro, "PRAGMA quick_check", &rc);
+        if (rc != SQLITE_OK) return failed();
+        if (check != "ok") {
+            *why = "damaged (" + check + ")";
+            return Probe::Foreign;
+        }
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(ro, "SELECT key, kind, value FROM progress", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return failed();
+        ValueMap rows;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const auto* k = static_cast<const char*>(sqlite3_column_blob(st, 0));
             int n = sqlite3_column_bytes(st, 0);
             std::string key(k ? k : "", k ? static_cast<size_t>(n) : 0);
             Value v;
-            v.kind = sqlite3_column_int(st, 1);
-            if (v.kind == kKindInt) {
-                v.i = static_cast<int>(sqlite3_column_int64(st, 2));
-            } else if (v.kind == kKindFloat) {
-                v.f = static_cast<float>(sqlite3_column_double(st, 2));
-            } else {
-                continue;  // a kind we do not know reads as absent
-            }
-            loaded[std::move(key)] = v;
+            const char* bad = nullptr;
+            if (ReadRow(st, &v, &bad))
+                rows[std::move(key)] = v;
+            else
+                Report(key, bad);
         }
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            *why = sqlite3_errmsg(db);
-            return false;
+        if (rc != SQLITE_DONE) return failed();
+        *loaded = std::move(rows);
+        return Probe::Ours;
+    }
+
+    // ---- writing ------------------------------------------------------------
+
+    enum class WriteOpen { Ok, Busy, Failed, Taken };
+
+    // Makes a new, empty store at the path: built whole in a scratch file and
+    // linked into place. Taken: another game made one there meanwhile.
+    WriteOpen Create(std::string* why) {
+        const std::string scratch = path + ".new-" + std::to_string(::getpid());
+        std::error_code ec;
+        auto removeScratch = [&] {
+            for (const char* suffix : {"", "-journal", "-wal"}) std::filesystem::remove(scratch + suffix, ec);
+        };
+        removeScratch();
+        sqlite3* conn = nullptr;
+        int rc = sqlite3_open_v2(scratch.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        bool ok = false;
+        if (rc != SQLITE_OK) {
+            *why = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+        } else if (sqlite3_db_readonly(conn, "main") == 1) {
+            *why = "the folder is read-only";
+        } else if (Exec(conn,
+                        ("PRAGMA page_size=" + std::to_string(kNewStorePageSize) +
+                         "; BEGIN; PRAGMA application_id=" + std::to_string(kApplicationId) + "; " +
+                         kCreateTable + "; COMMIT")
+                            .c_str(),
+                        why)) {
+            std::string mode = QueryText(conn, "PRAGMA journal_mode=WAL", &rc);
+            ok = rc == SQLITE_OK && mode == "wal";
+            if (!ok) *why = rc == SQLITE_OK ? "cannot switch to WAL (" + mode + ")" : sqlite3_errmsg(conn);
         }
-        values = std::move(loaded);
-        return true;
+        if (sqlite3_close(conn) != SQLITE_OK && ok) {
+            *why = "cannot close the new store";
+            ok = false;
+        }
+        if (!ok) {
+            removeScratch();
+            return WriteOpen::Failed;
+        }
+        // An empty file at the path holds nothing: the new store replaces it.
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size == 0 && !Exists(path + "-wal"))
+            std::filesystem::remove(path, ec);
+        WriteOpen r = WriteOpen::Ok;
+        if (::link(scratch.c_str(), path.c_str()) != 0) {
+            if (errno == EEXIST || Exists(path)) {
+                r = WriteOpen::Taken;
+            } else {
+                // A file system without hard links: a rename does it.
+                std::filesystem::rename(scratch, path, ec);
+                if (ec) {
+                    *why = ec.message();
+                    r = WriteOpen::Failed;
+                }
+            }
+        }
+        removeScratch();
+        return r;
+    }
+
+    // Opens our store for writing and takes its lock for the run.
+    WriteOpen OpenWriter(std::string* why) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            CloseDb();
+            return WriteOpen::Failed;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 0);
+        return PrepareWriter(why);
+    }
+
+    // Makes the open connection `db` the store's writer.
+    WriteOpen PrepareWriter(std::string* why) {
+        int rc = SQLITE_OK;
+        auto failed = [&] {
+            if (why->empty()) *why = sqlite3_errmsg(db);
+            CloseDb();
+            return WriteOpen::Failed;
+        };
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            *why = "the file is read-only";
+            return failed();
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        // Exclusive locking: the lock taken below is kept until the store
+        // closes, and WAL needs no shared-memory file.
+        if (!Exec(db, "PRAGMA query_only=0; PRAGMA locking_mode=EXCLUSIVE", why)) return failed();
+        rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+            CloseDb();
+            return WriteOpen::Busy;
+        }
+        if (rc != SQLITE_OK) return failed();
+        Exec(db, "COMMIT");
+        std::string mode = QueryText(db, "PRAGMA journal_mode=WAL", &rc);
+        if (rc != SQLITE_OK || mode != "wal") {
+            if (rc == SQLITE_OK) *why = "cannot switch to WAL (" + mode + ")";
+            return failed();
+        }
+        const int pageSize = std::atoi(QueryText(db, "PRAGMA page_size", &rc).c_str());
+        if (rc != SQLITE_OK || pageSize <= 0) return failed();
+        if (!Exec(db, "PRAGMA synchronous=NORMAL", why) ||
+            !Exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kWalBytes)).c_str(), why) ||
+            !Exec(db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kWalBytes / pageSize)).c_str(), why))
+            return failed();
+        if (sqlite3_prepare_v2(db,
+                               "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                               -1, &upsert, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "DELETE FROM progress WHERE key = ?1", -1, &remove, nullptr) != SQLITE_OK)
+            return failed();
+        return WriteOpen::Ok;
+    }
+
+    // Makes the store if it is still to be made, then opens it for writing.
+    // Failed leaves the store Waiting; Busy and Taken leave it in memory.
+    WriteOpen StartWriting(std::string* why) {
+        if (!fileExists) {
+            WriteOpen c = Create(why);
+            if (c != WriteOpen::Ok) return c;
+            fileExists = true;
+        }
+        // The connection that examined the file is the writer when it can
+        // be; a retry opens the file afresh.
+        WriteOpen w = db ? PrepareWriter(why) : OpenWriter(why);
+        if (w == WriteOpen::Ok) state = State::Saving;
+        return w;
     }
 
     void MoveAside(const std::string& why) {
@@ -245,6 +558,26 @@ struct ProgressStore::Impl {
                           "); moved it to ", target, " and started a fresh store"));
     }
 
+    void GoBusy() {
+        CloseDb();
+        state = State::Memory;
+        busy = true;
+        dirty.clear();
+        clearAll = false;
+        Log::Error(Str("progress store ", path,
+                       " is in use by another running Wildhood; this run's progress is kept in "
+                       "memory only and will not be saved"));
+    }
+
+    void GoWaiting(const std::string& why) {
+        CloseDb();
+        state = State::Waiting;
+        if (failureLogged) return;
+        failureLogged = true;
+        Log::Error(Str("progress store ", path, " cannot save (", why,
+                       "); the game goes on from memory and saves when the disk takes writes again"));
+    }
+
     void Open() {
         if (opened) return;
         opened = true;
@@ -252,30 +585,52 @@ struct ProgressStore::Impl {
         std::error_code ec;
         std::filesystem::path dir = std::filesystem::path(path).parent_path();
         if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        // A few rounds: a file moved aside, or made by another game while we
+        // looked, is looked at again.
+        for (int round = 0; round < 3; ++round) {
             std::string why;
-            OpenResult r = TryOpen(&why);
-            if (r == OpenResult::Ok) {
-                durable = true;
-                return;
+            ValueMap loaded;
+            Probe p = Examine(&loaded, &why);
+            switch (p) {
+                case Probe::Busy:
+                    GoBusy();
+                    return;
+                case Probe::Unreadable:
+                    unusable = true;
+                    Log::Error(Str("cannot read the progress store ", path, " (", why,
+                                   "); it is left as it is and this run's progress is kept in memory only"));
+                    return;
+                case Probe::Foreign:
+                    MoveAside(why);
+                    if (Exists(path)) {  // MoveAside logged why
+                        unusable = true;
+                        return;
+                    }
+                    continue;
+                case Probe::Ours:
+                    values = std::move(loaded);
+                    fileExists = true;
+                    break;
+                case Probe::New:
+                    fileExists = false;
+                    break;
             }
-            CloseDb();
-            if (r == OpenResult::Busy) {
-                busy = true;
-                Log::Error(Str("progress store ", path,
-                               " is in use by another running Wildhood; this run's progress is kept in "
-                               "memory only and will not be saved"));
-                return;
+            switch (StartWriting(&why)) {
+                case WriteOpen::Ok:
+                    return;
+                case WriteOpen::Busy:
+                    GoBusy();
+                    return;
+                case WriteOpen::Failed:
+                    GoWaiting(why);
+                    return;
+                case WriteOpen::Taken:
+                    continue;
             }
-            if (r == OpenResult::Failed || attempt == 1) {
-                Log::Error(Str("cannot open the progress store ", path, " (", why,
-                               "); this run's progress is kept in memory only"));
-                return;
-            }
-            MoveAside(why);
-            std::error_code e2;
-            if (std::filesystem::exists(path, e2)) return;  // MoveAside logged why
         }
+        unusable = true;
+        Log::Error(
+            Str("progress store ", path, " keeps changing under this game; progress is kept in memory only"));
     }
 
     Value* Find(std::string_view key) {
@@ -297,21 +652,52 @@ struct ProgressStore::Impl {
         MarkDirty(key);
     }
 
+    void Erase(std::string_view key) {
+        auto it = values.find(key);
+        if (it == values.end()) return;
+        values.erase(it);
+        MarkDirty(key);
+    }
+
+    bool Keeping() const { return state == State::Saving || state == State::Waiting; }
+
     // The key goes into the next commit (a store kept in memory has none).
     void MarkDirty(std::string_view key) {
-        if (durable && dirty.find(key) == dirty.end()) dirty.emplace(key);
+        if (Keeping() && dirty.find(key) == dirty.end()) dirty.emplace(key);
     }
 
     bool Commit() {
-        if (!durable || (dirty.empty() && !clearAll)) {
-            if (!durable) {
-                dirty.clear();
-                clearAll = false;
-            }
+        if (!Keeping()) {
+            dirty.clear();
+            clearAll = false;
             return true;
         }
-        bool ok = Exec("BEGIN IMMEDIATE");
-        if (ok && clearAll) ok = Exec("DELETE FROM progress");
+        if (dirty.empty() && !clearAll) return true;
+        std::string err;
+        if (state == State::Waiting) {
+            switch (StartWriting(&err)) {
+                case WriteOpen::Ok:
+                    break;
+                case WriteOpen::Failed:
+                    CloseDb();
+                    return false;
+                case WriteOpen::Busy:
+                    GoBusy();
+                    return true;
+                case WriteOpen::Taken:
+                    state = State::Memory;
+                    busy = true;
+                    dirty.clear();
+                    clearAll = false;
+                    Log::Error(
+                        Str("progress store ", path,
+                            " was made by another running Wildhood meanwhile; this run's progress is kept "
+                            "in memory only"));
+                    return true;
+            }
+        }
+        bool ok = Exec(db, "BEGIN IMMEDIATE", &err);
+        if (ok && clearAll) ok = Exec(db, "DELETE FROM progress", &err);
         for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
             const std::string& key = *it;
             const Value* v = Find(key);
@@ -328,21 +714,29 @@ struct ProgressStore::Impl {
             ok = sqlite3_step(st) == SQLITE_DONE;
             sqlite3_reset(st);
         }
-        std::string err;
-        if (ok) ok = Exec("COMMIT", &err);
+        if (ok) ok = Exec(db, "COMMIT", &err);
         if (!ok) {
             if (err.empty()) err = sqlite3_errmsg(db);
-            Exec("ROLLBACK");
-            if (!commitFailing)
-                Log::Error(Str("progress store ", path, ": commit failed (", err, "); will retry"));
-            commitFailing = true;
+            Exec(db, "ROLLBACK");
+            // The connection goes: the next try opens the file afresh, which
+            // is what a disk that became writable again needs.
+            GoWaiting(err);
             return false;
         }
-        if (commitFailing) Log::Info(Str("progress store ", path, ": commits work again"));
-        commitFailing = false;
+        if (failureLogged) Log::Info(Str("progress store ", path, ": saved again"));
+        failureLogged = false;
         dirty.clear();
         clearAll = false;
         return true;
+    }
+
+    std::string Notice() const {
+        if (busy) return "Progress is not being saved: another running Wildhood is using the save file.";
+        if (unusable) return "Progress is not being saved: the save file cannot be used.";
+        if (state == State::Waiting)
+            return "Progress is not being saved: the disk cannot take it now. It is kept and saved when it "
+                   "can be.";
+        return "";
     }
 };
 
@@ -352,7 +746,9 @@ ProgressStore::ProgressStore(std::string path) : impl_(std::make_unique<Impl>())
 }
 
 ProgressStore::~ProgressStore() {
-    if (impl_->opened) impl_->Commit();
+    if (impl_->opened && !impl_->Commit())
+        Log::Error(Str("progress store ", impl_->path, ": closing with ", pendingCount(),
+                       " changes the disk did not take"));
 }
 
 std::string ProgressStore::DefaultPath() {
@@ -387,6 +783,14 @@ void ProgressStore::SetInt(std::string_view key, int value) {
 }
 
 void ProgressStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        // Not a value a float key can hold (SQLite would store a NaN as NULL
+        // and refuse the commit): the key becomes absent.
+        impl_->Open();
+        impl_->Report(key, "a float that is not finite");
+        impl_->Erase(key);
+        return;
+    }
     Value v;
     v.kind = kKindFloat;
     v.f = value;
@@ -400,17 +804,14 @@ bool ProgressStore::HasKey(std::string_view key) const {
 
 void ProgressStore::DeleteKey(std::string_view key) {
     impl_->Open();
-    auto it = impl_->values.find(key);
-    if (it == impl_->values.end()) return;
-    impl_->values.erase(it);
-    impl_->MarkDirty(key);
+    impl_->Erase(key);
 }
 
 void ProgressStore::DeleteAll() {
     impl_->Open();
     impl_->values.clear();
     impl_->dirty.clear();
-    if (impl_->durable) impl_->clearAll = true;
+    if (impl_->Keeping()) impl_->clearAll = true;
 }
 
 bool ProgressStore::Commit() {
@@ -427,12 +828,16 @@ const std::string& ProgressStore::path() const {
 
 bool ProgressStore::durable() const {
     impl_->Open();
-    return impl_->durable;
+    return impl_->state == State::Saving;
 }
 
 bool ProgressStore::busy() const {
     impl_->Open();
     return impl_->busy;
+}
+
+std::string ProgressStore::saveNotice() const {
+    return impl_->Notice();
 }
 
 }  // namespace wh

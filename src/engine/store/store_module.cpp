@@ -1,10 +1,23 @@
-// Store module: makes the engine's ProgressStore on the configured path and
-// commits it at the end of every frame.
+// Store module: makes the engine's ProgressStore on the configured path,
+// commits it at the end of every frame, and draws the store's notice over the
+// game while progress is not being saved (another game holds the file, or
+// the disk cannot take writes).
 #include "engine/store/store_module.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "common/gui.h"
+
 namespace wh {
+
+namespace {
+
+// While a commit fails, it is tried again once a second, not every frame:
+// each try opens the file afresh.
+constexpr double kRetrySeconds = 1.0;
+
+}  // namespace
 
 WH_ENGINE_MODULE(StoreModule, 500);
 
@@ -21,8 +34,48 @@ void StoreModule::OnEngineStop(Engine&) {
     store_.reset();
 }
 
-void StoreModule::EndFrame(Engine&) {
-    if (store_ && store_->pendingCount() > 0) store_->Commit();
+void StoreModule::EndFrame(Engine& engine) {
+    if (!store_ || store_->pendingCount() == 0) return;
+    const double now = engine.clock().realtime();
+    if (now < nextTry_) return;
+    nextTry_ = store_->Commit() ? 0 : now + kRetrySeconds;
+}
+
+// After every component's OnGUI, so the notice lies over the game's own GUI
+// (the advert card still goes over it).
+void StoreModule::EndGui(Engine&) {
+    if (!store_) return;
+    const std::string notice = store_->saveNotice();
+    if (notice.empty()) return;
+    const int depth = Gui::depth();
+    const Color tint = Gui::color();
+    const GuiMatrix matrix = Gui::matrix();
+    Gui::SetDepth(1 << 19);
+    Gui::SetMatrix(GuiMatrix::Identity());
+
+    const float w = static_cast<float>(Gui::screenWidth()), h = static_cast<float>(Gui::screenHeight());
+    GuiStyle style{std::clamp(static_cast<int>(h / 32), 12, 24),
+                   Color::White(),
+                   TextAnchor::MiddleCenter,
+                   true,
+                   false,
+                   Color::Clear(),
+                   ""};
+    Vec2 size = Gui::CalcSize(notice, style);
+    if (size.x > w * 0.9f && size.x > 0) {
+        style.fontSize = std::max(8, static_cast<int>(style.fontSize * w * 0.9f / size.x));
+        size = Gui::CalcSize(notice, style);
+    }
+    const float pad = style.fontSize * 0.6f;
+    Rect panel{(w - size.x) / 2 - pad, pad, size.x + 2 * pad, size.y + pad};
+    Gui::SetColor({0.55f, 0.1f, 0.08f, 0.85f});
+    Gui::DrawTexture(panel, "rounded");
+    Gui::SetColor(Color::White());
+    Gui::Label(panel, notice, style);
+
+    Gui::SetDepth(depth);
+    Gui::SetColor(tint);
+    Gui::SetMatrix(matrix);
 }
 
 ProgressStore* ProgressStore::Of(Engine& engine) {

@@ -1,5 +1,6 @@
-// The engine module that owns each engine's ProgressStore and commits the
-// keys changed in a frame at the end of that frame (and on close).
+// The engine module that owns each engine's ProgressStore, commits the keys
+// changed in a frame at the end of that frame (and on close), and tells the
+// player on screen while progress is not being saved.
 #pragma once
 
 #include <memory>
@@ -14,10 +15,12 @@ class StoreModule : public EngineModule {
     void OnEngineStart(Engine& engine) override;
     void OnEngineStop(Engine& engine) override;
     void EndFrame(Engine& engine) override;
+    void EndGui(Engine& engine) override;
     ProgressStore* store() const { return store_.get(); }
 
   private:
     std::unique_ptr<ProgressStore> store_;
+    double nextTry_ = 0;  // real time of the next commit try while saving fails
 };
 
 }  // namespace wh
