@@ -147,7 +147,7 @@ public:
 class TerrainCollider : public Collider {
     WH_COMPONENT(TerrainCollider, Collider)
 public:
-    int width = 65;
+    int width = 65;  // samples along x and z, 2..2049 in scene data
     int depth = 65;
     Vec2 size{64, 64};
     std::vector<float> heights;

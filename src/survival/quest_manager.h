@@ -34,6 +34,7 @@ class QuestManager : public Component {
     // One quest of the chain. Only `count` is stored (its per-quest key); the
     // flags live in memory and start each scene at their scene-data values.
     struct Quests {
+        WH_RECORD(Quests)
         bool taked = false;           // the announcement window was closed
         bool completed = false;       // the completion window was closed
         bool completeshowed = false;  // the completion window was opened
@@ -94,13 +95,6 @@ class QuestManager : public Component {
     // One-shot on the object's sound source; loud first sets its volume to 1.
     void PlaySound(const Ref<AudioClip>& clip, bool loud);
     void ShowRewardedAdvert();
-};
-
-template <>
-struct FieldTraits<QuestManager::Quests> {
-    static const char* Name() { return "Quests"; }
-    static bool Read(const Json& j, QuestManager::Quests& v, LoadContext& ctx);
-    static Json Write(const QuestManager::Quests& v);
 };
 
 }  // namespace wh

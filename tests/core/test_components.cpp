@@ -1,3 +1,4 @@
+// The registrations and descriptions of the core tests' components and records.
 #include "core/test_components.h"
 
 namespace wh::test {
@@ -31,6 +32,24 @@ void Linker::Describe(ClassBuilder& d) {
         .Field("pressed", &Linker::pressed)
         .Op("Press", &Linker::Press)
         .Op("AddAmount", &Linker::AddAmount);
+}
+
+WH_REGISTER_RECORD(TestSlot);
+void TestSlot::Describe(Builder& d) {
+    d.Field("item", &TestSlot::item).Field("count", &TestSlot::count).Field("owner", &TestSlot::owner);
+}
+
+WH_REGISTER_RECORD(TestBag);
+void TestBag::Describe(Builder& d) {
+    d.Field("label", &TestBag::label)
+        .Field("weight", &TestBag::weight)
+        .Field("main", &TestBag::main)
+        .Field("slots", &TestBag::slots);
+}
+
+WH_REGISTER_COMPONENT(Keeper);
+void Keeper::Describe(ClassBuilder& d) {
+    d.Field("slot", &Keeper::slot).Field("slots", &Keeper::slots).Field("bag", &Keeper::bag).Field("bags", &Keeper::bags);
 }
 
 WH_REGISTER_COMPONENT(Wanderer);

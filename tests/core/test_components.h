@@ -1,5 +1,6 @@
-// Small components used by the core tests: they record their lifecycle calls
-// and hold references so copies and the loader can be checked.
+// Small components and records used by the core tests: they record their
+// lifecycle calls and hold references (some inside records) so copies and the
+// loader can be checked.
 #pragma once
 
 #include <string>
@@ -65,6 +66,31 @@ public:
     int pressed = 0;
     void Press() { ++pressed; }
     void AddAmount(int n) { pressed += n; }
+};
+
+// Value records alone, in lists and nested, with references inside.
+struct TestSlot {
+    WH_RECORD(TestSlot)
+    std::string item;
+    int count = 0;
+    Ref<SceneObject> owner;
+};
+
+struct TestBag {
+    WH_RECORD(TestBag)
+    std::string label = "bag";
+    float weight = 1.5f;
+    TestSlot main;
+    std::vector<TestSlot> slots;
+};
+
+class Keeper : public Component {
+    WH_COMPONENT(Keeper, Component)
+public:
+    TestSlot slot;
+    std::vector<TestSlot> slots;
+    TestBag bag;
+    std::vector<TestBag> bags;
 };
 
 // Walks randomly: makes a run depend on the seed.

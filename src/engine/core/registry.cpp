@@ -1,5 +1,10 @@
-// The component registry and the field traits of the basic value types.
+// The component and record registries, reading and writing described fields,
+// and the field traits of the basic value types.
 #include "common/registry.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstdio>
 
 #include "common/log.h"
 #include "common/scene.h"
@@ -11,16 +16,91 @@ ComponentRegistry& ComponentRegistry::Get() {
     return r;
 }
 
+RecordRegistry& RecordRegistry::Get() {
+    static RecordRegistry r;
+    return r;
+}
+
+const RecordDesc* RecordRegistry::Find(const std::string& name) const {
+    for (const RecordDesc* d : records_)
+        if (d->name == name) return d;
+    return nullptr;
+}
+
+// ---- described fields ---------------------------------------------------------
+
+const FieldDesc* FindField(const std::vector<FieldDesc>& fields, const std::string& name) {
+    for (auto& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+bool ReadFields(const std::vector<FieldDesc>& fields, const Json& j, void* owner, LoadContext& ctx,
+                const std::string& ownerName,
+                const std::function<bool(const std::string& key, const Json& value)>& special) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object of " + ownerName + " fields, got " + j.type_name());
+        return false;
+    }
+    bool ok = true;
+    for (auto& [key, value] : j.items()) {
+        LoadContext::Part part(ctx, key);
+        if (special && special(key, value)) continue;
+        const FieldDesc* f = FindField(fields, key);
+        if (!f) {
+            ctx.Error("unknown field of " + ownerName);
+            ok = false;
+            continue;
+        }
+        if (!f->Read(value, f->at(owner), ctx)) ok = false;
+    }
+    return ok;
+}
+
+Json WriteFields(const std::vector<FieldDesc>& fields, const void* owner) {
+    Json j = Json::object();
+    for (const FieldDesc& f : fields) j[f.name] = f.write(f.at(const_cast<void*>(owner)));
+    return j;
+}
+
+bool ReadRecord(const RecordDesc& d, const Json& j, void* record, LoadContext& ctx) {
+    return ReadFields(d.fields, j, record, ctx, d.name);
+}
+
+void RemapRecord(const RecordDesc& d, void* record, const RemapTable& t) {
+    if (!d.holdsReferences) return;
+    for (const FieldDesc& f : d.fields)
+        if (f.remap) f.remap(f.at(record), t);
+}
+
+namespace {
+// Whole numbers as such, others with the digits a float needs.
+std::string NumberText(double v) {
+    char buf[64];
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+}  // namespace
+
+namespace detail {
+bool InLimits(double v, const Limits& l, LoadContext& ctx) {
+    if (v >= l.min && v <= l.max) return true;
+    ctx.Error(NumberText(v) + " is outside the limits " + NumberText(l.min) + " to " + NumberText(l.max));
+    return false;
+}
+
+void OutOfRange(const Json& j, const char* what, double lo, double hi, LoadContext& ctx) {
+    ctx.Error(j.dump() + " is out of range for " + what + " (" + NumberText(lo) + " to " + NumberText(hi) + ")");
+}
+}  // namespace detail
+
 bool ClassDesc::IsA(const std::string& n) const {
     for (const ClassDesc* d = this; d; d = d->base)
         if (d->name == n) return true;
     return false;
-}
-
-const FieldDesc* ClassDesc::FindField(const std::string& n) const {
-    for (auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
 }
 
 const OpDesc* ClassDesc::FindOp(const std::string& n) const {
@@ -64,12 +144,26 @@ Json OpArgToJson(const OpArg& a) {
 }
 
 bool OpArgFromJson(const Json& j, OpArg& out) {
-    if (j.is_null()) out = std::monostate{};
-    else if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number()) out = j.get<float>();
-    else if (j.is_string()) out = j.get<std::string>();
-    else return false;
+    if (j.is_null()) {
+        out = std::monostate{};
+    } else if (j.is_boolean()) {
+        out = j.get<bool>();
+    } else if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+        out = static_cast<int>(j.get<uint64_t>());
+    } else if (j.is_number_integer()) {
+        int64_t i = j.get<int64_t>();
+        if (i < INT_MIN || i > INT_MAX) return false;
+        out = static_cast<int>(i);
+    } else if (j.is_number()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+        out = static_cast<float>(d);
+    } else if (j.is_string()) {
+        out = j.get<std::string>();
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -141,7 +235,8 @@ bool FieldTraits<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx)
         return false;
     }
     if (j.contains("arg") && !OpArgFromJson(j["arg"], v.arg)) {
-        ctx.Error("a binding's arg must be a bool, number or string");
+        ctx.Error(j["arg"].is_number() ? "a binding's arg " + j["arg"].dump() + " is out of range for an int or float"
+                                       : std::string("a binding's arg must be a bool, number or string"));
         return false;
     }
     OpArg tmp;
@@ -185,6 +280,17 @@ bool FieldTraits<std::string>::Read(const Json& j, std::string& v, LoadContext& 
     return true;
 }
 
+// A finite number within the float range, or an error naming the value.
+static bool FloatOf(const Json& j, float& out, LoadContext& ctx) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+        detail::OutOfRange(j, "a float", -FLT_MAX, FLT_MAX, ctx);
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
 static bool ReadFloats(const Json& j, float* out, int n, const char* names, LoadContext& ctx, const char* what) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) {
@@ -196,7 +302,7 @@ static bool ReadFloats(const Json& j, float* out, int n, const char* names, Load
                 ctx.Error(Str("expected ", what, " as ", n, " numbers"));
                 return false;
             }
-            out[i] = j[i].get<float>();
+            if (!FloatOf(j[i], out[i], ctx)) return false;
         }
         return true;
     }
@@ -208,7 +314,7 @@ static bool ReadFloats(const Json& j, float* out, int n, const char* names, Load
                     ctx.Error(Str("expected a number for ", what, ".", k));
                     return false;
                 }
-                out[i] = j[k].get<float>();
+                if (!FloatOf(j[k], out[i], ctx)) return false;
             }
         }
         return true;
@@ -284,7 +390,7 @@ bool FieldTraits<Rect>::Read(const Json& j, Rect& v, LoadContext& ctx) {
                     ctx.Error(Str("expected a number for Rect.", keys[i]));
                     return false;
                 }
-                f[i] = j[keys[i]].get<float>();
+                if (!FloatOf(j[keys[i]], f[i], ctx)) return false;
             }
     } else if (!ReadFloats(j, f, 4, "xywh", ctx, "Rect")) {
         return false;

@@ -53,11 +53,11 @@ public:
     void Error(const std::string& message) override {
         std::string where = scope_ ? scope_->file : std::string("?");
         if (!objectPath_.empty()) where += ": " + objectPath_;
-        if (!field_.empty()) where += ": " + field_;
+        if (!fieldPath_.empty()) where += ": " + fieldPath_;
         errors.push_back(where + ": " + message);
     }
     void DeferRef(const std::string& path, std::function<bool(SceneObject*)> bind, const std::string& what) override {
-        scope_->pending.push_back({path, std::move(bind), what, objectPath_, field_});
+        scope_->pending.push_back({path, std::move(bind), what, objectPath_, fieldPath_});
     }
     Engine* engine() override { return &engine_; }
     const std::string& contentDir() override { return engine_.contentDir(); }
@@ -84,7 +84,7 @@ public:
         scope.file = rel;
         scope_ = &scope;
         objectPath_.clear();
-        field_.clear();
+        fieldPath_.clear();
         if (j.is_discarded()) {
             Error("bad JSON");
             return nullptr;
@@ -130,11 +130,11 @@ public:
 
 private:
     struct SaveState {
-        explicit SaveState(Loader& l) : l_(l), scope(l.scope_), obj(l.objectPath_), field(l.field_) {}
+        explicit SaveState(Loader& l) : l_(l), scope(l.scope_), obj(l.objectPath_), field(l.fieldPath_) {}
         ~SaveState() {
             l_.scope_ = scope;
             l_.objectPath_ = obj;
-            l_.field_ = field;
+            l_.fieldPath_ = field;
         }
         Loader& l_;
         FileScope* scope;
@@ -178,12 +178,10 @@ private:
     void BuildObject(const Json& j, SceneObject* o, const std::string& parentPath, bool isCopy = false) {
         objectPath_ = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
         if (!j.is_object()) return;
-        field_.clear();
         for (auto& [k, v] : j.items()) {
             if (!kObjectKeys.count(k)) {
-                field_ = k;
+                Part part(*this, k);
                 Error("unknown object key");
-                field_.clear();
             }
         }
         if (!j.contains("name") && !isCopy && o->name().empty()) Error("an object needs a \"name\"");
@@ -220,10 +218,8 @@ private:
     void ReadTransform(const Json& j, SceneObject* o) {
         auto vec = [&](const char* key, Vec3& out) {
             if (!j.contains(key)) return false;
-            field_ = key;
-            bool ok = FieldTraits<Vec3>::Read(j[key], out, *this);
-            field_.clear();
-            return ok;
+            Part part(*this, key);
+            return FieldTraits<Vec3>::Read(j[key], out, *this);
         };
         Vec3 p = o->localPosition();
         if (vec("position", p)) o->SetLocalPosition(p);
@@ -231,22 +227,21 @@ private:
         Vec3 e;
         if (vec("euler", e)) o->SetLocalRotation(Quat::Euler(e));
         if (j.contains("rotation")) {
-            field_ = "rotation";
+            Part part(*this, "rotation");
             Quat q = o->localRotation();
             if (FieldTraits<Quat>::Read(j["rotation"], q, *this)) o->SetLocalRotation(q);
-            field_.clear();
         }
         Vec3 s = o->localScale();
         if (j.contains("scale") && j["scale"].is_number()) {
-            float f = j["scale"].get<float>();
-            o->SetLocalScale({f, f, f});
+            Part part(*this, "scale");
+            float f = 1;
+            if (FieldTraits<float>::Read(j["scale"], f, *this)) o->SetLocalScale({f, f, f});
         } else if (vec("scale", s)) {
             o->SetLocalScale(s);
         }
     }
 
     void ReadComponent(const Json& j, SceneObject* o, bool mayOverride) {
-        field_.clear();
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
             Error("a component needs a \"type\"");
             return;
@@ -271,22 +266,13 @@ private:
         if (!c) c = o->AddComponentInstance(d->create());
         std::string savedPath = objectPath_;
         objectPath_ += ":" + type;
-        for (auto& [k, v] : j.items()) {
-            if (k == "type") continue;
-            field_ = k;
-            if (k == "enabled") {
-                if (v.is_boolean()) c->SetEnabled(v.get<bool>());
-                else Error("expected true or false");
-                continue;
-            }
-            const FieldDesc* f = d->FindField(k);
-            if (!f) {
-                Error("unknown field of " + type);
-                continue;
-            }
-            f->read(v, f->address(c), *this);
-        }
-        field_.clear();
+        ReadFields(d->fields, j, c, *this, type, [&](const std::string& k, const Json& v) {
+            if (k == "type") return true;
+            if (k != "enabled") return false;
+            if (v.is_boolean()) c->SetEnabled(v.get<bool>());
+            else Error("expected true or false");
+            return true;
+        });
         objectPath_ = savedPath;
     }
 
@@ -302,7 +288,7 @@ private:
     void ResolvePending(FileScope& s) {
         for (auto& p : s.pending) {
             objectPath_ = p.objectPath;
-            field_ = p.field;
+            fieldPath_ = p.field;
             SceneObject* target = ResolvePath(s, p.path);
             if (!target) {
                 Error("broken reference: no object at '" + p.path + "'");
@@ -312,13 +298,13 @@ private:
         }
         s.pending.clear();
         objectPath_.clear();
-        field_.clear();
+        fieldPath_.clear();
     }
 
     Engine& engine_;
     Scene& scene_;
     FileScope* scope_ = nullptr;
-    std::string objectPath_, field_;
+    std::string objectPath_;
     std::set<std::string> loadingTemplates_;
 };
 
@@ -331,7 +317,8 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std
         // Parse again with exceptions for the position of the fault.
         std::string why = "bad JSON";
         try {
-            (void)Json::parse(text);
+            Json again = Json::parse(text);
+            (void)again;
         } catch (const std::exception& e) {
             why = std::string("bad JSON: ") + e.what();
         }

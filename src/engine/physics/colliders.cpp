@@ -30,8 +30,8 @@ void MeshCollider::Describe(ClassBuilder& d) {
         .Field("triangles", &MeshCollider::triangles);
 }
 void TerrainCollider::Describe(ClassBuilder& d) {
-    d.Field("width", &TerrainCollider::width)
-        .Field("depth", &TerrainCollider::depth)
+    d.Field("width", &TerrainCollider::width, Limits{2, 2049})
+        .Field("depth", &TerrainCollider::depth, Limits{2, 2049})
         .Field("size", &TerrainCollider::size)
         .Field("heights", &TerrainCollider::heights)
         .Field("hillsAmplitude", &TerrainCollider::hillsAmplitude)
