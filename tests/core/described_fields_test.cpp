@@ -136,7 +136,7 @@ void CheckRoundTrip(const Subject& s) {
     Json got = s.dump(loaded.get());
     for (const FieldDesc& f : fields)
         EXPECT_TRUE(Close(got[f.name], changed[f.name]))
-            << f.name << " reads into another member: given " << changed[f.name] << ", dumped " << got[f.name];
+            << f.name << " does not read back what it was given: given " << changed[f.name] << ", dumped " << got[f.name];
     std::shared_ptr<void> again = s.make();
     FieldContext ctx3;
     EXPECT_TRUE(ReadFields(fields, got, again.get(), ctx3, s.name)) << ctx3.Joined();
