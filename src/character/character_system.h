@@ -50,7 +50,6 @@ struct AttackAnimation {
     AnimationBlendMode BlendMode = AnimationBlendMode::Blend;
 };
 
-
 class CharacterSystem : public Component {
     WH_COMPONENT(CharacterSystem, Component)
   public:

@@ -17,7 +17,9 @@
 //   };
 //   // in its .cpp:
 //   WH_REGISTER_RECORD(ItemSlot);
-//   void ItemSlot::Describe(Builder& d) { d.Field("item", &ItemSlot::item).Field("count", &ItemSlot::count); }
+//   void ItemSlot::Describe(Builder& d) {
+//       d.Field("item", &ItemSlot::item).Field("count", &ItemSlot::count);
+//   }
 // after which ItemSlot, std::vector<ItemSlot> and records holding an ItemSlot
 // are fields like any other. In scene data a record is an object of its
 // fields; the keys it leaves out keep their values.
@@ -230,16 +232,22 @@ namespace detail {
 template <typename T>
 constexpr const char* ArgTypeName() {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, bool>) return "bool";
-    else if constexpr (std::is_same_v<D, int>) return "int";
-    else if constexpr (std::is_same_v<D, float>) return "float";
-    else return "string";
+    if constexpr (std::is_same_v<D, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<D, int>)
+        return "int";
+    else if constexpr (std::is_same_v<D, float>)
+        return "float";
+    else
+        return "string";
 }
 template <typename T>
 decltype(auto) ArgGet(const OpArg& a) {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, std::string>) return std::get<std::string>(a);
-    else return std::get<D>(a);
+    if constexpr (std::is_same_v<D, std::string>)
+        return std::get<std::string>(a);
+    else
+        return std::get<D>(a);
 }
 
 template <typename T>
@@ -297,7 +305,8 @@ FieldDesc MakeField(const std::string& name) {
     f.read = &ReadField<M>;
     f.write = &WriteField<M>;
     f.copy = &CopyField<M>;
-    if constexpr (requires(M& m, const RemapTable& t) { FieldTraits<M>::Remap(m, t); }) f.remap = &RemapField<M>;
+    if constexpr (requires(M & m, const RemapTable& t) { FieldTraits<M>::Remap(m, t); })
+        f.remap = &RemapField<M>;
     if constexpr (requires { FieldTraits<M>::Desc(); }) {
         f.record = &FieldTraits<M>::Desc;
     } else if constexpr (IsVector<M>::value) {
@@ -310,7 +319,8 @@ FieldDesc MakeField(const std::string& name) {
 template <typename M>
 FieldDesc MakeField(const std::string& name, Limits limits) {
     if constexpr (IsVector<M>::value)
-        static_assert(IsNumber<typename IsVector<M>::Element>(), "limits are for numbers and lists of numbers");
+        static_assert(IsNumber<typename IsVector<M>::Element>(),
+                      "limits are for numbers and lists of numbers");
     else
         static_assert(IsNumber<M>(), "limits are for numbers and lists of numbers");
     FieldDesc f = MakeField<M>(name);
@@ -445,7 +455,9 @@ struct RecordRegistrar {
 };
 
 template <typename T>
-concept DescribedRecord = requires(RecordBuilder<T>& b) { T::Describe(b); };
+concept DescribedRecord = requires(RecordBuilder<T>& b) {
+    T::Describe(b);
+};
 
 // Calls the named operation on every component of `obj` that has it (like an
 // animation event). Returns how many were called.
@@ -634,8 +646,10 @@ struct FieldTraits<Ref<T>> {
         if (path.empty()) return true;
         Ref<T>* slot = &v;
         std::string what;
-        if constexpr (std::is_same_v<T, SceneObject>) what = "object";
-        else what = T::StaticTypeName();
+        if constexpr (std::is_same_v<T, SceneObject>)
+            what = "object";
+        else
+            what = T::StaticTypeName();
         ctx.DeferRef(
             path,
             [slot](SceneObject* o) {
@@ -652,8 +666,10 @@ struct FieldTraits<Ref<T>> {
     static Json Write(const Ref<T>& v) {
         T* p = v.get();
         if (!p) return nullptr;
-        if constexpr (std::is_same_v<T, SceneObject>) return RefPathForDump(p);
-        else return RefPathForDump(p->gameObject()) + ":" + p->typeName();
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return RefPathForDump(p);
+        else
+            return RefPathForDump(p->gameObject()) + ":" + p->typeName();
     }
     static void Remap(Ref<T>& v, const RemapTable& t) { t.Remap(v); }
 };
@@ -680,8 +696,10 @@ struct FieldTraits<std::vector<T>> {
         for (const T& e : v) a.push_back(FieldTraits<T>::Write(e));
         return a;
     }
-    static void Remap(std::vector<T>& v, const RemapTable& t)
-        requires requires(T& e, const RemapTable& table) { FieldTraits<T>::Remap(e, table); }
+    static void Remap(std::vector<T>& v, const RemapTable& t) requires
+        requires(T& e, const RemapTable& table) {
+        FieldTraits<T>::Remap(e, table);
+    }
     {
         for (T& e : v) FieldTraits<T>::Remap(e, t);
     }
@@ -707,18 +725,23 @@ struct FieldTraits<OpBinding> {
 
 }  // namespace wh
 
-#define WH_REGISTER_COMPONENT(Class)                                                   \
-    const ::wh::ClassDesc& Class::desc() const { return ::wh::ClassDescOf<Class>(); } \
+#define WH_REGISTER_COMPONENT(Class)             \
+    const ::wh::ClassDesc& Class::desc() const { \
+        return ::wh::ClassDescOf<Class>();       \
+    }                                            \
     static ::wh::ComponentRegistrar<Class> wh_registrar_##Class
 
 // In the body of a value record: its name and its Describe(Builder&).
-#define WH_RECORD(Record)                                      \
-  public:                                                      \
-    using Builder = ::wh::RecordBuilder<Record>;               \
-    static const char* StaticTypeName() { return #Record; } \
+#define WH_RECORD(Record)                        \
+  public:                                        \
+    using Builder = ::wh::RecordBuilder<Record>; \
+    static const char* StaticTypeName() {        \
+        return #Record;                          \
+    }                                            \
     static void Describe(Builder& d);
 
 // In the record's .cpp (the type may be qualified: QuestManager::Quests).
-#define WH_REGISTER_RECORD(Type) static ::wh::RecordRegistrar<Type> WH_RECORD_JOIN(wh_record_registrar_, __LINE__)
+#define WH_REGISTER_RECORD(Type) \
+    static ::wh::RecordRegistrar<Type> WH_RECORD_JOIN(wh_record_registrar_, __LINE__)
 #define WH_RECORD_JOIN(a, b) WH_RECORD_JOIN2(a, b)
 #define WH_RECORD_JOIN2(a, b) a##b

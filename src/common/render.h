@@ -139,7 +139,7 @@ class Camera : public Component {
     Color backgroundColor{0.53f, 0.72f, 0.9f, 1};
     bool clearWithSky = true;  // clear with the render settings' sky colour
     float depth = 0;
-    std::string targetTexture;  // empty: the screen
+    std::string targetTexture;                    // empty: the screen
     int textureWidth = 256, textureHeight = 256;  // 1..4096 pixels
 
     // The active, enabled camera on the first active object tagged

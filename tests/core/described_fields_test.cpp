@@ -68,7 +68,8 @@ Json ChangedValue(const FieldDesc& f, const Json& v, int salt) {
     if (f.type == "Quat") return Json::array({0, 0.6, 0, 0.8});
     if (f.type == "Vec2" || f.type == "Vec3" || f.type == "Rect" || f.type == "Color") {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(e.get<double>() + 0.125 * (salt + 1) + 0.03125 * static_cast<double>(a.size()));
+        for (auto& e : v)
+            a.push_back(e.get<double>() + 0.125 * (salt + 1) + 0.03125 * static_cast<double>(a.size()));
         return a;
     }
     return v;
@@ -118,7 +119,8 @@ void CheckRoundTrip(const Subject& s) {
     std::shared_ptr<void> probe = s.make();
     std::set<void*> members;
     for (const FieldDesc& f : fields)
-        EXPECT_TRUE(members.insert(f.at(probe.get())).second) << f.name << " shares its member with another field";
+        EXPECT_TRUE(members.insert(f.at(probe.get())).second)
+            << f.name << " shares its member with another field";
 
     // Default, dumped, loaded into a fresh instance, dumped again.
     Json first = s.dump(probe.get());
@@ -136,7 +138,8 @@ void CheckRoundTrip(const Subject& s) {
     Json got = s.dump(loaded.get());
     for (const FieldDesc& f : fields)
         EXPECT_TRUE(Close(got[f.name], changed[f.name]))
-            << f.name << " does not read back what it was given: given " << changed[f.name] << ", dumped " << got[f.name];
+            << f.name << " does not read back what it was given: given " << changed[f.name] << ", dumped "
+            << got[f.name];
     std::shared_ptr<void> again = s.make();
     FieldContext ctx3;
     EXPECT_TRUE(ReadFields(fields, got, again.get(), ctx3, s.name)) << ctx3.Joined();

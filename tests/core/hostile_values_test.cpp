@@ -76,20 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostileValues,
     ::testing::Values(
         // Sizes that allocate.
-        Hostile{"terrain width", WH_AT(0, 0, "width"), "2000000000",
-                "scenes/fixture.json: Ground:TerrainCollider: width: 2000000000 is outside the limits 2 to 2049"},
-        Hostile{"terrain depth", WH_AT(0, 0, "depth"), "2000000000",
-                "scenes/fixture.json: Ground:TerrainCollider: depth: 2000000000 is outside the limits 2 to 2049"},
+        Hostile{
+            "terrain width", WH_AT(0, 0, "width"), "2000000000",
+            "scenes/fixture.json: Ground:TerrainCollider: width: 2000000000 is outside the limits 2 to 2049"},
+        Hostile{
+            "terrain depth", WH_AT(0, 0, "depth"), "2000000000",
+            "scenes/fixture.json: Ground:TerrainCollider: depth: 2000000000 is outside the limits 2 to 2049"},
         Hostile{"terrain width too small", WH_AT(0, 0, "width"), "1",
                 "scenes/fixture.json: Ground:TerrainCollider: width: 1 is outside the limits 2 to 2049"},
         Hostile{"terrain width negative", WH_AT(0, 0, "width"), "-5",
                 "scenes/fixture.json: Ground:TerrainCollider: width: -5 is outside"},
         Hostile{"heightfield resolution", WH_AT(0, 1, "resolution"), "100000",
                 "scenes/fixture.json: Ground:Terrain: resolution: 100000 is outside the limits 2 to 2049"},
-        Hostile{"mesh segments", WH_AT(0, 2, "segments"), "2000000000",
-                "scenes/fixture.json: Ground:MeshRenderer: segments: 2000000000 is outside the limits 3 to 64"},
+        Hostile{
+            "mesh segments", WH_AT(0, 2, "segments"), "2000000000",
+            "scenes/fixture.json: Ground:MeshRenderer: segments: 2000000000 is outside the limits 3 to 64"},
         Hostile{"particle count", WH_AT(1, 0, "maxParticles"), "100000000",
-                "scenes/fixture.json: Sky:ParticleEmitter: maxParticles: 100000000 is outside the limits 0 to 20000"},
+                "scenes/fixture.json: Sky:ParticleEmitter: maxParticles: 100000000 is outside the limits 0 "
+                "to 20000"},
         Hostile{"particle count negative", WH_AT(1, 0, "maxParticles"), "-1",
                 "scenes/fixture.json: Sky:ParticleEmitter: maxParticles: -1 is outside"},
         Hostile{"render texture width", WH_AT(1, 2, "textureWidth"), "65536",

@@ -89,7 +89,6 @@ TEST_F(RecordsTest, LoadAloneInListsAndNestedWithTheirReferences) {
     hub->slots[1].owner = mine;
     SceneObject* hub2 = s.Instantiate(s.FindByPath("Hub"));
     EXPECT_EQ(hub2->GetComponent<Keeper>()->slots[1].owner.get(), mine);
-
 }
 
 TEST_F(RecordsTest, ErrorsNameTheElementAndMember) {
@@ -100,18 +99,21 @@ TEST_F(RecordsTest, ErrorsNameTheElementAndMember) {
     const Case cases[] = {
         {R"("slots": [ { "count": 1 }, { "count": "x" } ])",
          "scenes/t.json: A:Keeper: slots[1].count: expected a number, got string"},
-        {R"("slots": [ { "cout": 1 } ])", "scenes/t.json: A:Keeper: slots[0].cout: unknown field of TestSlot"},
+        {R"("slots": [ { "cout": 1 } ])",
+         "scenes/t.json: A:Keeper: slots[0].cout: unknown field of TestSlot"},
         {R"("bags": [ {}, { "main": { "owner": "/Nowhere" } } ])",
          "scenes/t.json: A:Keeper: bags[1].main.owner: broken reference: no object at '/Nowhere'"},
-        {R"("bag": { "slots": [ {}, {}, { "count": 1.5 } ] })", "scenes/t.json: A:Keeper: bag.slots[2].count: expected a whole number, got 1.5"},
+        {R"("bag": { "slots": [ {}, {}, { "count": 1.5 } ] })",
+         "scenes/t.json: A:Keeper: bag.slots[2].count: expected a whole number, got 1.5"},
         {R"("slot": 7)", "scenes/t.json: A:Keeper: slot: expected an object of TestSlot fields, got number"},
         {R"("slots": { "count": 1 })", "scenes/t.json: A:Keeper: slots: expected a list, got object"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;
-        EXPECT_FALSE(Load(std::string(R"({ "objects": [ { "name": "A", "components": [ { "type": "Keeper", )") +
-                              c.fields + " } ] } ] }",
-                          &errors))
+        EXPECT_FALSE(
+            Load(std::string(R"({ "objects": [ { "name": "A", "components": [ { "type": "Keeper", )") +
+                     c.fields + " } ] } ] }",
+                 &errors))
             << c.fields;
         ASSERT_FALSE(errors.empty()) << c.fields;
         EXPECT_EQ(errors[0], c.expect);

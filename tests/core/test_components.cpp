@@ -9,13 +9,19 @@ std::vector<std::string>& Calls() {
 }
 
 WH_REGISTER_COMPONENT(Recorder);
-void Recorder::Describe(ClassBuilder& d) { d.Field("label", &Recorder::label).Field("updates", &Recorder::updates); }
+void Recorder::Describe(ClassBuilder& d) {
+    d.Field("label", &Recorder::label).Field("updates", &Recorder::updates);
+}
 
 WH_REGISTER_COMPONENT(Base);
-void Base::Describe(ClassBuilder& d) { d.Field("HP", &Base::HP); }
+void Base::Describe(ClassBuilder& d) {
+    d.Field("HP", &Base::HP);
+}
 
 WH_REGISTER_COMPONENT(Derived);
-void Derived::Describe(ClassBuilder& d) { d.Field("speed", &Derived::speed); }
+void Derived::Describe(ClassBuilder& d) {
+    d.Field("speed", &Derived::speed);
+}
 
 WH_REGISTER_COMPONENT(Linker);
 void Linker::Describe(ClassBuilder& d) {
@@ -49,10 +55,15 @@ void TestBag::Describe(Builder& d) {
 
 WH_REGISTER_COMPONENT(Keeper);
 void Keeper::Describe(ClassBuilder& d) {
-    d.Field("slot", &Keeper::slot).Field("slots", &Keeper::slots).Field("bag", &Keeper::bag).Field("bags", &Keeper::bags);
+    d.Field("slot", &Keeper::slot)
+        .Field("slots", &Keeper::slots)
+        .Field("bag", &Keeper::bag)
+        .Field("bags", &Keeper::bags);
 }
 
 WH_REGISTER_COMPONENT(Wanderer);
-void Wanderer::Describe(ClassBuilder& d) { d.Field("speed", &Wanderer::speed).Field("turns", &Wanderer::turns); }
+void Wanderer::Describe(ClassBuilder& d) {
+    d.Field("speed", &Wanderer::speed).Field("turns", &Wanderer::turns);
+}
 
 }  // namespace wh::test

@@ -17,7 +17,7 @@ std::vector<std::string>& Calls();
 
 class Recorder : public Component {
     WH_COMPONENT(Recorder, Component)
-public:
+  public:
     std::string label = "r";
     int updates = 0;
     std::function<void(Recorder&)> onUpdate;  // test hook, not a described field
@@ -39,20 +39,20 @@ public:
 
 class Base : public Component {
     WH_COMPONENT(Base, Component)
-public:
+  public:
     int HP = 10;
 };
 
 class Derived : public Base {
     WH_COMPONENT(Derived, Base)
-public:
+  public:
     float speed = 1.5f;
 };
 
 // References of every kind, for copies and the loader.
 class Linker : public Component {
     WH_COMPONENT(Linker, Component)
-public:
+  public:
     Ref<SceneObject> target;
     Ref<Base> base;
     Ref<SceneObject> prefab;
@@ -86,7 +86,7 @@ struct TestBag {
 
 class Keeper : public Component {
     WH_COMPONENT(Keeper, Component)
-public:
+  public:
     TestSlot slot;
     std::vector<TestSlot> slots;
     TestBag bag;
@@ -96,7 +96,7 @@ public:
 // Walks randomly: makes a run depend on the seed.
 class Wanderer : public Component {
     WH_COMPONENT(Wanderer, Component)
-public:
+  public:
     float speed = 2.0f;
     int turns = 0;
     void Update() override {

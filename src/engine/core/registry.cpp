@@ -93,7 +93,8 @@ bool InLimits(double v, const Limits& l, LoadContext& ctx) {
 }
 
 void OutOfRange(const Json& j, const char* what, double lo, double hi, LoadContext& ctx) {
-    ctx.Error(j.dump() + " is out of range for " + what + " (" + NumberText(lo) + " to " + NumberText(hi) + ")");
+    ctx.Error(j.dump() + " is out of range for " + what + " (" + NumberText(lo) + " to " + NumberText(hi) +
+              ")");
 }
 }  // namespace detail
 
@@ -137,8 +138,10 @@ Json OpArgToJson(const OpArg& a) {
     return std::visit(
         [](auto&& v) -> Json {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-            else return v;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else
+                return v;
         },
         a);
 }
@@ -218,7 +221,8 @@ bool FieldTraits<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx)
             ctx.Error("unknown key '" + k + "' in a binding");
             return false;
         }
-    if (!j.contains("component") || !j["component"].is_string() || !j.contains("op") || !j["op"].is_string()) {
+    if (!j.contains("component") || !j["component"].is_string() || !j.contains("op") ||
+        !j["op"].is_string()) {
         ctx.Error("a binding needs \"component\" and \"op\" strings");
         return false;
     }
@@ -235,8 +239,9 @@ bool FieldTraits<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx)
         return false;
     }
     if (j.contains("arg") && !OpArgFromJson(j["arg"], v.arg)) {
-        ctx.Error(j["arg"].is_number() ? "a binding's arg " + j["arg"].dump() + " is out of range for an int or float"
-                                       : std::string("a binding's arg must be a bool, number or string"));
+        ctx.Error(j["arg"].is_number()
+                      ? "a binding's arg " + j["arg"].dump() + " is out of range for an int or float"
+                      : std::string("a binding's arg must be a bool, number or string"));
         return false;
     }
     OpArg tmp;
@@ -291,7 +296,8 @@ static bool FloatOf(const Json& j, float& out, LoadContext& ctx) {
     return true;
 }
 
-static bool ReadFloats(const Json& j, float* out, int n, const char* names, LoadContext& ctx, const char* what) {
+static bool ReadFloats(const Json& j, float* out, int n, const char* names, LoadContext& ctx,
+                       const char* what) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) {
             ctx.Error(Str("expected ", what, " as ", n, " numbers"));
@@ -329,7 +335,9 @@ bool FieldTraits<Vec2>::Read(const Json& j, Vec2& v, LoadContext& ctx) {
     v = {f[0], f[1]};
     return true;
 }
-Json FieldTraits<Vec2>::Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+Json FieldTraits<Vec2>::Write(const Vec2& v) {
+    return Json::array({v.x, v.y});
+}
 
 bool FieldTraits<Vec3>::Read(const Json& j, Vec3& v, LoadContext& ctx) {
     float f[3] = {v.x, v.y, v.z};
@@ -337,7 +345,9 @@ bool FieldTraits<Vec3>::Read(const Json& j, Vec3& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2]};
     return true;
 }
-Json FieldTraits<Vec3>::Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json FieldTraits<Vec3>::Write(const Vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 bool FieldTraits<Quat>::Read(const Json& j, Quat& v, LoadContext& ctx) {
     // Three numbers are Euler degrees, four are x, y, z, w.
@@ -352,7 +362,9 @@ bool FieldTraits<Quat>::Read(const Json& j, Quat& v, LoadContext& ctx) {
     v = Quat{f[0], f[1], f[2], f[3]}.Normalized();
     return true;
 }
-Json FieldTraits<Quat>::Write(const Quat& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+Json FieldTraits<Quat>::Write(const Quat& v) {
+    return Json::array({v.x, v.y, v.z, v.w});
+}
 
 bool FieldTraits<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
     if (j.is_string()) {
@@ -378,7 +390,9 @@ bool FieldTraits<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Color>::Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json FieldTraits<Color>::Write(const Color& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
 
 bool FieldTraits<Rect>::Read(const Json& j, Rect& v, LoadContext& ctx) {
     float f[4] = {v.x, v.y, v.width, v.height};
@@ -398,7 +412,9 @@ bool FieldTraits<Rect>::Read(const Json& j, Rect& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Rect>::Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+Json FieldTraits<Rect>::Write(const Rect& v) {
+    return Json::array({v.x, v.y, v.width, v.height});
+}
 
 bool ReadRefJson(const Json& j, LoadContext& ctx, std::string& path, std::string& templ) {
     path.clear();
@@ -424,8 +440,9 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::string& path, std::string
 
 std::string RefPathForDump(const SceneObject* o) {
     if (!o) return "";
-    if (o->isTemplate()) return "template:" + const_cast<SceneObject*>(o)->root()->name() +
-                                (o->parent() ? "/" + o->Path().substr(o->Path().find('/') + 1) : "");
+    if (o->isTemplate())
+        return "template:" + const_cast<SceneObject*>(o)->root()->name() +
+               (o->parent() ? "/" + o->Path().substr(o->Path().find('/') + 1) : "");
     return "/" + o->Path();
 }
 

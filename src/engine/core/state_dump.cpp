@@ -53,6 +53,8 @@ Json DumpScene(const Scene& scene) {
     return j;
 }
 
-std::string DumpSceneText(const Scene& scene) { return DumpScene(scene).dump(1) + "\n"; }
+std::string DumpSceneText(const Scene& scene) {
+    return DumpScene(scene).dump(1) + "\n";
+}
 
 }  // namespace wh
