@@ -207,7 +207,8 @@ class Loader final : public LoadContext {
             if (!j["components"].is_array()) {
                 Error("\"components\" must be a list");
             } else {
-                for (auto& c : j["components"]) ReadComponent(c, o, isCopy);
+                std::set<Component*> overridden;
+                for (auto& c : j["components"]) ReadComponent(c, o, isCopy, overridden);
             }
         }
         if (j.contains("children")) {
@@ -249,7 +250,9 @@ class Loader final : public LoadContext {
         }
     }
 
-    void ReadComponent(const Json& j, SceneObject* o, bool mayOverride) {
+    // On a copy an entry sets fields on the component of its type the copy
+    // carries (or adds one); `overridden` holds those this object entry set.
+    void ReadComponent(const Json& j, SceneObject* o, bool mayOverride, std::set<Component*>& overridden) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
             Error("a component needs a \"type\"");
             return;
@@ -271,7 +274,14 @@ class Loader final : public LoadContext {
                     c = existing.get();
                     break;
                 }
+        if (c && overridden.count(c)) {
+            // A second read of its fields would leave the references noted by
+            // the first pointing into lists it has since replaced.
+            Error("component type '" + type + "' is given twice for this copy");
+            return;
+        }
         if (!c) c = o->AddComponentInstance(d->create());
+        if (mayOverride) overridden.insert(c);
         std::string savedPath = objectPath_;
         objectPath_ += ":" + type;
         ReadFields(d->fields, j, c, *this, type, [&](const std::string& k, const Json& v) {
