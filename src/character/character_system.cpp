@@ -51,37 +51,12 @@ std::vector<std::string> SplitCommas(const std::string& s) {
 
 // ---- scene data ------------------------------------------------------------
 
-bool FieldTraits<AttackAnimation>::Read(const Json& j, AttackAnimation& v, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error(std::string("expected an attack {\"AttackName\", \"AttackTime\", ...}, got ") +
-                  j.type_name());
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        bool ok = true;
-        if (k == "Motion")
-            ok = FieldTraits<Ref<AnimationClip>>::Read(it.value(), v.Motion, ctx);
-        else if (k == "AttackName")
-            ok = FieldTraits<std::string>::Read(it.value(), v.AttackName, ctx);
-        else if (k == "AttackTime")
-            ok = FieldTraits<float>::Read(it.value(), v.AttackTime, ctx);
-        else if (k == "BlendMode")
-            ok = FieldTraits<AnimationBlendMode>::Read(it.value(), v.BlendMode, ctx);
-        else {
-            ctx.Error("unknown attack key '" + k + "' (Motion, AttackName, AttackTime, BlendMode)");
-            return false;
-        }
-        if (!ok) return false;
-    }
-    return true;
-}
-
-Json FieldTraits<AttackAnimation>::Write(const AttackAnimation& v) {
-    return Json{{"Motion", FieldTraits<Ref<AnimationClip>>::Write(v.Motion)},
-                {"AttackName", v.AttackName},
-                {"AttackTime", v.AttackTime},
-                {"BlendMode", FieldTraits<AnimationBlendMode>::Write(v.BlendMode)}};
+WH_REGISTER_RECORD(AttackAnimation);
+void AttackAnimation::Describe(Builder& d) {
+    d.Field("Motion", &AttackAnimation::Motion)
+        .Field("AttackName", &AttackAnimation::AttackName)
+        .Field("AttackTime", &AttackAnimation::AttackTime)
+        .Field("BlendMode", &AttackAnimation::BlendMode);
 }
 
 WH_REGISTER_COMPONENT(CharacterSystem);

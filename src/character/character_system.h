@@ -40,20 +40,14 @@ class CharacterMotor;
 class Animator;
 struct ControllerColliderHit;
 
-// One attack clip of an animal.
+// One attack clip of an animal. Scene data: {"Motion": "fox_bite",
+// "AttackName": "fox_bite", "AttackTime": 0.3, "BlendMode": "Blend"}.
 struct AttackAnimation {
+    WH_RECORD(AttackAnimation)
     Ref<AnimationClip> Motion;  // the clip itself, optional; its name addresses its state
     std::string AttackName;     // the clip's state name when Motion is not set
     float AttackTime = 0;       // damage moment: seconds (named clips) or normalized time (state machine)
     AnimationBlendMode BlendMode = AnimationBlendMode::Blend;
-};
-
-// Scene data: {"Motion": "fox_bite", "AttackName": "fox_bite", "AttackTime": 0.3, "BlendMode": "Blend"}.
-template <>
-struct FieldTraits<AttackAnimation> {
-    static const char* Name() { return "AttackAnimation"; }
-    static bool Read(const Json& j, AttackAnimation& v, LoadContext& ctx);
-    static Json Write(const AttackAnimation& v);
 };
 
 class CharacterSystem : public Component {

@@ -46,6 +46,7 @@ struct GuiMatrix {
 
 // How a label or button draws its text.
 struct GuiStyle {
+    WH_RECORD(GuiStyle)
     int fontSize = 14;
     Color textColor = Color::White();
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -57,6 +58,7 @@ struct GuiStyle {
 
 // A skin: the styles of labels, buttons and boxes.
 struct GuiSkin {
+    WH_RECORD(GuiSkin)
     GuiStyle label;
     GuiStyle button{
         16, Color::White(), TextAnchor::MiddleCenter, true, false, {0.1f, 0.1f, 0.12f, 0.75f}, "rounded"};
@@ -72,12 +74,6 @@ struct FieldTraits<GuiSkinRef> {
     static const char* Name() { return "skin"; }
     static bool Read(const Json& j, GuiSkinRef& v, LoadContext& ctx);
     static Json Write(const GuiSkinRef& v);
-};
-template <>
-struct FieldTraits<GuiStyle> {
-    static const char* Name() { return "style"; }
-    static bool Read(const Json& j, GuiStyle& v, LoadContext& ctx);
-    static Json Write(const GuiStyle& v);
 };
 
 enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };

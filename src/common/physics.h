@@ -69,10 +69,10 @@ struct Bounds {
 // scales with the object's lossy scale.
 class Collider : public Component {
     WH_COMPONENT(Collider, Component)
-protected:
+  protected:
     Collider();  // only the concrete colliders below are made
 
-public:
+  public:
     ~Collider() override;
 
     Vec3 center;
@@ -99,20 +99,20 @@ public:
         physicsId_ = id;
     }
 
-private:
+  private:
     physics_detail::ColliderState* state_ = nullptr;
     uint64_t physicsId_ = 0;
 };
 
 class BoxCollider : public Collider {
     WH_COMPONENT(BoxCollider, Collider)
-public:
+  public:
     Vec3 size{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
     WH_COMPONENT(SphereCollider, Collider)
-public:
+  public:
     float radius = 0.5f;
 };
 
@@ -120,7 +120,7 @@ enum class Axis { X, Y, Z };
 
 class CapsuleCollider : public Collider {
     WH_COMPONENT(CapsuleCollider, Collider)
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, including the caps
     Axis direction = Axis::Y;
@@ -131,7 +131,7 @@ public:
 // indices per triangle). On a dynamic Rigidbody it acts as its convex hull.
 class MeshCollider : public Collider {
     WH_COMPONENT(MeshCollider, Collider)
-public:
+  public:
     std::string mesh;
     std::vector<Vec3> vertices;
     std::vector<int> triangles;
@@ -146,8 +146,8 @@ public:
 // The renderer builds its terrain mesh from heightfield() so they match.
 class TerrainCollider : public Collider {
     WH_COMPONENT(TerrainCollider, Collider)
-public:
-    int width = 65;
+  public:
+    int width = 65;  // samples along x and z, 2..2049 in scene data
     int depth = 65;
     Vec2 size{64, 64};
     std::vector<float> heights;
@@ -162,7 +162,7 @@ public:
     // World height of the terrain at world (x, z); the edge height outside it.
     float SampleHeight(Vec3 worldPosition) const;
 
-private:
+  private:
     mutable Heightfield cache_;
     mutable bool cacheValid_ = false;
     mutable uint64_t generation_ = 0;  // bumped whenever the cached grid is rebuilt
@@ -171,7 +171,7 @@ private:
     mutable int keyInts_[3] = {0, 0, 0};
     mutable float keyFloats_[4] = {0, 0, 0, 0};
 
-public:
+  public:
     // Changes whenever heightfield() was rebuilt (the physics world rebuilds
     // its shape then). Editing `heights` in place keeps the same buffer: call
     // SetHeightfield (or change a field) to make the change seen.
@@ -190,12 +190,12 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 class Rigidbody : public Component {
     WH_COMPONENT(Rigidbody, Component)
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
     float mass = 1;
-    float drag = 0;          // linear damping per second
+    float drag = 0;  // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
@@ -240,7 +240,7 @@ public:
     Vec3 storedVelocity_;
     Vec3 storedAngularVelocity_;
 
-private:
+  private:
     physics_detail::BodyState* state_ = nullptr;
 };
 
@@ -252,21 +252,23 @@ inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 inline CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
     return static_cast<CollisionFlags>(static_cast<int>(a) & static_cast<int>(b));
 }
-inline bool HasFlag(CollisionFlags f, CollisionFlags bit) { return (f & bit) != CollisionFlags::None; }
+inline bool HasFlag(CollisionFlags f, CollisionFlags bit) {
+    return (f & bit) != CollisionFlags::None;
+}
 
 // A capsule moved by displacements that slides along colliders (the mover of
 // characters). Its axis is the object's y axis; `center` is local; radius and
 // height are in world units (the object's scale does not change them).
 class CharacterController : public Collider {
     WH_COMPONENT(CharacterController, Collider)
-public:
+  public:
     CharacterController();
 
     float radius = 0.5f;
-    float height = 2.0f;        // end to end, including the caps
-    float stepOffset = 0.3f;    // highest ledge it climbs without jumping
-    float slopeLimit = 45.0f;   // steepest walkable slope, degrees
-    float skinWidth = 0.08f;    // gap kept to what it touches
+    float height = 2.0f;             // end to end, including the caps
+    float stepOffset = 0.3f;         // highest ledge it climbs without jumping
+    float slopeLimit = 45.0f;        // steepest walkable slope, degrees
+    float skinWidth = 0.08f;         // gap kept to what it touches
     float minMoveDistance = 0.001f;  // shorter moves are not made
 
     // Moves by `motion` (world units), sliding along what it meets; returns the
@@ -292,7 +294,7 @@ public:
     }
     float simpleMoveFallSpeed_ = 0;  // SimpleMove's own vertical speed
 
-private:
+  private:
     CollisionFlags flags_ = CollisionFlags::None;
     Vec3 velocity_;
     Vec3 groundNormal_{0, 1, 0};
@@ -306,7 +308,7 @@ struct ControllerColliderHit {
     Rigidbody* rigidbody = nullptr;  // the collider's body, if any
     Vec3 point;
     Vec3 normal;
-    Vec3 moveDirection;  // unit direction of the whole move that hit it
+    Vec3 moveDirection;    // unit direction of the whole move that hit it
     float moveLength = 0;  // length of the whole move
     SceneObject* gameObject() const { return object; }
 };
@@ -326,7 +328,7 @@ struct RaycastHit {
 // Scene-wide queries. Every one takes the scene whose physics world it asks
 // (components pass scene()). Triggers count unless a call says otherwise.
 class Physics {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // The nearest hit of the ray within maxDistance.

@@ -27,23 +27,17 @@
 namespace wh {
 
 // A per-object material instance: changing one renderer's material never
-// changes another's.
+// changes another's. Scene data: {"color": [r,g,b,a], "mainTexture": "grass",
+// "mainTextureOffset": [x,y], "mainTextureScale": [x,y], "unlit": false,
+// "transparent": false}, any of them.
 struct Material {
+    WH_RECORD(Material)
     Color color = Color::White();
     std::string mainTexture;  // empty: untextured (vertex and material colour only)
     Vec2 mainTextureOffset{0, 0};
     Vec2 mainTextureScale{1, 1};
     bool unlit = false;        // ignores lights and fog (sky dome, effects)
     bool transparent = false;  // alpha blended, drawn after the opaque objects
-};
-
-template <>
-struct FieldTraits<Material> {
-    static const char* Name() { return "material"; }
-    // {"color": [r,g,b,a], "mainTexture": "grass", "mainTextureOffset": [x,y],
-    //  "mainTextureScale": [x,y], "unlit": false, "transparent": false}
-    static bool Read(const Json& j, Material& v, LoadContext& ctx);
-    static Json Write(const Material& v);
 };
 
 // Draws a primitive mesh ("box", "sphere", "capsule", "cylinder", "cone",
@@ -57,7 +51,7 @@ class MeshRenderer : public Component {
   public:
     std::string mesh = "box";
     Material material;
-    // Faces of round meshes (sphere, capsule, cylinder, cone) around the axis.
+    // Faces of round meshes (sphere, capsule, cylinder, cone) around the axis (3..64).
     int segments = 8;
 
     // The material instance (Unity-style spelling for game code).
@@ -145,8 +139,8 @@ class Camera : public Component {
     Color backgroundColor{0.53f, 0.72f, 0.9f, 1};
     bool clearWithSky = true;  // clear with the render settings' sky colour
     float depth = 0;
-    std::string targetTexture;  // empty: the screen
-    int textureWidth = 256, textureHeight = 256;
+    std::string targetTexture;                    // empty: the screen
+    int textureWidth = 256, textureHeight = 256;  // 1..4096 pixels
 
     // The active, enabled camera on the first active object tagged
     // "MainCamera", or nullptr.
@@ -211,7 +205,7 @@ class ParticleEmitter : public Component {
     WH_COMPONENT(ParticleEmitter, Component)
   public:
     ParticleKind kind = ParticleKind::Rain;
-    int maxParticles = 1500;
+    int maxParticles = 1500;  // 0..20000
     Vec3 area{40, 20, 40};
     float fallSpeed = 12;  // rain; snow uses a fifth of it and drifts
     float particleSize = 0.05f;

@@ -46,56 +46,21 @@ void QuestManager::Describe(ClassBuilder& d) {
 
 // ---- the quest record in scene data ---------------------------------------
 
-namespace {
-
-template <typename T>
-bool ReadMember(const Json& j, const char* name, T& v, LoadContext& ctx) {
-    auto it = j.find(name);
-    if (it == j.end()) return true;  // keeps the record's default
-    return FieldTraits<T>::Read(*it, v, ctx);
-}
-
-const char* const kQuestFields[] = {"taked",          "completed",    "completeshowed", "takeshowed",
-                                    "countcompleted", "count",        "countlimit",     "XpReward",
-                                    "takeinfo",       "completeinfo", "takeicon",       "completeicon"};
-
-}  // namespace
-
-bool FieldTraits<QuestManager::Quests>::Read(const Json& j, QuestManager::Quests& v, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error(std::string("expected a quest object, got ") + j.type_name());
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (const char* f : kQuestFields) known = known || it.key() == f;
-        if (!known) {
-            ctx.Error("unknown quest field '" + it.key() + "'");
-            return false;
-        }
-    }
-    return ReadMember(j, "taked", v.taked, ctx) && ReadMember(j, "completed", v.completed, ctx) &&
-           ReadMember(j, "completeshowed", v.completeshowed, ctx) &&
-           ReadMember(j, "takeshowed", v.takeshowed, ctx) &&
-           ReadMember(j, "countcompleted", v.countcompleted, ctx) && ReadMember(j, "count", v.count, ctx) &&
-           ReadMember(j, "countlimit", v.countlimit, ctx) && ReadMember(j, "XpReward", v.XpReward, ctx) &&
-           ReadMember(j, "takeinfo", v.takeinfo, ctx) && ReadMember(j, "completeinfo", v.completeinfo, ctx) &&
-           ReadMember(j, "takeicon", v.takeicon, ctx) && ReadMember(j, "completeicon", v.completeicon, ctx);
-}
-
-Json FieldTraits<QuestManager::Quests>::Write(const QuestManager::Quests& v) {
-    return Json{{"taked", v.taked},
-                {"completed", v.completed},
-                {"completeshowed", v.completeshowed},
-                {"takeshowed", v.takeshowed},
-                {"countcompleted", v.countcompleted},
-                {"count", v.count},
-                {"countlimit", v.countlimit},
-                {"XpReward", v.XpReward},
-                {"takeinfo", v.takeinfo},
-                {"completeinfo", v.completeinfo},
-                {"takeicon", v.takeicon},
-                {"completeicon", v.completeicon}};
+WH_REGISTER_RECORD(QuestManager::Quests);
+void QuestManager::Quests::Describe(Builder& d) {
+    using Q = QuestManager::Quests;
+    d.Field("taked", &Q::taked)
+        .Field("completed", &Q::completed)
+        .Field("completeshowed", &Q::completeshowed)
+        .Field("takeshowed", &Q::takeshowed)
+        .Field("countcompleted", &Q::countcompleted)
+        .Field("count", &Q::count)
+        .Field("countlimit", &Q::countlimit)
+        .Field("XpReward", &Q::XpReward)
+        .Field("takeinfo", &Q::takeinfo)
+        .Field("completeinfo", &Q::completeinfo)
+        .Field("takeicon", &Q::takeicon)
+        .Field("completeicon", &Q::completeicon);
 }
 
 // ---- the chain --------------------------------------------------------------

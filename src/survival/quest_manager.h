@@ -37,6 +37,7 @@ class QuestManager : public Component {
     // One quest of the chain. Only `count` is stored (its per-quest key); the
     // flags live in memory and start each scene at their scene-data values.
     struct Quests {
+        WH_RECORD(Quests)
         bool taked = false;           // the announcement window was closed
         bool completed = false;       // the completion window was closed
         bool completeshowed = false;  // the completion window was opened
@@ -106,13 +107,6 @@ class QuestManager : public Component {
     // collecting is over and, at the scene's start, as many of the current
     // quest's as it has counted already.
     void HideCollected(bool sceneStart);
-};
-
-template <>
-struct FieldTraits<QuestManager::Quests> {
-    static const char* Name() { return "Quests"; }
-    static bool Read(const Json& j, QuestManager::Quests& v, LoadContext& ctx);
-    static Json Write(const QuestManager::Quests& v);
 };
 
 }  // namespace wh

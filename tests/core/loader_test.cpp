@@ -10,7 +10,7 @@ namespace wh::test {
 namespace {
 
 class LoaderTest : public ::testing::Test {
-protected:
+  protected:
     LoaderTest() : engine(Config()) {}
     EngineConfig Config() {
         EngineConfig c;
@@ -52,7 +52,8 @@ TEST_F(LoaderTest, ReadsObjectsFieldsReferencesAndTemplates) {
     SceneObject* head = s.FindByPath("Player/Body/Head");
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->GetComponent<Derived>()->HP, 7);
-    EXPECT_EQ(player->GetComponent<Linker>()->target.get(), head) << "a template's references point into its copy";
+    EXPECT_EQ(player->GetComponent<Linker>()->target.get(), head)
+        << "a template's references point into its copy";
 
     auto* hub = s.FindByPath("Hub")->GetComponent<Linker>();
     EXPECT_EQ(hub->target.get(), s.FindByPath("Sun"));
@@ -88,6 +89,7 @@ class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<Bad
 TEST_P(LoaderErrors, NameFileObjectAndFieldAndLoadNothing) {
     content.Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Loop" } ] })");
     content.Write("templates/Numbered.json", R"({ "name": 5 })");
+    content.Write("templates/Hub.json", R"({ "name": "Hub", "components": [ { "type": "Linker" } ] })");
     // A good scene first: a bad one must leave it in place.
     ASSERT_TRUE(Load(R"({ "objects": [ { "name": "Keep" } ] })"));
     Scene* before = engine.scene();
@@ -106,19 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"unknown type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
                 "scenes/t.json: A: unknown component type 'Nope'"},
-        BadCase{"unknown field",
-                R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Base", "hp": 1 } ] } ] } ] })",
-                "scenes/t.json: A/B:Base: hp: unknown field"},
-        BadCase{"wrong type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Base", "HP": "lots" } ] } ] })",
+        BadCase{
+            "unknown field",
+            R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Base", "hp": 1 } ] } ] } ] })",
+            "scenes/t.json: A/B:Base: hp: unknown field"},
+        BadCase{"wrong type",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Base", "HP": "lots" } ] } ] })",
                 "A:Base: HP: expected a number"},
-        BadCase{"fraction for an int", R"({ "objects": [ { "name": "A", "components": [ { "type": "Base", "HP": 1.5 } ] } ] })",
+        BadCase{"fraction for an int",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Base", "HP": 1.5 } ] } ] })",
                 "HP: expected a whole number"},
-        BadCase{"broken reference",
-                R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "target": "/Missing" } ] } ] })",
-                "A:Linker: target: broken reference: no object at '/Missing'"},
-        BadCase{"reference without the component",
-                R"({ "objects": [ { "name": "B" }, { "name": "A", "components": [ { "type": "Linker", "base": "/B" } ] } ] })",
-                "broken reference: '/B' has no Base"},
+        BadCase{
+            "broken reference",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "target": "/Missing" } ] } ] })",
+            "A:Linker: target: broken reference: no object at '/Missing'"},
+        BadCase{
+            "reference without the component",
+            R"({ "objects": [ { "name": "B" }, { "name": "A", "components": [ { "type": "Linker", "base": "/B" } ] } ] })",
+            "broken reference: '/B' has no Base"},
         BadCase{"bad JSON", R"({ "objects": [ { "name": "A", } )", "scenes/t.json: bad JSON"},
         BadCase{"unknown object key", R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
                 "A: positon: unknown object key"},
@@ -126,14 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"template cycle", R"({ "objects": [ { "template": "Loop" } ] })", "includes itself"},
         BadCase{"template name not a string", R"({ "objects": [ { "template": "Numbered" } ] })",
                 "templates/Numbered.json: \"name\" must be a string"},
-        BadCase{"template path escape", R"({ "objects": [ { "template": "../scenes/t" } ] })", "bad template name"},
-        BadCase{"bad binding op",
-                R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "onPress": [ { "target": "/A", "component": "Linker", "op": "Fly" } ] } ] } ] })",
-                "unknown operation 'Linker.Fly'"},
-        BadCase{"binding arg type",
-                R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "onPress": [ { "target": "/A", "component": "Linker", "op": "AddAmount", "arg": "x" } ] } ] } ] })",
-                "takes int"},
-        BadCase{"no objects list", R"({ "name": "X" })", "needs an \"objects\" list"}),
+        BadCase{"template path escape", R"({ "objects": [ { "template": "../scenes/t" } ] })",
+                "bad template name"},
+        BadCase{
+            "bad binding op",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "onPress": [ { "target": "/A", "component": "Linker", "op": "Fly" } ] } ] } ] })",
+            "unknown operation 'Linker.Fly'"},
+        BadCase{
+            "binding arg type",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "onPress": [ { "target": "/A", "component": "Linker", "op": "AddAmount", "arg": "x" } ] } ] } ] })",
+            "takes int"},
+        BadCase{"no objects list", R"({ "name": "X" })", "needs an \"objects\" list"},
+        BadCase{"one component overridden twice in a copy",
+                R"({ "objects": [ { "name": "A" }, { "template": "Hub", "components": [
+                      { "type": "Linker", "list": [ "/A" ] },
+                      { "type": "Linker", "list": [ "/A", "/A", "/A", "/A", "/A", "/A", "/A", "/A" ] } ] } ] })",
+                "Hub: component type 'Linker' is given twice for this copy"}),
     [](const ::testing::TestParamInfo<BadCase>& i) {
         std::string n = i.param.label;
         for (char& c : n)
@@ -144,8 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoaderTest, SceneListLoadsByNumberAndNameAtTheEndOfTheFrame) {
     content.Write("scenes.json", R"({ "scenes": [ { "name": "First", "file": "scenes/a.json" },
                                                   { "name": "Second", "file": "scenes/b.json" } ] })");
-    content.Write("scenes/a.json", R"({ "name": "First", "objects": [ { "name": "A", "components": [ { "type": "Recorder", "label": "a" } ] } ] })");
-    content.Write("scenes/b.json", R"({ "name": "Second", "objects": [ { "name": "B", "components": [ { "type": "Recorder", "label": "b" } ] } ] })");
+    content.Write(
+        "scenes/a.json",
+        R"({ "name": "First", "objects": [ { "name": "A", "components": [ { "type": "Recorder", "label": "a" } ] } ] })");
+    content.Write(
+        "scenes/b.json",
+        R"({ "name": "Second", "objects": [ { "name": "B", "components": [ { "type": "Recorder", "label": "b" } ] } ] })");
     ASSERT_TRUE(engine.LoadSceneList());
     ASSERT_TRUE(engine.LoadSceneNow(0));
     EXPECT_EQ(engine.scene()->name(), "First");
@@ -166,7 +185,8 @@ TEST_F(LoaderTest, SceneListLoadsByNumberAndNameAtTheEndOfTheFrame) {
     EXPECT_FALSE(engine.IsLoadingScene());
     EXPECT_GE(std::find(Calls().begin(), Calls().end(), "a.OnDestroy") - Calls().begin(), 0);
     EXPECT_LT(std::find(Calls().begin(), Calls().end(), "a.OnDestroy"),
-              std::find(Calls().begin(), Calls().end(), "b.Awake")) << "old scene goes before the new one wakes";
+              std::find(Calls().begin(), Calls().end(), "b.Awake"))
+        << "old scene goes before the new one wakes";
     engine.ReloadScene();
     engine.Frame(0.1f);
     EXPECT_EQ(engine.scene()->name(), "Second");

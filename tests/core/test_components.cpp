@@ -1,3 +1,4 @@
+// The registrations and descriptions of the core tests' components and records.
 #include "core/test_components.h"
 
 namespace wh::test {
@@ -8,13 +9,19 @@ std::vector<std::string>& Calls() {
 }
 
 WH_REGISTER_COMPONENT(Recorder);
-void Recorder::Describe(ClassBuilder& d) { d.Field("label", &Recorder::label).Field("updates", &Recorder::updates); }
+void Recorder::Describe(ClassBuilder& d) {
+    d.Field("label", &Recorder::label).Field("updates", &Recorder::updates);
+}
 
 WH_REGISTER_COMPONENT(Base);
-void Base::Describe(ClassBuilder& d) { d.Field("HP", &Base::HP); }
+void Base::Describe(ClassBuilder& d) {
+    d.Field("HP", &Base::HP);
+}
 
 WH_REGISTER_COMPONENT(Derived);
-void Derived::Describe(ClassBuilder& d) { d.Field("speed", &Derived::speed); }
+void Derived::Describe(ClassBuilder& d) {
+    d.Field("speed", &Derived::speed);
+}
 
 WH_REGISTER_COMPONENT(Linker);
 void Linker::Describe(ClassBuilder& d) {
@@ -33,7 +40,30 @@ void Linker::Describe(ClassBuilder& d) {
         .Op("AddAmount", &Linker::AddAmount);
 }
 
+WH_REGISTER_RECORD(TestSlot);
+void TestSlot::Describe(Builder& d) {
+    d.Field("item", &TestSlot::item).Field("count", &TestSlot::count).Field("owner", &TestSlot::owner);
+}
+
+WH_REGISTER_RECORD(TestBag);
+void TestBag::Describe(Builder& d) {
+    d.Field("label", &TestBag::label)
+        .Field("weight", &TestBag::weight)
+        .Field("main", &TestBag::main)
+        .Field("slots", &TestBag::slots);
+}
+
+WH_REGISTER_COMPONENT(Keeper);
+void Keeper::Describe(ClassBuilder& d) {
+    d.Field("slot", &Keeper::slot)
+        .Field("slots", &Keeper::slots)
+        .Field("bag", &Keeper::bag)
+        .Field("bags", &Keeper::bags);
+}
+
 WH_REGISTER_COMPONENT(Wanderer);
-void Wanderer::Describe(ClassBuilder& d) { d.Field("speed", &Wanderer::speed).Field("turns", &Wanderer::turns); }
+void Wanderer::Describe(ClassBuilder& d) {
+    d.Field("speed", &Wanderer::speed).Field("turns", &Wanderer::turns);
+}
 
 }  // namespace wh::test

@@ -1,5 +1,6 @@
-// Small components used by the core tests: they record their lifecycle calls
-// and hold references so copies and the loader can be checked.
+// Small components and records used by the core tests: they record their
+// lifecycle calls and hold references (some inside records) so copies and the
+// loader can be checked.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ std::vector<std::string>& Calls();
 
 class Recorder : public Component {
     WH_COMPONENT(Recorder, Component)
-public:
+  public:
     std::string label = "r";
     int updates = 0;
     std::function<void(Recorder&)> onUpdate;  // test hook, not a described field
@@ -38,20 +39,20 @@ public:
 
 class Base : public Component {
     WH_COMPONENT(Base, Component)
-public:
+  public:
     int HP = 10;
 };
 
 class Derived : public Base {
     WH_COMPONENT(Derived, Base)
-public:
+  public:
     float speed = 1.5f;
 };
 
 // References of every kind, for copies and the loader.
 class Linker : public Component {
     WH_COMPONENT(Linker, Component)
-public:
+  public:
     Ref<SceneObject> target;
     Ref<Base> base;
     Ref<SceneObject> prefab;
@@ -67,10 +68,35 @@ public:
     void AddAmount(int n) { pressed += n; }
 };
 
+// Value records alone, in lists and nested, with references inside.
+struct TestSlot {
+    WH_RECORD(TestSlot)
+    std::string item;
+    int count = 0;
+    Ref<SceneObject> owner;
+};
+
+struct TestBag {
+    WH_RECORD(TestBag)
+    std::string label = "bag";
+    float weight = 1.5f;
+    TestSlot main;
+    std::vector<TestSlot> slots;
+};
+
+class Keeper : public Component {
+    WH_COMPONENT(Keeper, Component)
+  public:
+    TestSlot slot;
+    std::vector<TestSlot> slots;
+    TestBag bag;
+    std::vector<TestBag> bags;
+};
+
 // Walks randomly: makes a run depend on the seed.
 class Wanderer : public Component {
     WH_COMPONENT(Wanderer, Component)
-public:
+  public:
     float speed = 2.0f;
     int turns = 0;
     void Update() override {

@@ -1,5 +1,10 @@
-// The component registry and the field traits of the basic value types.
+// The component and record registries, reading and writing described fields,
+// and the field traits of the basic value types.
 #include "common/registry.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstdio>
 
 #include "common/log.h"
 #include "common/scene.h"
@@ -11,16 +16,92 @@ ComponentRegistry& ComponentRegistry::Get() {
     return r;
 }
 
+RecordRegistry& RecordRegistry::Get() {
+    static RecordRegistry r;
+    return r;
+}
+
+const RecordDesc* RecordRegistry::Find(const std::string& name) const {
+    for (const RecordDesc* d : records_)
+        if (d->name == name) return d;
+    return nullptr;
+}
+
+// ---- described fields ---------------------------------------------------------
+
+const FieldDesc* FindField(const std::vector<FieldDesc>& fields, const std::string& name) {
+    for (auto& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+bool ReadFields(const std::vector<FieldDesc>& fields, const Json& j, void* owner, LoadContext& ctx,
+                const std::string& ownerName,
+                const std::function<bool(const std::string& key, const Json& value)>& special) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object of " + ownerName + " fields, got " + j.type_name());
+        return false;
+    }
+    bool ok = true;
+    for (auto& [key, value] : j.items()) {
+        LoadContext::Part part(ctx, key);
+        if (special && special(key, value)) continue;
+        const FieldDesc* f = FindField(fields, key);
+        if (!f) {
+            ctx.Error("unknown field of " + ownerName);
+            ok = false;
+            continue;
+        }
+        if (!f->Read(value, f->at(owner), ctx)) ok = false;
+    }
+    return ok;
+}
+
+Json WriteFields(const std::vector<FieldDesc>& fields, const void* owner) {
+    Json j = Json::object();
+    for (const FieldDesc& f : fields) j[f.name] = f.write(f.at(const_cast<void*>(owner)));
+    return j;
+}
+
+bool ReadRecord(const RecordDesc& d, const Json& j, void* record, LoadContext& ctx) {
+    return ReadFields(d.fields, j, record, ctx, d.name);
+}
+
+void RemapRecord(const RecordDesc& d, void* record, const RemapTable& t) {
+    if (!d.holdsReferences) return;
+    for (const FieldDesc& f : d.fields)
+        if (f.remap) f.remap(f.at(record), t);
+}
+
+namespace {
+// Whole numbers as such, others with the digits a float needs.
+std::string NumberText(double v) {
+    char buf[64];
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+}  // namespace
+
+namespace detail {
+bool InLimits(double v, const Limits& l, LoadContext& ctx) {
+    if (v >= l.min && v <= l.max) return true;
+    ctx.Error(NumberText(v) + " is outside the limits " + NumberText(l.min) + " to " + NumberText(l.max));
+    return false;
+}
+
+void OutOfRange(const Json& j, const char* what, double lo, double hi, LoadContext& ctx) {
+    ctx.Error(j.dump() + " is out of range for " + what + " (" + NumberText(lo) + " to " + NumberText(hi) +
+              ")");
+}
+}  // namespace detail
+
 bool ClassDesc::IsA(const std::string& n) const {
     for (const ClassDesc* d = this; d; d = d->base)
         if (d->name == n) return true;
     return false;
-}
-
-const FieldDesc* ClassDesc::FindField(const std::string& n) const {
-    for (auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
 }
 
 const OpDesc* ClassDesc::FindOp(const std::string& n) const {
@@ -57,19 +138,35 @@ Json OpArgToJson(const OpArg& a) {
     return std::visit(
         [](auto&& v) -> Json {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-            else return v;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else
+                return v;
         },
         a);
 }
 
 bool OpArgFromJson(const Json& j, OpArg& out) {
-    if (j.is_null()) out = std::monostate{};
-    else if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number()) out = j.get<float>();
-    else if (j.is_string()) out = j.get<std::string>();
-    else return false;
+    if (j.is_null()) {
+        out = std::monostate{};
+    } else if (j.is_boolean()) {
+        out = j.get<bool>();
+    } else if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+        out = static_cast<int>(j.get<uint64_t>());
+    } else if (j.is_number_integer()) {
+        int64_t i = j.get<int64_t>();
+        if (i < INT_MIN || i > INT_MAX) return false;
+        out = static_cast<int>(i);
+    } else if (j.is_number()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+        out = static_cast<float>(d);
+    } else if (j.is_string()) {
+        out = j.get<std::string>();
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -124,7 +221,8 @@ bool FieldTraits<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx)
             ctx.Error("unknown key '" + k + "' in a binding");
             return false;
         }
-    if (!j.contains("component") || !j["component"].is_string() || !j.contains("op") || !j["op"].is_string()) {
+    if (!j.contains("component") || !j["component"].is_string() || !j.contains("op") ||
+        !j["op"].is_string()) {
         ctx.Error("a binding needs \"component\" and \"op\" strings");
         return false;
     }
@@ -141,7 +239,9 @@ bool FieldTraits<OpBinding>::Read(const Json& j, OpBinding& v, LoadContext& ctx)
         return false;
     }
     if (j.contains("arg") && !OpArgFromJson(j["arg"], v.arg)) {
-        ctx.Error("a binding's arg must be a bool, number or string");
+        ctx.Error(j["arg"].is_number()
+                      ? "a binding's arg " + j["arg"].dump() + " is out of range for an int or float"
+                      : std::string("a binding's arg must be a bool, number or string"));
         return false;
     }
     OpArg tmp;
@@ -185,7 +285,19 @@ bool FieldTraits<std::string>::Read(const Json& j, std::string& v, LoadContext& 
     return true;
 }
 
-static bool ReadFloats(const Json& j, float* out, int n, const char* names, LoadContext& ctx, const char* what) {
+// A finite number within the float range, or an error naming the value.
+static bool FloatOf(const Json& j, float& out, LoadContext& ctx) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+        detail::OutOfRange(j, "a float", -FLT_MAX, FLT_MAX, ctx);
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+static bool ReadFloats(const Json& j, float* out, int n, const char* names, LoadContext& ctx,
+                       const char* what) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) {
             ctx.Error(Str("expected ", what, " as ", n, " numbers"));
@@ -196,7 +308,7 @@ static bool ReadFloats(const Json& j, float* out, int n, const char* names, Load
                 ctx.Error(Str("expected ", what, " as ", n, " numbers"));
                 return false;
             }
-            out[i] = j[i].get<float>();
+            if (!FloatOf(j[i], out[i], ctx)) return false;
         }
         return true;
     }
@@ -208,7 +320,7 @@ static bool ReadFloats(const Json& j, float* out, int n, const char* names, Load
                     ctx.Error(Str("expected a number for ", what, ".", k));
                     return false;
                 }
-                out[i] = j[k].get<float>();
+                if (!FloatOf(j[k], out[i], ctx)) return false;
             }
         }
         return true;
@@ -223,7 +335,9 @@ bool FieldTraits<Vec2>::Read(const Json& j, Vec2& v, LoadContext& ctx) {
     v = {f[0], f[1]};
     return true;
 }
-Json FieldTraits<Vec2>::Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+Json FieldTraits<Vec2>::Write(const Vec2& v) {
+    return Json::array({v.x, v.y});
+}
 
 bool FieldTraits<Vec3>::Read(const Json& j, Vec3& v, LoadContext& ctx) {
     float f[3] = {v.x, v.y, v.z};
@@ -231,7 +345,9 @@ bool FieldTraits<Vec3>::Read(const Json& j, Vec3& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2]};
     return true;
 }
-Json FieldTraits<Vec3>::Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json FieldTraits<Vec3>::Write(const Vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 bool FieldTraits<Quat>::Read(const Json& j, Quat& v, LoadContext& ctx) {
     // Three numbers are Euler degrees, four are x, y, z, w.
@@ -246,7 +362,9 @@ bool FieldTraits<Quat>::Read(const Json& j, Quat& v, LoadContext& ctx) {
     v = Quat{f[0], f[1], f[2], f[3]}.Normalized();
     return true;
 }
-Json FieldTraits<Quat>::Write(const Quat& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+Json FieldTraits<Quat>::Write(const Quat& v) {
+    return Json::array({v.x, v.y, v.z, v.w});
+}
 
 bool FieldTraits<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
     if (j.is_string()) {
@@ -272,7 +390,9 @@ bool FieldTraits<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Color>::Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json FieldTraits<Color>::Write(const Color& v) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
 
 bool FieldTraits<Rect>::Read(const Json& j, Rect& v, LoadContext& ctx) {
     float f[4] = {v.x, v.y, v.width, v.height};
@@ -284,7 +404,7 @@ bool FieldTraits<Rect>::Read(const Json& j, Rect& v, LoadContext& ctx) {
                     ctx.Error(Str("expected a number for Rect.", keys[i]));
                     return false;
                 }
-                f[i] = j[keys[i]].get<float>();
+                if (!FloatOf(j[keys[i]], f[i], ctx)) return false;
             }
     } else if (!ReadFloats(j, f, 4, "xywh", ctx, "Rect")) {
         return false;
@@ -292,7 +412,9 @@ bool FieldTraits<Rect>::Read(const Json& j, Rect& v, LoadContext& ctx) {
     v = {f[0], f[1], f[2], f[3]};
     return true;
 }
-Json FieldTraits<Rect>::Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+Json FieldTraits<Rect>::Write(const Rect& v) {
+    return Json::array({v.x, v.y, v.width, v.height});
+}
 
 bool ReadRefJson(const Json& j, LoadContext& ctx, std::string& path, std::string& templ) {
     path.clear();
@@ -318,8 +440,9 @@ bool ReadRefJson(const Json& j, LoadContext& ctx, std::string& path, std::string
 
 std::string RefPathForDump(const SceneObject* o) {
     if (!o) return "";
-    if (o->isTemplate()) return "template:" + const_cast<SceneObject*>(o)->root()->name() +
-                                (o->parent() ? "/" + o->Path().substr(o->Path().find('/') + 1) : "");
+    if (o->isTemplate())
+        return "template:" + const_cast<SceneObject*>(o)->root()->name() +
+               (o->parent() ? "/" + o->Path().substr(o->Path().find('/') + 1) : "");
     return "/" + o->Path();
 }
 

@@ -26,8 +26,8 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",   "tag",   "active",     "position", "euler", "rotation",
-                                           "scale",  "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",     "position", "euler",
+                                           "rotation", "scale", "components", "children", "template"};
 
 class Loader;
 
@@ -45,7 +45,7 @@ struct FileScope {
 };
 
 class Loader final : public LoadContext {
-public:
+  public:
     Loader(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
     std::vector<std::string> errors;
@@ -53,11 +53,12 @@ public:
     void Error(const std::string& message) override {
         std::string where = scope_ ? scope_->file : std::string("?");
         if (!objectPath_.empty()) where += ": " + objectPath_;
-        if (!field_.empty()) where += ": " + field_;
+        if (!fieldPath_.empty()) where += ": " + fieldPath_;
         errors.push_back(where + ": " + message);
     }
-    void DeferRef(const std::string& path, std::function<bool(SceneObject*)> bind, const std::string& what) override {
-        scope_->pending.push_back({path, std::move(bind), what, objectPath_, field_});
+    void DeferRef(const std::string& path, std::function<bool(SceneObject*)> bind,
+                  const std::string& what) override {
+        scope_->pending.push_back({path, std::move(bind), what, objectPath_, fieldPath_});
     }
     Engine* engine() override { return &engine_; }
     const std::string& contentDir() override { return engine_.contentDir(); }
@@ -84,7 +85,7 @@ public:
         scope.file = rel;
         scope_ = &scope;
         objectPath_.clear();
-        field_.clear();
+        fieldPath_.clear();
         if (j.is_discarded()) {
             Error("bad JSON");
             return nullptr;
@@ -100,7 +101,8 @@ public:
             loadingTemplates_.erase(name);
             return nullptr;
         }
-        SceneObject* root = scene_.CreateTemplateRoot(j.contains("name") ? j["name"].get<std::string>() : name);
+        SceneObject* root =
+            scene_.CreateTemplateRoot(j.contains("name") ? j["name"].get<std::string>() : name);
         scope.templateRoot = root;
         BuildObject(j, root, "");
         ResolvePending(scope);
@@ -128,13 +130,13 @@ public:
         ResolvePending(scope);
     }
 
-private:
+  private:
     struct SaveState {
-        explicit SaveState(Loader& l) : l_(l), scope(l.scope_), obj(l.objectPath_), field(l.field_) {}
+        explicit SaveState(Loader& l) : l_(l), scope(l.scope_), obj(l.objectPath_), field(l.fieldPath_) {}
         ~SaveState() {
             l_.scope_ = scope;
             l_.objectPath_ = obj;
-            l_.field_ = field;
+            l_.fieldPath_ = field;
         }
         Loader& l_;
         FileScope* scope;
@@ -169,8 +171,10 @@ private:
             return;
         }
         SceneObject* o = scope_->templateRoot ? scene_.CreateTemplateRoot(name) : scene_.CreateObject(name);
-        if (scope_->templateRoot) o->SetParent(parent ? parent : scope_->templateRoot, false);
-        else if (parent) o->SetParent(parent, false);
+        if (scope_->templateRoot)
+            o->SetParent(parent ? parent : scope_->templateRoot, false);
+        else if (parent)
+            o->SetParent(parent, false);
         BuildObject(j, o, parentPath);
         objectPath_ = parentPath;
     }
@@ -178,30 +182,33 @@ private:
     void BuildObject(const Json& j, SceneObject* o, const std::string& parentPath, bool isCopy = false) {
         objectPath_ = parentPath.empty() ? o->name() : parentPath + "/" + o->name();
         if (!j.is_object()) return;
-        field_.clear();
         for (auto& [k, v] : j.items()) {
             if (!kObjectKeys.count(k)) {
-                field_ = k;
+                Part part(*this, k);
                 Error("unknown object key");
-                field_.clear();
             }
         }
         if (!j.contains("name") && !isCopy && o->name().empty()) Error("an object needs a \"name\"");
         if (j.contains("name") && !j["name"].is_string()) Error("\"name\" must be a string");
         if (j.contains("tag")) {
-            if (j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
-            else Error("\"tag\" must be a string");
+            if (j["tag"].is_string())
+                o->SetTag(j["tag"].get<std::string>());
+            else
+                Error("\"tag\" must be a string");
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) o->SetActive(j["active"].get<bool>());
-            else Error("\"active\" must be true or false");
+            if (j["active"].is_boolean())
+                o->SetActive(j["active"].get<bool>());
+            else
+                Error("\"active\" must be true or false");
         }
         ReadTransform(j, o);
         if (j.contains("components")) {
             if (!j["components"].is_array()) {
                 Error("\"components\" must be a list");
             } else {
-                for (auto& c : j["components"]) ReadComponent(c, o, isCopy);
+                std::set<Component*> overridden;
+                for (auto& c : j["components"]) ReadComponent(c, o, isCopy, overridden);
             }
         }
         if (j.contains("children")) {
@@ -220,10 +227,8 @@ private:
     void ReadTransform(const Json& j, SceneObject* o) {
         auto vec = [&](const char* key, Vec3& out) {
             if (!j.contains(key)) return false;
-            field_ = key;
-            bool ok = FieldTraits<Vec3>::Read(j[key], out, *this);
-            field_.clear();
-            return ok;
+            Part part(*this, key);
+            return FieldTraits<Vec3>::Read(j[key], out, *this);
         };
         Vec3 p = o->localPosition();
         if (vec("position", p)) o->SetLocalPosition(p);
@@ -231,22 +236,23 @@ private:
         Vec3 e;
         if (vec("euler", e)) o->SetLocalRotation(Quat::Euler(e));
         if (j.contains("rotation")) {
-            field_ = "rotation";
+            Part part(*this, "rotation");
             Quat q = o->localRotation();
             if (FieldTraits<Quat>::Read(j["rotation"], q, *this)) o->SetLocalRotation(q);
-            field_.clear();
         }
         Vec3 s = o->localScale();
         if (j.contains("scale") && j["scale"].is_number()) {
-            float f = j["scale"].get<float>();
-            o->SetLocalScale({f, f, f});
+            Part part(*this, "scale");
+            float f = 1;
+            if (FieldTraits<float>::Read(j["scale"], f, *this)) o->SetLocalScale({f, f, f});
         } else if (vec("scale", s)) {
             o->SetLocalScale(s);
         }
     }
 
-    void ReadComponent(const Json& j, SceneObject* o, bool mayOverride) {
-        field_.clear();
+    // On a copy an entry sets fields on the component of its type the copy
+    // carries (or adds one); `overridden` holds those this object entry set.
+    void ReadComponent(const Json& j, SceneObject* o, bool mayOverride, std::set<Component*>& overridden) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
             Error("a component needs a \"type\"");
             return;
@@ -268,25 +274,25 @@ private:
                     c = existing.get();
                     break;
                 }
+        if (c && overridden.count(c)) {
+            // A second read of its fields would leave the references noted by
+            // the first pointing into lists it has since replaced.
+            Error("component type '" + type + "' is given twice for this copy");
+            return;
+        }
         if (!c) c = o->AddComponentInstance(d->create());
+        if (mayOverride) overridden.insert(c);
         std::string savedPath = objectPath_;
         objectPath_ += ":" + type;
-        for (auto& [k, v] : j.items()) {
-            if (k == "type") continue;
-            field_ = k;
-            if (k == "enabled") {
-                if (v.is_boolean()) c->SetEnabled(v.get<bool>());
-                else Error("expected true or false");
-                continue;
-            }
-            const FieldDesc* f = d->FindField(k);
-            if (!f) {
-                Error("unknown field of " + type);
-                continue;
-            }
-            f->read(v, f->address(c), *this);
-        }
-        field_.clear();
+        ReadFields(d->fields, j, c, *this, type, [&](const std::string& k, const Json& v) {
+            if (k == "type") return true;
+            if (k != "enabled") return false;
+            if (v.is_boolean())
+                c->SetEnabled(v.get<bool>());
+            else
+                Error("expected true or false");
+            return true;
+        });
         objectPath_ = savedPath;
     }
 
@@ -302,7 +308,7 @@ private:
     void ResolvePending(FileScope& s) {
         for (auto& p : s.pending) {
             objectPath_ = p.objectPath;
-            field_ = p.field;
+            fieldPath_ = p.field;
             SceneObject* target = ResolvePath(s, p.path);
             if (!target) {
                 Error("broken reference: no object at '" + p.path + "'");
@@ -312,13 +318,13 @@ private:
         }
         s.pending.clear();
         objectPath_.clear();
-        field_.clear();
+        fieldPath_.clear();
     }
 
     Engine& engine_;
     Scene& scene_;
     FileScope* scope_ = nullptr;
-    std::string objectPath_, field_;
+    std::string objectPath_;
     std::set<std::string> loadingTemplates_;
 };
 
@@ -331,15 +337,17 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std
         // Parse again with exceptions for the position of the fault.
         std::string why = "bad JSON";
         try {
-            (void)Json::parse(text);
+            Json again = Json::parse(text);
+            (void)again;
         } catch (const std::exception& e) {
             why = std::string("bad JSON: ") + e.what();
         }
         r.errors.push_back(fileName + ": " + why);
         return r;
     }
-    std::string name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                                    : fileName;
+    std::string name = j.is_object() && j.contains("name") && j["name"].is_string()
+                           ? j["name"].get<std::string>()
+                           : fileName;
     auto scene = std::make_unique<Scene>(&engine, name);
     Loader loader(engine, *scene);
     {

@@ -1,3 +1,4 @@
+// The state dump of a scene (see state_dump.h).
 #include "engine/core/state_dump.h"
 
 #include <map>
@@ -5,6 +6,10 @@
 #include "common/engine.h"
 
 namespace wh {
+
+Json DumpFields(const Component& c) {
+    return WriteFields(c.desc().fields, static_cast<const Component*>(&c));
+}
 
 Json DumpScene(const Scene& scene) {
     Json objects = Json::array();
@@ -34,9 +39,7 @@ Json DumpScene(const Scene& scene) {
             Json jc;
             jc["type"] = c->typeName();
             jc["enabled"] = c->enabled();
-            Json fields = Json::object();
-            for (const FieldDesc& f : c->desc().fields) fields[f.name] = f.write(f.address(c.get()));
-            jc["fields"] = std::move(fields);
+            jc["fields"] = DumpFields(*c);
             comps.push_back(std::move(jc));
         }
         jo["components"] = std::move(comps);
@@ -50,6 +53,8 @@ Json DumpScene(const Scene& scene) {
     return j;
 }
 
-std::string DumpSceneText(const Scene& scene) { return DumpScene(scene).dump(1) + "\n"; }
+std::string DumpSceneText(const Scene& scene) {
+    return DumpScene(scene).dump(1) + "\n";
+}
 
 }  // namespace wh

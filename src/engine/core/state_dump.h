@@ -11,6 +11,8 @@
 namespace wh {
 
 Json DumpScene(const Scene& scene);
+// Every described field of one component, as the dump writes them.
+Json DumpFields(const Component& c);
 std::string DumpSceneText(const Scene& scene);
 
 }  // namespace wh

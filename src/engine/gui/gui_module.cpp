@@ -53,45 +53,20 @@ GuiMatrix GuiMatrix::Inverse() const {
 
 // ---- skins in scene data ---------------------------------------------------------
 
-bool FieldTraits<GuiStyle>::Read(const Json& j, GuiStyle& v, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error(std::string("expected a style object, got ") + j.type_name());
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        bool ok = true;
-        if (k == "fontSize")
-            ok = FieldTraits<int>::Read(*it, v.fontSize, ctx);
-        else if (k == "textColor")
-            ok = FieldTraits<Color>::Read(*it, v.textColor, ctx);
-        else if (k == "alignment")
-            ok = FieldTraits<TextAnchor>::Read(*it, v.alignment, ctx);
-        else if (k == "bold")
-            ok = FieldTraits<bool>::Read(*it, v.bold, ctx);
-        else if (k == "wordWrap")
-            ok = FieldTraits<bool>::Read(*it, v.wordWrap, ctx);
-        else if (k == "background")
-            ok = FieldTraits<Color>::Read(*it, v.background, ctx);
-        else if (k == "backgroundTexture")
-            ok = FieldTraits<std::string>::Read(*it, v.backgroundTexture, ctx);
-        else {
-            ctx.Error("unknown style field '" + k + "'");
-            return false;
-        }
-        if (!ok) return false;
-    }
-    return true;
+WH_REGISTER_RECORD(GuiStyle);
+void GuiStyle::Describe(Builder& d) {
+    d.Field("fontSize", &GuiStyle::fontSize)
+        .Field("textColor", &GuiStyle::textColor)
+        .Field("alignment", &GuiStyle::alignment)
+        .Field("bold", &GuiStyle::bold)
+        .Field("wordWrap", &GuiStyle::wordWrap)
+        .Field("background", &GuiStyle::background)
+        .Field("backgroundTexture", &GuiStyle::backgroundTexture);
 }
 
-Json FieldTraits<GuiStyle>::Write(const GuiStyle& v) {
-    return Json{{"fontSize", v.fontSize},
-                {"textColor", FieldTraits<Color>::Write(v.textColor)},
-                {"alignment", FieldTraits<TextAnchor>::Write(v.alignment)},
-                {"bold", v.bold},
-                {"wordWrap", v.wordWrap},
-                {"background", FieldTraits<Color>::Write(v.background)},
-                {"backgroundTexture", v.backgroundTexture}};
+WH_REGISTER_RECORD(GuiSkin);
+void GuiSkin::Describe(Builder& d) {
+    d.Field("label", &GuiSkin::label).Field("button", &GuiSkin::button).Field("box", &GuiSkin::box);
 }
 
 bool FieldTraits<GuiSkinRef>::Read(const Json& j, GuiSkinRef& v, LoadContext& ctx) {
@@ -99,31 +74,15 @@ bool FieldTraits<GuiSkinRef>::Read(const Json& j, GuiSkinRef& v, LoadContext& ct
         v.reset();
         return true;
     }
-    if (!j.is_object()) {
-        ctx.Error(std::string("expected a skin object or null, got ") + j.type_name());
-        return false;
-    }
     auto s = std::make_shared<GuiSkin>();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        GuiStyle* st = it.key() == "label"    ? &s->label
-                       : it.key() == "button" ? &s->button
-                       : it.key() == "box"    ? &s->box
-                                              : nullptr;
-        if (!st) {
-            ctx.Error("unknown skin style '" + it.key() + "' (label, button, box)");
-            return false;
-        }
-        if (!FieldTraits<GuiStyle>::Read(*it, *st, ctx)) return false;
-    }
+    if (!FieldTraits<GuiSkin>::Read(j, *s, ctx)) return false;
     v = s;
     return true;
 }
 
 Json FieldTraits<GuiSkinRef>::Write(const GuiSkinRef& v) {
     if (!v) return nullptr;
-    return Json{{"label", FieldTraits<GuiStyle>::Write(v->label)},
-                {"button", FieldTraits<GuiStyle>::Write(v->button)},
-                {"box", FieldTraits<GuiStyle>::Write(v->box)}};
+    return FieldTraits<GuiSkin>::Write(*v);
 }
 
 // ---- state and the Gui functions ----------------------------------------------------

@@ -16,9 +16,15 @@ WH_REGISTER_COMPONENT(CapsuleCollider);
 WH_REGISTER_COMPONENT(MeshCollider);
 WH_REGISTER_COMPONENT(TerrainCollider);
 
-void Collider::Describe(ClassBuilder& d) { d.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger); }
-void BoxCollider::Describe(ClassBuilder& d) { d.Field("size", &BoxCollider::size); }
-void SphereCollider::Describe(ClassBuilder& d) { d.Field("radius", &SphereCollider::radius); }
+void Collider::Describe(ClassBuilder& d) {
+    d.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+}
+void BoxCollider::Describe(ClassBuilder& d) {
+    d.Field("size", &BoxCollider::size);
+}
+void SphereCollider::Describe(ClassBuilder& d) {
+    d.Field("radius", &SphereCollider::radius);
+}
 void CapsuleCollider::Describe(ClassBuilder& d) {
     d.Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
@@ -30,8 +36,8 @@ void MeshCollider::Describe(ClassBuilder& d) {
         .Field("triangles", &MeshCollider::triangles);
 }
 void TerrainCollider::Describe(ClassBuilder& d) {
-    d.Field("width", &TerrainCollider::width)
-        .Field("depth", &TerrainCollider::depth)
+    d.Field("width", &TerrainCollider::width, Limits{2, 2049})
+        .Field("depth", &TerrainCollider::depth, Limits{2, 2049})
         .Field("size", &TerrainCollider::size)
         .Field("heights", &TerrainCollider::heights)
         .Field("hillsAmplitude", &TerrainCollider::hillsAmplitude)
@@ -65,7 +71,9 @@ Collider::~Collider() {
         if (auto* w = gameObject()->scene()->FindService<PhysicsWorld>()) w->RemoveCollider(this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(scene()).AddCollider(this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Of(scene()).AddCollider(this);
+}
 
 void Collider::OnDisable() {
     if (auto* w = scene().FindService<PhysicsWorld>()) w->RemoveCollider(this);
@@ -83,7 +91,9 @@ Bounds Collider::bounds() const {
     return {object().TransformPoint(center), Vec3::Zero()};
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return state_ && state_->body ? state_->body->rb : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    return state_ && state_->body ? state_->body->rb : nullptr;
+}
 
 // ---- MeshCollider -----------------------------------------------------------------------
 
@@ -97,8 +107,10 @@ bool MeshCollider::BuildTriangles(std::vector<Vec3>& verts, std::vector<int>& tr
     std::string name = mesh;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     if (name == "cube") {
-        for (int i = 0; i < 8; ++i) verts.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
-        tris = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        for (int i = 0; i < 8; ++i)
+            verts.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+        tris = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
     } else if (name == "plane") {
         verts = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
         tris = {0, 2, 1, 1, 2, 3};
@@ -115,7 +127,8 @@ bool MeshCollider::BuildTriangles(std::vector<Vec3>& verts, std::vector<int>& tr
         for (Vec3 v : verts)
             if (!v.IsFinite()) return fail("a vertex is not finite");
         for (int i : tris)
-            if (i < 0 || i >= static_cast<int>(verts.size())) return fail(Str("triangle index ", i, " is out of range"));
+            if (i < 0 || i >= static_cast<int>(verts.size()))
+                return fail(Str("triangle index ", i, " is out of range"));
     }
     return true;
 }
@@ -132,9 +145,10 @@ void TerrainCollider::SetHeightfield(const Heightfield& hf) {
 }
 
 const Heightfield& TerrainCollider::heightfield() const {
-    bool same = cacheValid_ && keyData_ == heights.data() && keySize_ == heights.size() && keyInts_[0] == width &&
-                keyInts_[1] == depth && keyInts_[2] == seed && keyFloats_[0] == size.x && keyFloats_[1] == size.y &&
-                keyFloats_[2] == hillsAmplitude && keyFloats_[3] == hillsWavelength;
+    bool same = cacheValid_ && keyData_ == heights.data() && keySize_ == heights.size() &&
+                keyInts_[0] == width && keyInts_[1] == depth && keyInts_[2] == seed &&
+                keyFloats_[0] == size.x && keyFloats_[1] == size.y && keyFloats_[2] == hillsAmplitude &&
+                keyFloats_[3] == hillsWavelength;
     if (same) return cache_;
     if (!heights.empty()) {
         cache_.width = width;
@@ -175,7 +189,8 @@ bool Physics::Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistan
     return PhysicsWorld::Of(scene).Raycast(origin, direction, maxDistance, includeTriggers, hit);
 }
 
-bool Physics::Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance, bool includeTriggers) {
+bool Physics::Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance,
+                      bool includeTriggers) {
     return PhysicsWorld::Of(scene).Raycast(ray.origin, ray.direction, maxDistance, includeTriggers, hit);
 }
 
@@ -188,8 +203,14 @@ std::vector<Collider*> Physics::OverlapSphere(Scene& scene, Vec3 center, float r
     return PhysicsWorld::Of(scene).OverlapSphere(center, radius, includeTriggers);
 }
 
-Vec3 Physics::gravity(Scene& scene) { return PhysicsWorld::Of(scene).gravity(); }
-void Physics::SetGravity(Scene& scene, Vec3 g) { PhysicsWorld::Of(scene).SetGravity(g); }
-void Physics::SyncTransforms(Scene& scene) { PhysicsWorld::Of(scene).Sync(); }
+Vec3 Physics::gravity(Scene& scene) {
+    return PhysicsWorld::Of(scene).gravity();
+}
+void Physics::SetGravity(Scene& scene, Vec3 g) {
+    PhysicsWorld::Of(scene).SetGravity(g);
+}
+void Physics::SyncTransforms(Scene& scene) {
+    PhysicsWorld::Of(scene).Sync();
+}
 
 }  // namespace wh

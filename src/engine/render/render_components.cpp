@@ -18,42 +18,14 @@ namespace wh {
 
 // ---- Material ----------------------------------------------------------------
 
-bool FieldTraits<Material>::Read(const Json& j, Material& v, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error(std::string("expected a material object, got ") + j.type_name());
-        return false;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        bool ok = true;
-        if (k == "color")
-            ok = FieldTraits<Color>::Read(*it, v.color, ctx);
-        else if (k == "mainTexture")
-            ok = FieldTraits<std::string>::Read(*it, v.mainTexture, ctx);
-        else if (k == "mainTextureOffset")
-            ok = FieldTraits<Vec2>::Read(*it, v.mainTextureOffset, ctx);
-        else if (k == "mainTextureScale")
-            ok = FieldTraits<Vec2>::Read(*it, v.mainTextureScale, ctx);
-        else if (k == "unlit")
-            ok = FieldTraits<bool>::Read(*it, v.unlit, ctx);
-        else if (k == "transparent")
-            ok = FieldTraits<bool>::Read(*it, v.transparent, ctx);
-        else {
-            ctx.Error("unknown material field '" + k + "'");
-            return false;
-        }
-        if (!ok) return false;
-    }
-    return true;
-}
-
-Json FieldTraits<Material>::Write(const Material& v) {
-    return Json{{"color", FieldTraits<Color>::Write(v.color)},
-                {"mainTexture", v.mainTexture},
-                {"mainTextureOffset", FieldTraits<Vec2>::Write(v.mainTextureOffset)},
-                {"mainTextureScale", FieldTraits<Vec2>::Write(v.mainTextureScale)},
-                {"unlit", v.unlit},
-                {"transparent", v.transparent}};
+WH_REGISTER_RECORD(Material);
+void Material::Describe(Builder& d) {
+    d.Field("color", &Material::color)
+        .Field("mainTexture", &Material::mainTexture)
+        .Field("mainTextureOffset", &Material::mainTextureOffset)
+        .Field("mainTextureScale", &Material::mainTextureScale)
+        .Field("unlit", &Material::unlit)
+        .Field("transparent", &Material::transparent);
 }
 
 // ---- MeshRenderer --------------------------------------------------------------
@@ -62,7 +34,7 @@ WH_REGISTER_COMPONENT(MeshRenderer);
 void MeshRenderer::Describe(ClassBuilder& d) {
     d.Field("mesh", &MeshRenderer::mesh)
         .Field("material", &MeshRenderer::material)
-        .Field("segments", &MeshRenderer::segments);
+        .Field("segments", &MeshRenderer::segments, Limits{3, 64});
 }
 
 // ---- Terrain -------------------------------------------------------------------
@@ -70,7 +42,7 @@ void MeshRenderer::Describe(ClassBuilder& d) {
 WH_REGISTER_COMPONENT(Terrain);
 void Terrain::Describe(ClassBuilder& d) {
     d.Field("size", &Terrain::size)
-        .Field("resolution", &Terrain::resolution)
+        .Field("resolution", &Terrain::resolution, Limits{2, 2049})
         .Field("heightmap", &Terrain::heightmap)
         .Field("seed", &Terrain::seed)
         .Field("waterLevel", &Terrain::waterLevel)
@@ -186,8 +158,8 @@ void Camera::Describe(ClassBuilder& d) {
         .Field("clearWithSky", &Camera::clearWithSky)
         .Field("depth", &Camera::depth)
         .Field("targetTexture", &Camera::targetTexture)
-        .Field("textureWidth", &Camera::textureWidth)
-        .Field("textureHeight", &Camera::textureHeight);
+        .Field("textureWidth", &Camera::textureWidth, Limits{1, 4096})
+        .Field("textureHeight", &Camera::textureHeight, Limits{1, 4096});
 }
 
 Camera* Camera::main(Scene& scene) {
@@ -329,7 +301,7 @@ RenderSettings::Resolved RenderSettings::Resolve(Scene& scene) {
 WH_REGISTER_COMPONENT(ParticleEmitter);
 void ParticleEmitter::Describe(ClassBuilder& d) {
     d.Field("kind", &ParticleEmitter::kind)
-        .Field("maxParticles", &ParticleEmitter::maxParticles)
+        .Field("maxParticles", &ParticleEmitter::maxParticles, Limits{0, 20000})
         .Field("area", &ParticleEmitter::area)
         .Field("fallSpeed", &ParticleEmitter::fallSpeed)
         .Field("particleSize", &ParticleEmitter::particleSize)
