@@ -271,10 +271,17 @@ TEST_F(SurvivalTest, ACollectibleTouchedBeforeTheFirstFrameAddsToTheStoredCount)
     for (const Case c : {Case{0, 2, "water"}, Case{2, 1, "mushroom"}}) {
         store().SetInt(kQuestNumberCounter, c.quest);
         store().SetInt(QuestCountKey(c.quest), c.stored);
+        // The items already counted stand far off (a reload keeps that many
+        // away); the one under the fox is still there.
+        std::string taken;
+        for (int i = 0; i < c.stored; ++i)
+            taken += R"({"name": "Taken)" + std::to_string(i) + R"(", "position": [50, 0, 0], "components": [
+                {"type": "SphereCollider", "isTrigger": true, "radius": 1},
+                {"type": "QuestCollect", "QuestType": ")" + std::string(c.type) + R"("}]},)";
         std::vector<std::string> errors;
         ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [
             {"name": "Fox", "tag": "Player",
-             "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.2}]},
+             "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.2}]},)" + taken + R"(
             {"name": "Drop", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1},
                                             {"type": "QuestCollect", "QuestType": ")" +
                                                  std::string(c.type) + R"(", "isDestroy": true}]},
