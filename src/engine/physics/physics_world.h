@@ -154,14 +154,11 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
 
 class PhysicsWorld : public SceneService {
   public:
-    PhysicsWorld();
+    // Made by Scene::Service, which hands over the scene it belongs to.
+    explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
-    static PhysicsWorld& Of(Scene& s) {
-        PhysicsWorld& w = s.Service<PhysicsWorld>();
-        w.scene_ = &s;
-        return w;
-    }
+    static PhysicsWorld& Of(Scene& s) { return s.Service<PhysicsWorld>(); }
 
     // Registration (from the components' OnEnable / OnDisable / OnDestroy).
     void AddCollider(Collider* c);
@@ -173,7 +170,7 @@ class PhysicsWorld : public SceneService {
     void Sync();
     // Sync once per frame for queries (and after every step).
     void SyncForQuery();
-    void Step(Scene& scene, float dt);
+    void Step(float dt);
     // Stops every callback (the scene is being unloaded).
     void SetUnloading() { unloading_ = true; }
 
@@ -213,7 +210,7 @@ class PhysicsWorld : public SceneService {
     void RebuildBody(BS& b);
     void DestroyBody(BS& b);
     void RehomeObject(SceneObject* o);
-    void UpdateTriggers(Scene& scene);
+    void UpdateTriggers();
     void ExitPairsOf(Collider* c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -242,11 +239,9 @@ class PhysicsWorld : public SceneService {
     void GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp);
     bool unloading_ = false;
     int64_t lastSyncFrame_ = -1;
-    Scene* scene_ = nullptr;
+    Scene& scene_;
 
   public:
-    void SetScene(Scene* s) { scene_ = s; }
-    Scene* scene() const { return scene_; }
     CS* StateOf(const Collider* c) {
         auto it = colliders_.find(const_cast<Collider*>(c));
         return it == colliders_.end() ? nullptr : it->second.get();

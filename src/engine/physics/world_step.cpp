@@ -88,15 +88,13 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::SyncForQuery() {
-    Engine* e = scene_ ? &scene_->engine() : Engine::Current();
-    int64_t frame = e ? e->clock().frameCount() : 0;
+    int64_t frame = scene_.engine().clock().frameCount();
     if (frame == lastSyncFrame_) return;
     lastSyncFrame_ = frame;
     Sync();
 }
 
-void PhysicsWorld::Step(Scene& scene, float dt) {
-    scene_ = &scene;
+void PhysicsWorld::Step(float dt) {
     Sync();
     if (!bodies_.empty()) {
         world_->stepSimulation(dt, 0, dt);
@@ -135,8 +133,8 @@ void PhysicsWorld::Step(Scene& scene, float dt) {
                 world_->updateSingleAabb(tr->object_.get());
             }
     }
-    lastSyncFrame_ = scene.engine().clock().frameCount();
-    if (!unloading_) UpdateTriggers(scene);
+    lastSyncFrame_ = scene_.engine().clock().frameCount();
+    if (!unloading_) UpdateTriggers();
 }
 
 void PhysicsWorld::PlaceController(CS& s, Vec3 capsuleCenter) {

@@ -24,7 +24,7 @@ btScalar TouchCollector::addSingleResult(btManifoldPoint& cp, const btCollisionO
 
 }  // namespace physics_detail
 
-void PhysicsWorld::UpdateTriggers(Scene&) {
+void PhysicsWorld::UpdateTriggers() {
     std::vector<Pair> next;
     for (CS* t : triggers_) {
         if (!t->object_ || !t->collider->isActiveAndEnabled()) continue;
