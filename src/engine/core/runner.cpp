@@ -1,3 +1,5 @@
+// The headless runner and what it reads: the command line, the input script
+// it feeds frame by frame, and the run itself with its closing dump.
 #include "engine/core/runner.h"
 
 #include <algorithm>
@@ -125,12 +127,18 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
 }
 
 static bool ParsePhase(const std::string& s, TouchPhase& p) {
-    if (s == "began") p = TouchPhase::Began;
-    else if (s == "moved") p = TouchPhase::Moved;
-    else if (s == "stationary") p = TouchPhase::Stationary;
-    else if (s == "ended") p = TouchPhase::Ended;
-    else if (s == "cancelled" || s == "canceled") p = TouchPhase::Canceled;
-    else return false;
+    if (s == "began")
+        p = TouchPhase::Began;
+    else if (s == "moved")
+        p = TouchPhase::Moved;
+    else if (s == "stationary")
+        p = TouchPhase::Stationary;
+    else if (s == "ended")
+        p = TouchPhase::Ended;
+    else if (s == "cancelled" || s == "canceled")
+        p = TouchPhase::Canceled;
+    else
+        return false;
     return true;
 }
 
@@ -176,7 +184,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
     };
     for (const Json& e : j["events"]) {
         std::string where = "event " + std::to_string(n++);
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 1) {
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() ||
+            e["frame"].get<int64_t>() < 1) {
             error = where + ": needs \"frame\" (1 or more)";
             return false;
         }
@@ -185,7 +194,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         if (e.contains("touch")) {
             const Json& t = e["touch"];
             ev.kind = Event::TouchEv;
-            if (!t.is_object() || !t.contains("x") || !t.contains("y") || !t["x"].is_number() || !t["y"].is_number()) {
+            if (!t.is_object() || !t.contains("x") || !t.contains("y") || !t["x"].is_number() ||
+                !t["y"].is_number()) {
                 error = where + ": a touch needs x and y";
                 return false;
             }
@@ -210,7 +220,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         } else if (e.contains("gamepad") && e["gamepad"].is_object()) {
             ev.kind = Event::Gamepad;
             const Json& g = e["gamepad"];
-            if ((g.contains("left") && !vec2(g["left"], ev.pos)) || (g.contains("right") && !vec2(g["right"], ev.pos2))) {
+            if ((g.contains("left") && !vec2(g["left"], ev.pos)) ||
+                (g.contains("right") && !vec2(g["right"], ev.pos2))) {
                 error = where + ": gamepad sticks are [x, y]";
                 return false;
             }
@@ -230,7 +241,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         last_ = std::max(last_, ev.frame);
         events_.push_back(std::move(ev));
     }
-    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return true;
 }
 
@@ -239,12 +251,24 @@ void InputScript::Feed(int64_t frame, InputState& in) const {
                                [](const Event& e, int64_t f) { return e.frame < f; });
     for (; it != events_.end() && it->frame == frame; ++it) {
         switch (it->kind) {
-            case Event::TouchEv: in.TouchEvent(it->id, it->pos, it->phase); break;
-            case Event::KeyDown: in.KeyEvent(it->text, true); break;
-            case Event::KeyUp: in.KeyEvent(it->text, false); break;
-            case Event::Press: in.QueueButton(it->text, true); break;
-            case Event::Release: in.QueueButton(it->text, false); break;
-            case Event::Gamepad: in.SetGamepad(it->pos, it->pos2); break;
+            case Event::TouchEv:
+                in.TouchEvent(it->id, it->pos, it->phase);
+                break;
+            case Event::KeyDown:
+                in.KeyEvent(it->text, true);
+                break;
+            case Event::KeyUp:
+                in.KeyEvent(it->text, false);
+                break;
+            case Event::Press:
+                in.QueueButton(it->text, true);
+                break;
+            case Event::Release:
+                in.QueueButton(it->text, false);
+                break;
+            case Event::Gamepad:
+                in.SetGamepad(it->pos, it->pos2);
+                break;
             case Event::Mouse:
                 in.MouseMove(it->pos);
                 if (it->id >= 0) in.MouseButton(it->id, it->down);
@@ -276,15 +300,17 @@ int RunHeadless(const RunOptions& o) {
         std::fprintf(stderr, "wildhood: %s\n", err.c_str());
         return 1;
     }
-    const SceneEntry* entry = o.scene.empty() ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
-                                              : engine.FindScene(o.scene);
+    const SceneEntry* entry = o.scene.empty()
+                                  ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
+                                  : engine.FindScene(o.scene);
     if (!entry) {
         std::fprintf(stderr, "wildhood: no scene '%s' in the scene list\n", o.scene.c_str());
         return 1;
     }
     std::vector<std::string> errors;
     if (!engine.LoadSceneNow(entry->number, &errors)) {
-        std::fprintf(stderr, "wildhood: scene '%s' did not load (%zu errors)\n", entry->name.c_str(), errors.size());
+        std::fprintf(stderr, "wildhood: scene '%s' did not load (%zu errors)\n", entry->name.c_str(),
+                     errors.size());
         return 1;
     }
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {

@@ -26,8 +26,8 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",   "tag",   "active",     "position", "euler", "rotation",
-                                           "scale",  "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",     "position", "euler",
+                                           "rotation", "scale", "components", "children", "template"};
 
 class Loader;
 
@@ -45,7 +45,7 @@ struct FileScope {
 };
 
 class Loader final : public LoadContext {
-public:
+  public:
     Loader(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
     std::vector<std::string> errors;
@@ -56,7 +56,8 @@ public:
         if (!field_.empty()) where += ": " + field_;
         errors.push_back(where + ": " + message);
     }
-    void DeferRef(const std::string& path, std::function<bool(SceneObject*)> bind, const std::string& what) override {
+    void DeferRef(const std::string& path, std::function<bool(SceneObject*)> bind,
+                  const std::string& what) override {
         scope_->pending.push_back({path, std::move(bind), what, objectPath_, field_});
     }
     Engine* engine() override { return &engine_; }
@@ -100,7 +101,8 @@ public:
             loadingTemplates_.erase(name);
             return nullptr;
         }
-        SceneObject* root = scene_.CreateTemplateRoot(j.contains("name") ? j["name"].get<std::string>() : name);
+        SceneObject* root =
+            scene_.CreateTemplateRoot(j.contains("name") ? j["name"].get<std::string>() : name);
         scope.templateRoot = root;
         BuildObject(j, root, "");
         ResolvePending(scope);
@@ -128,7 +130,7 @@ public:
         ResolvePending(scope);
     }
 
-private:
+  private:
     struct SaveState {
         explicit SaveState(Loader& l) : l_(l), scope(l.scope_), obj(l.objectPath_), field(l.field_) {}
         ~SaveState() {
@@ -169,8 +171,10 @@ private:
             return;
         }
         SceneObject* o = scope_->templateRoot ? scene_.CreateTemplateRoot(name) : scene_.CreateObject(name);
-        if (scope_->templateRoot) o->SetParent(parent ? parent : scope_->templateRoot, false);
-        else if (parent) o->SetParent(parent, false);
+        if (scope_->templateRoot)
+            o->SetParent(parent ? parent : scope_->templateRoot, false);
+        else if (parent)
+            o->SetParent(parent, false);
         BuildObject(j, o, parentPath);
         objectPath_ = parentPath;
     }
@@ -189,12 +193,16 @@ private:
         if (!j.contains("name") && !isCopy && o->name().empty()) Error("an object needs a \"name\"");
         if (j.contains("name") && !j["name"].is_string()) Error("\"name\" must be a string");
         if (j.contains("tag")) {
-            if (j["tag"].is_string()) o->SetTag(j["tag"].get<std::string>());
-            else Error("\"tag\" must be a string");
+            if (j["tag"].is_string())
+                o->SetTag(j["tag"].get<std::string>());
+            else
+                Error("\"tag\" must be a string");
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) o->SetActive(j["active"].get<bool>());
-            else Error("\"active\" must be true or false");
+            if (j["active"].is_boolean())
+                o->SetActive(j["active"].get<bool>());
+            else
+                Error("\"active\" must be true or false");
         }
         ReadTransform(j, o);
         if (j.contains("components")) {
@@ -275,8 +283,10 @@ private:
             if (k == "type") continue;
             field_ = k;
             if (k == "enabled") {
-                if (v.is_boolean()) c->SetEnabled(v.get<bool>());
-                else Error("expected true or false");
+                if (v.is_boolean())
+                    c->SetEnabled(v.get<bool>());
+                else
+                    Error("expected true or false");
                 continue;
             }
             const FieldDesc* f = d->FindField(k);
@@ -331,15 +341,16 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std
         // Parse again with exceptions for the position of the fault.
         std::string why = "bad JSON";
         try {
-            (void)Json::parse(text);
+            [[maybe_unused]] Json thrown = Json::parse(text);
         } catch (const std::exception& e) {
             why = std::string("bad JSON: ") + e.what();
         }
         r.errors.push_back(fileName + ": " + why);
         return r;
     }
-    std::string name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                                    : fileName;
+    std::string name = j.is_object() && j.contains("name") && j["name"].is_string()
+                           ? j["name"].get<std::string>()
+                           : fileName;
     auto scene = std::make_unique<Scene>(&engine, name);
     Loader loader(engine, *scene);
     {

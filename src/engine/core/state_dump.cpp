@@ -1,3 +1,5 @@
+// The state dump: every object in scene order with its path, activity and
+// transform, and every described field of its components, as JSON.
 #include "engine/core/state_dump.h"
 
 #include <map>
@@ -50,6 +52,8 @@ Json DumpScene(const Scene& scene) {
     return j;
 }
 
-std::string DumpSceneText(const Scene& scene) { return DumpScene(scene).dump(1) + "\n"; }
+std::string DumpSceneText(const Scene& scene) {
+    return DumpScene(scene).dump(1) + "\n";
+}
 
 }  // namespace wh
