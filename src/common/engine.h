@@ -1,6 +1,6 @@
 // The engine: one per run. Owns the clock, the input state, the scene list,
 // the current scene and the engine modules (physics, animation, audio, store,
-// rendering, UI, GUI) and runs the frame loop (engine/core/frame_loop.cpp).
+// rendering, UI, GUI) and runs the frame loop (engine/core/engine.cpp).
 //
 // Tests build scenes in code:
 //   Engine engine;                              // headless

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@ namespace wh {
 
 // Per-scene state of an engine service (physics world, navmesh, ...), made on
 // first use with Scene::Service<T>() and destroyed after the scene's objects.
+// A service whose constructor takes a Scene& is made with its scene.
 class SceneService {
 public:
     virtual ~SceneService() = default;
@@ -206,7 +208,13 @@ S& Scene::Service() {
     auto key = std::type_index(typeid(S));
     auto it = services_.find(key);
     if (it == services_.end()) {
-        it = services_.emplace(key, std::make_unique<S>()).first;
+        std::unique_ptr<SceneService> made;
+        if constexpr (std::is_constructible_v<S, Scene&>) {
+            made = std::make_unique<S>(*this);
+        } else {
+            made = std::make_unique<S>();
+        }
+        it = services_.emplace(key, std::move(made)).first;
         serviceOrder_.push_back(key);
     }
     return static_cast<S&>(*it->second);

@@ -1,3 +1,5 @@
+// The headless runner and what it reads: the command line, the input script
+// it feeds frame by frame, and the run itself with its closing dump.
 #include "engine/core/runner.h"
 
 #include <algorithm>
@@ -137,7 +139,8 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             return std::nullopt;
         }
         if (!o.screenshotPath.empty()) {
-            error = "--screenshot needs a window; leave out --headless (without a display it draws off-screen)";
+            error =
+                "--screenshot needs a window; leave out --headless (without a display it draws off-screen)";
             return std::nullopt;
         }
     }

@@ -11,62 +11,6 @@
 
 namespace wh {
 
-// ---- lifecycle rules -----------------------------------------------------------
-
-void SceneRuntime::Wake(Component* c) {
-    Ref<Component> alive(c);
-    SceneObject* o = c->object_;
-    if (!c->awoken_) {
-        c->awoken_ = true;
-        o->scene_->pendingStart_.push_back(c);
-        c->Awake();
-        if (!alive || !o->activeInHierarchy_) return;
-    }
-    if (c->enabled_ && !c->onEnabledCalled_ && !c->destroyRequested_) {
-        c->onEnabledCalled_ = true;
-        c->OnEnable();
-    }
-}
-
-void SceneRuntime::Disable(Component* c) {
-    if (!c->onEnabledCalled_) return;
-    c->onEnabledCalled_ = false;
-    c->OnDisable();
-}
-
-void SceneRuntime::ComponentAdded(Component* c) {
-    SceneObject* o = c->object_;
-    if (Suspended(o) || !o->activeInHierarchy_) return;
-    Wake(c);
-}
-
-void SceneRuntime::ActivityChanged(SceneObject* o) {
-    if (Suspended(o)) return;
-    Ref<SceneObject> alive(o);
-    for (size_t i = 0; i < o->components_.size() && alive; ++i) {
-        Component* c = o->components_[i].get();
-        if (o->activeInHierarchy_) {
-            Wake(c);
-        } else {
-            Disable(c);
-            o->scene_->StopRoutines(c);
-        }
-        if (o->activeInHierarchy_ != alive->activeInHierarchy_) break;
-    }
-}
-
-void SceneRuntime::EnabledChanged(Component* c) {
-    SceneObject* o = c->object_;
-    if (!o || Suspended(o) || !o->activeInHierarchy_) return;
-    if (c->enabled_) {
-        Wake(c);
-    } else {
-        Disable(c);
-    }
-}
-
-// ---- Scene ----------------------------------------------------------------------
-
 Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
 Scene::~Scene() {
@@ -103,7 +47,9 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
     return NewObject(name, parent, false);
 }
 
-SceneObject* Scene::CreateTemplateRoot(const std::string& name) { return NewObject(name, nullptr, true); }
+SceneObject* Scene::CreateTemplateRoot(const std::string& name) {
+    return NewObject(name, nullptr, true);
+}
 
 SceneObject* Scene::AdoptTemplate(const std::string& name, SceneObject* root) {
     templateByName_[name] = root;
@@ -143,7 +89,8 @@ SceneObject* Scene::Instantiate(const SceneObject* original, SceneObject* parent
     return Copy(original, parent, nullptr, nullptr);
 }
 
-SceneObject* Scene::Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
+SceneObject* Scene::Instantiate(const SceneObject* original, Vec3 position, Quat rotation,
+                                SceneObject* parent) {
     return Copy(original, parent, &position, &rotation);
 }
 
@@ -256,7 +203,8 @@ void Scene::DestroyNow(SceneObject* o) {
     if (!clearing_)
         for (auto& x : tree)
             if (x && x->activeInHierarchy_)
-                for (size_t i = 0; i < x->components_.size(); ++i) SceneRuntime::Disable(x->components_[i].get());
+                for (size_t i = 0; i < x->components_.size(); ++i)
+                    SceneRuntime::Disable(x->components_[i].get());
     for (auto& x : tree) {
         if (!x) continue;
         for (size_t i = 0; i < x->components_.size(); ++i) {
@@ -272,7 +220,8 @@ void Scene::DestroyNow(SceneObject* o) {
     }
     for (auto& x : tree) {
         if (!x) continue;
-        if (x->activeInHierarchy_ && x->tag_ != "Untagged" && !x->tag_.empty()) IndexTag(x.get(), false, x->tag_);
+        if (x->activeInHierarchy_ && x->tag_ != "Untagged" && !x->tag_.empty())
+            IndexTag(x.get(), false, x->tag_);
         for (auto& c : x->components_) Unregister(c.get());
     }
     if (SceneObject* top = tree.front().get()) {
@@ -331,15 +280,18 @@ void Scene::RegisterComponent(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
-    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) components_[c->listIndex_] = nullptr;
+    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
+        components_[c->listIndex_] = nullptr;
     auto it = byClass_.find(&c->desc());
     if (it != byClass_.end()) {
         auto& list = it->second;
         auto pos = std::lower_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
             return a->listIndex_ < b->listIndex_;
         });
-        if (pos != list.end() && *pos == c) list.erase(pos);
-        else std::erase(list, c);
+        if (pos != list.end() && *pos == c)
+            list.erase(pos);
+        else
+            std::erase(list, c);
     }
 }
 
@@ -449,10 +401,18 @@ void Scene::RunPass() {
     }
 }
 
-void Scene::RunFixedUpdate() { RunPass<&Component::FixedUpdate>(); }
-void Scene::RunUpdate() { RunPass<&Component::Update>(); }
-void Scene::RunLateUpdate() { RunPass<&Component::LateUpdate>(); }
-void Scene::RunGUI() { RunPass<&Component::OnGUI>(); }
+void Scene::RunFixedUpdate() {
+    RunPass<&Component::FixedUpdate>();
+}
+void Scene::RunUpdate() {
+    RunPass<&Component::Update>();
+}
+void Scene::RunLateUpdate() {
+    RunPass<&Component::LateUpdate>();
+}
+void Scene::RunGUI() {
+    RunPass<&Component::OnGUI>();
+}
 
 // ---- routines --------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// The state dump of a scene (see state_dump.h).
+// The state dump: every object in scene order with its path, activity and
+// transform, and every described field of its components, as JSON.
 #include "engine/core/state_dump.h"
 
 #include <map>

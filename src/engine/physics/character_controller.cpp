@@ -1,10 +1,10 @@
 // CharacterController: our capsule mover (collide-and-slide on Bullet convex
 // sweeps). A move runs three passes, as character movers usually do:
-//   up    lift by the step offset (and any upward part of the move),
-//   side  slide the horizontal part along what it meets (walls and slopes
-//         steeper than the slope limit count as vertical walls),
-//   down  come back down by the lift plus the downward part; a controller that
-//         was grounded also snaps down to ground within the step offset.
+//   Lift     up by the step offset (and any upward part of the move),
+//   Slide    the horizontal part along what it meets (walls and slopes
+//            steeper than the slope limit count as vertical walls),
+//   Descend  back down by the lift plus the downward part; a controller that
+//            was grounded also snaps down to ground within the step offset.
 // Terrains are not swept: the ground under the capsule is computed exactly
 // from the heightfield, which keeps the common case (a herd walking on open
 // ground) to a few samples. Sweeps go only against the objects the broadphase
@@ -53,8 +53,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const btCollisionObject* object = nullptr;
     int child = -1;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorld
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A touch we are moving away from does not stop the move.
         if (n.dot(dir) >= -1e-6f) return m_closestHitFraction;
         if (r.m_hitFraction < m_closestHitFraction) {
@@ -129,6 +130,16 @@ bool RayUprightCapsule(Vec3 o, Vec3 d, float maxT, Vec3 c, float R, float h, flo
     return hit;
 }
 
+// Where one attempt at a move stands: the capsule centre, the sides touched,
+// the ground it ended on and how much of the step lift it made.
+struct Attempt {
+    Vec3 p;
+    CollisionFlags flags = CollisionFlags::None;
+    Vec3 groundNormal = Vec3::Up();
+    float groundPointY = -Physics::kInfinity;
+    float lifted = 0;
+};
+
 struct Mover {
     PhysicsWorld& world;
     ColliderState& self;
@@ -137,6 +148,8 @@ struct Mover {
     float halfSegment;  // centre to the centre of the bottom sphere
     float radius;
     float cosSlope;
+    float step;  // the step offset, never below 0
+    float skin;  // the skin width, never below 0
     std::vector<Hit> touched;
 
     // Sweeps the capsule from p by d against the nearby objects.
@@ -151,8 +164,10 @@ struct Mover {
         cb.dir = ToBt(dir);
         // The bounds this sweep passes through: most neighbours lie outside them.
         const float ex = radius + 0.01f, ey = halfSegment + radius + 0.01f;
-        btVector3 smin(std::min(p.x, p.x + d.x) - ex, std::min(p.y, p.y + d.y) - ey, std::min(p.z, p.z + d.z) - ex);
-        btVector3 smax(std::max(p.x, p.x + d.x) + ex, std::max(p.y, p.y + d.y) + ey, std::max(p.z, p.z + d.z) + ex);
+        btVector3 smin(std::min(p.x, p.x + d.x) - ex, std::min(p.y, p.y + d.y) - ey,
+                       std::min(p.z, p.z + d.z) - ex);
+        btVector3 smax(std::max(p.x, p.x + d.x) + ex, std::max(p.y, p.y + d.y) + ey,
+                       std::max(p.z, p.z + d.z) + ex);
         float best = len;
         for (btCollisionObject* co : nearby) {
             btVector3 omn, omx;
@@ -180,8 +195,8 @@ struct Mover {
                     continue;
                 }
             }
-            btCollisionWorld::objectQuerySingle(shape, from, to, co, co->getCollisionShape(), co->getWorldTransform(),
-                                                cb, 0.0f);
+            btCollisionWorld::objectQuerySingle(shape, from, to, co, co->getCollisionShape(),
+                                                co->getWorldTransform(), cb, 0.0f);
         }
         if (cb.object && cb.m_closestHitFraction * len < best) {
             h.hit = true;
@@ -323,7 +338,184 @@ struct Mover {
         }
         return p;
     }
+
+    // Out of anything it overlaps, then back on top of a terrain it sank into.
+    Vec3 Settle(Vec3 p) {
+        p = Recover(p);
+        float gy = 0;
+        Vec3 gn;
+        Collider* gc = nullptr;
+        if (Ground(p, gy, gn, gc) && p.y < gy) p.y = gy;  // below the terrain: back on top
+        return p;
+    }
+
+    // Up: the step lift and the upward part of the move.
+    void Lift(Attempt& a, float lift, float up) {
+        if (lift + up > 0) {
+            Vec3 d(0, lift + up, 0);
+            Hit h = Sweep(a.p, d);
+            float moved = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : lift + up;
+            if (h.hit) {
+                Touch(h);
+                if (up > 0 && moved < lift + up) a.flags = a.flags | CollisionFlags::Above;
+            }
+            a.p.y += moved;
+            a.lifted = std::min(moved, lift);
+        }
+    }
+
+    // Side: collide and slide the horizontal part along what it meets; `feet`
+    // is the height of the capsule's bottom before the move.
+    void Slide(Attempt& a, Vec3 horizontal, float feet) {
+        Vec3& p = a.p;
+        const float lifted = a.lifted;
+        const float r = radius, halfSeg = halfSegment;
+        Vec3 remaining = horizontal;
+        const Vec3 wanted = horizontal.Normalized();
+        for (int iter = 0; iter < kSlideIterations && remaining.SqrLength() > 1e-12f; ++iter) {
+            Hit h = Sweep(p, remaining);
+            float len = remaining.Length();
+            float moved = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : len;
+            Vec3 next = p + remaining * (moved / len);
+            // Terrain under the new spot: climb walkable ground, stop at steep ground.
+            float gy = 0;
+            Vec3 gn;
+            Collider* gc = nullptr;
+            if (Ground(next, gy, gn, gc) && next.y < gy - 1e-4f) {
+                if (Walkable(gn) || gy - p.y <= lifted + 1e-3f) {
+                    next.y = gy;
+                } else {
+                    // Find how far it gets before the ground is too high, then slide along it.
+                    float lo = 0, hi = moved / len;
+                    for (int k = 0; k < 6; ++k) {
+                        float mid = (lo + hi) * 0.5f;
+                        Vec3 q = p + remaining * mid;
+                        float y2 = 0;
+                        Vec3 n2;
+                        Collider* c2;
+                        if (Ground(q, y2, n2, c2) && q.y < y2 - 1e-4f && !(gy - p.y <= lifted))
+                            hi = mid;
+                        else
+                            lo = mid;
+                    }
+                    next = p + remaining * lo;
+                    Hit th;
+                    th.hit = true;
+                    th.collider = gc;
+                    th.normal = gn;
+                    th.point = next - gn * r - Vec3(0, halfSeg, 0);
+                    Touch(th);
+                    a.flags = a.flags | CollisionFlags::Sides;
+                    Vec3 wall = Vec3(gn.x, 0, gn.z).Normalized();
+                    p = next;
+                    remaining = remaining * (1.0f - lo);
+                    remaining = remaining - wall * Vec3::Dot(remaining, wall);
+                    remaining.y = 0;
+                    if (Vec3::Dot(remaining, wanted) <= 0) break;
+                    continue;
+                }
+            }
+            p = next;
+            if (!h.hit) break;
+            Touch(h);
+            a.flags = a.flags | FlagFor(h, p);
+            Vec3 n = h.normal;
+            // Walls stay vertical: steep faces, ceilings, and edges above the step
+            // height (a ledge's rounded contact must not lift the capsule onto it).
+            bool aboveStep = h.point.y > feet + step + 1e-3f;
+            if (!Walkable(n) || n.y < 0 || aboveStep) n = Vec3(n.x, 0, n.z).Normalized();
+            if (n == Vec3::Zero()) break;
+            remaining = remaining * (1.0f - moved / len);
+            remaining = remaining - n * Vec3::Dot(remaining, n);
+            if (Vec3::Dot(remaining, wanted) <= 1e-6f) break;  // the slide turned against the wanted way
+        }
+    }
+
+    // Down: back down by the lift and the downward part, snapping to ground
+    // within `snap` below that; grounded when the ground lies within the skin.
+    void Descend(Attempt& a, float down, float snap) {
+        Vec3& p = a.p;
+        const float r = radius, halfSeg = halfSegment;
+        float need = a.lifted + down;
+        float reach = need + snap + skin;
+        Hit h = Sweep(p, Vec3(0, -reach, 0));
+        float best = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : reach + 1;
+        Vec3 bestNormal = h.hit ? SurfaceNormal(h, p) : h.normal;
+        Hit ground = h;
+        float gy = 0;
+        Vec3 gn;
+        Collider* gc = nullptr;
+        if (Ground(p, gy, gn, gc)) {
+            float dist = std::max(p.y - gy, 0.0f);
+            if (dist <= reach && dist < best) {
+                best = dist;
+                bestNormal = gn;
+                ground.hit = true;
+                ground.collider = gc;
+                ground.normal = gn;
+                ground.point = Vec3(p.x, gy - halfSeg - r * gn.y, p.z);
+            }
+        }
+        if (ground.hit && best <= reach) {
+            // Grounded when the ground lies within the move (plus the snap) and the skin.
+            float moveBy = std::min(best, need + snap);
+            p.y -= moveBy;
+            Touch(ground);
+            if (best - moveBy <= skin + 1e-4f) {
+                a.flags = a.flags | CollisionFlags::Below;
+                a.groundNormal = bestNormal;
+                a.groundPointY = ground.point.y;
+            }
+        } else {
+            p.y -= need;
+        }
+    }
+
+    // Landed on steep ground, or on a ledge higher than the step offset.
+    bool LandedBadly(const Attempt& a, float feet) const {
+        return HasFlag(a.flags, CollisionFlags::Below) &&
+               (!Walkable(a.groundNormal) || a.groundPointY > feet + step + 1e-3f);
+    }
 };
+
+// Everything solid whose exact bounds meet the box, the controller's own object aside.
+void GatherNearby(PhysicsWorld& world, const btCollisionObject* me, Vec3 mn, Vec3 mx,
+                  std::vector<btCollisionObject*>& nearby) {
+    static thread_local std::vector<btCollisionObject*> cells;
+    cells.clear();
+    world.neighbours().Query(ToBt(mn), ToBt(mx), cells);
+    const btVector3 qmn = ToBt(mn), qmx = ToBt(mx);
+    for (btCollisionObject* co : cells) {
+        if (co == me) continue;
+        btVector3 omn, omx;
+        ExactAabb(co, omn, omx);
+        if (TestAabbAgainstAabb2(qmn, qmx, omn, omx)) nearby.push_back(co);
+    }
+}
+
+// OnControllerColliderHit on the controller's object for each collider the move touched.
+void RaiseHits(CharacterController& cc, SceneObject* o, const std::vector<Hit>& touched, Vec3 motion) {
+    if (touched.empty()) return;
+    Ref<CharacterController> self(&cc);
+    float len = motion.Length();
+    Vec3 dir = motion / len;
+    for (const Hit& h : touched) {
+        if (!self || !h.collider) break;
+        ControllerColliderHit hit;
+        hit.controller = &cc;
+        hit.collider = h.collider;
+        hit.object = h.collider->gameObject();
+        hit.rigidbody = h.collider->attachedRigidbody();
+        hit.point = h.point;
+        hit.normal = h.normal;
+        hit.moveDirection = dir;
+        hit.moveLength = len;
+        Ref<Collider> alive(h.collider);
+        ForEachLiveComponentOf(o, [&](Component& c) {
+            if (alive) c.OnControllerColliderHit(hit);
+        });
+    }
+}
 
 }  // namespace
 
@@ -350,7 +542,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     const float step = std::max(stepOffset, 0.0f);
     const float skin = std::max(skinWidth, 0.0f);
     const bool wasGrounded = isGrounded();
-    Vec3 horizontal(motion.x, 0, motion.z);
+    const Vec3 horizontal(motion.x, 0, motion.z);
     const float up = std::max(motion.y, 0.0f), down = std::max(-motion.y, 0.0f);
     const float liftWanted = horizontal.SqrLength() > 1e-12f ? step : 0.0f;
     const float snap = wasGrounded && motion.y <= 0 ? step : 0.0f;
@@ -363,190 +555,39 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         Vec3 ext(r + skin + 0.01f, halfSeg + r + skin + 0.01f, r + skin + 0.01f);
         Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
-        static thread_local std::vector<btCollisionObject*> cells;
-        cells.clear();
-        world.neighbours().Query(ToBt(mn), ToBt(mx), cells);
-        const btCollisionObject* me = s->object_.get();
-        const btVector3 qmn = ToBt(mn), qmx = ToBt(mx);
-        for (btCollisionObject* co : cells) {
-            if (co == me) continue;
-            btVector3 omn, omx;
-            ExactAabb(co, omn, omx);
-            if (TestAabbAgainstAabb2(qmn, qmx, omn, omx)) nearby.push_back(co);
-        }
+        GatherNearby(world, s->object_.get(), mn, mx, nearby);
     }
 
-    Mover m{world, *s, *this, nearby, halfSeg, r, std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad), {}};
-    CollisionFlags flags = CollisionFlags::None;
-    Vec3 groundNormal = Vec3::Up();
-    Vec3 p = m.Recover(start);
-    {
-        float gy = 0;
-        Vec3 gn;
-        Collider* gc = nullptr;
-        if (m.Ground(p, gy, gn, gc) && p.y < gy) p.y = gy;  // below the terrain: back on top
-    }
-
-    const Vec3 recovered = p;
-    const float feet = p.y - halfSeg - r;
+    const float cosSlope = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+    Mover m{world, *s, *this, nearby, halfSeg, r, cosSlope, step, skin, {}};
+    const Vec3 recovered = m.Settle(start);
+    const float feet = recovered.y - halfSeg - r;
+    Attempt a;
     // A step that ends on ground too steep to walk is undone: the move is made
     // again without the lift (else a capsule could ratchet up a steep slope).
     for (int attempt = 0; attempt < 2; ++attempt) {
         const float lift = attempt == 0 ? liftWanted : 0.0f;
-        p = recovered;
-        flags = CollisionFlags::None;
-        groundNormal = Vec3::Up();
-        float groundPointY = -Physics::kInfinity;
+        a = Attempt{recovered};
         m.touched.clear();
-        // Up: the step lift and the upward part of the move.
-        float lifted = 0;
-        if (lift + up > 0) {
-            Vec3 d(0, lift + up, 0);
-            Hit h = m.Sweep(p, d);
-            float moved = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : lift + up;
-            if (h.hit) {
-                m.Touch(h);
-                if (up > 0 && moved < lift + up) flags = flags | CollisionFlags::Above;
-            }
-            p.y += moved;
-            lifted = std::min(moved, lift);
-        }
-
-        // Side: collide and slide.
-        Vec3 remaining = horizontal;
-        const Vec3 wanted = horizontal.Normalized();
-        for (int iter = 0; iter < kSlideIterations && remaining.SqrLength() > 1e-12f; ++iter) {
-            Hit h = m.Sweep(p, remaining);
-            float len = remaining.Length();
-            float moved = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : len;
-            Vec3 next = p + remaining * (moved / len);
-            // Terrain under the new spot: climb walkable ground, stop at steep ground.
-            float gy = 0;
-            Vec3 gn;
-            Collider* gc = nullptr;
-            if (m.Ground(next, gy, gn, gc) && next.y < gy - 1e-4f) {
-                if (m.Walkable(gn) || gy - p.y <= lifted + 1e-3f) {
-                    next.y = gy;
-                } else {
-                    // Find how far it gets before the ground is too high, then slide along it.
-                    float lo = 0, hi = moved / len;
-                    for (int k = 0; k < 6; ++k) {
-                        float mid = (lo + hi) * 0.5f;
-                        Vec3 q = p + remaining * mid;
-                        float y2 = 0;
-                        Vec3 n2;
-                        Collider* c2;
-                        if (m.Ground(q, y2, n2, c2) && q.y < y2 - 1e-4f && !(gy - p.y <= lifted)) hi = mid;
-                        else lo = mid;
-                    }
-                    next = p + remaining * lo;
-                    Hit th;
-                    th.hit = true;
-                    th.collider = gc;
-                    th.normal = gn;
-                    th.point = next - gn * r - Vec3(0, halfSeg, 0);
-                    m.Touch(th);
-                    flags = flags | CollisionFlags::Sides;
-                    Vec3 wall = Vec3(gn.x, 0, gn.z).Normalized();
-                    p = next;
-                    remaining = remaining * (1.0f - lo);
-                    remaining = remaining - wall * Vec3::Dot(remaining, wall);
-                    remaining.y = 0;
-                    if (Vec3::Dot(remaining, wanted) <= 0) break;
-                    continue;
-                }
-            }
-            p = next;
-            if (!h.hit) break;
-            m.Touch(h);
-            flags = flags | m.FlagFor(h, p);
-            Vec3 n = h.normal;
-            // Walls stay vertical: steep faces, ceilings, and edges above the step
-            // height (a ledge's rounded contact must not lift the capsule onto it).
-            bool aboveStep = h.point.y > feet + step + 1e-3f;
-            if (!m.Walkable(n) || n.y < 0 || aboveStep) n = Vec3(n.x, 0, n.z).Normalized();
-            if (n == Vec3::Zero()) break;
-            remaining = remaining * (1.0f - moved / len);
-            remaining = remaining - n * Vec3::Dot(remaining, n);
-            if (Vec3::Dot(remaining, wanted) <= 1e-6f) break;  // the slide turned against the wanted way
-        }
-
-        // Down: back down by the lift and the downward part, snapping to ground within the step offset.
-        {
-            float need = lifted + down;
-            float reach = need + snap + skin;
-            Hit h = m.Sweep(p, Vec3(0, -reach, 0));
-            float best = h.hit ? std::max(h.distance - kContactOffset, 0.0f) : reach + 1;
-            Vec3 bestNormal = h.hit ? m.SurfaceNormal(h, p) : h.normal;
-            Hit ground = h;
-            float gy = 0;
-            Vec3 gn;
-            Collider* gc = nullptr;
-            if (m.Ground(p, gy, gn, gc)) {
-                float dist = std::max(p.y - gy, 0.0f);
-                if (dist <= reach && dist < best) {
-                    best = dist;
-                    bestNormal = gn;
-                    ground.hit = true;
-                    ground.collider = gc;
-                    ground.normal = gn;
-                    ground.point = Vec3(p.x, gy - halfSeg - r * gn.y, p.z);
-                }
-            }
-            if (ground.hit && best <= reach) {
-                // Grounded when the ground lies within the move (plus the snap) and the skin.
-                float moveBy = std::min(best, need + snap);
-                p.y -= moveBy;
-                m.Touch(ground);
-                if (best - moveBy <= skin + 1e-4f) {
-                    flags = flags | CollisionFlags::Below;
-                    groundNormal = bestNormal;
-                    groundPointY = ground.point.y;
-                }
-            } else {
-                p.y -= need;
-            }
-        }
-
-        // Landed on steep ground, or on a ledge higher than the step offset.
-        bool badLanding = HasFlag(flags, CollisionFlags::Below) &&
-                          (!m.Walkable(groundNormal) || groundPointY > feet + step + 1e-3f);
-        if (!(lift > 0 && badLanding && p.y > recovered.y + 1e-3f)) break;
+        m.Lift(a, lift, up);
+        m.Slide(a, horizontal, feet);
+        m.Descend(a, down, snap);
+        if (!(lift > 0 && m.LandedBadly(a, feet) && a.p.y > recovered.y + 1e-3f)) break;
     }
 
+    Vec3 p = a.p;
     if (!p.IsFinite()) {
         Log::Warn(Str("physics: the move of '", o->Path(), "' went non-finite; it stays put"));
         p = start;
     }
     Vec3 delta = p - start;
     velocity_ = dt > 0 ? delta / dt : Vec3::Zero();
-    flags_ = flags;
-    groundNormal_ = groundNormal;
+    flags_ = a.flags;
+    groundNormal_ = a.groundNormal;
     o->SetPosition(p - o->rotation() * center);
     world.PlaceController(*s, p);
-
-    if (!m.touched.empty()) {
-        Ref<CharacterController> self(this);
-        float len = motion.Length();
-        Vec3 dir = motion / len;
-        for (const Hit& h : m.touched) {
-            if (!self || !h.collider) break;
-            ControllerColliderHit hit;
-            hit.controller = this;
-            hit.collider = h.collider;
-            hit.object = h.collider->gameObject();
-            hit.rigidbody = h.collider->attachedRigidbody();
-            hit.point = h.point;
-            hit.normal = h.normal;
-            hit.moveDirection = dir;
-            hit.moveLength = len;
-            Ref<Collider> alive(h.collider);
-            ForEachLiveComponentOf(o, [&](Component& c) {
-                if (alive) c.OnControllerColliderHit(hit);
-            });
-        }
-    }
-    return flags;
+    RaiseHits(*this, o, m.touched, motion);
+    return a.flags;
 }
 
 bool CharacterController::SimpleMove(Vec3 speed) {

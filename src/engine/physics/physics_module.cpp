@@ -6,12 +6,12 @@
 namespace wh {
 
 class PhysicsModule : public EngineModule {
-public:
+  public:
     void OnSceneLoaded(Scene& s) override { PhysicsWorld::Of(s).Sync(); }
     void OnSceneUnloading(Scene& s) override {
         if (auto* w = s.FindService<PhysicsWorld>()) w->SetUnloading();
     }
-    void FixedStep(Scene& s, float dt) override { PhysicsWorld::Of(s).Step(s, dt); }
+    void FixedStep(Scene& s, float dt) override { PhysicsWorld::Of(s).Step(dt); }
 };
 
 WH_ENGINE_MODULE(PhysicsModule, 200);

@@ -7,6 +7,15 @@
 // (SceneObject::transformVersion), steps the simulation, writes dynamic poses
 // back and raises the trigger callbacks. The character mover and the queries
 // use it too. Only engine/physics includes this header.
+//
+// The world's code is split by purpose:
+//   physics_world.cpp        construction, teardown, gravity, shared helpers
+//   world_shapes.cpp         collider shapes and their poses
+//   world_registration.cpp   adding and removing colliders and bodies, rebuilds
+//   world_step.cpp           pose sync, the step and the write-back
+//   world_triggers.cpp       trigger pairs and their callbacks
+//   world_queries.cpp        ray casts, sphere overlaps, bounds
+//   neighbour_grid.cpp       the character mover's neighbour grid
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -19,36 +28,9 @@
 
 #include "common/physics.h"
 #include "common/scene.h"
+#include "engine/physics/neighbour_grid.h"
 
 namespace wh {
-
-// A uniform grid over x and z of every solid collision object except terrains:
-// the character mover's neighbour query. Bullet's tree answers it too, but a
-// herd of controllers that move every frame keeps that tree busy and deep;
-// the grid answers in a few cell lookups whatever the herd's size.
-class NeighbourGrid {
-public:
-    static constexpr float kCell = 4.0f;
-    // Objects spanning more cells than this are kept in one list checked always.
-    static constexpr int kMaxCells = 64;
-    struct Footprint {
-        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
-        bool large = false;
-        bool in = false;
-        bool operator==(const Footprint&) const = default;
-    };
-    void Place(btCollisionObject* o, const btVector3& mn, const btVector3& mx, Footprint& fp);
-    void Remove(btCollisionObject* o, Footprint& fp);
-    // Calls out for every object whose cells meet the box, each once.
-    void Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out);
-
-private:
-    static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
-    static int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
-    std::unordered_map<int64_t, std::vector<btCollisionObject*>> cells_;
-    std::vector<btCollisionObject*> large_;
-    int stamp_ = 0;
-};
 
 namespace physics_detail {
 
@@ -77,6 +59,9 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// Shapes thinner than this are built this thin.
+constexpr float kMinExtent = 1e-4f;
+
 struct BodyState;
 
 struct ColliderState {
@@ -91,13 +76,13 @@ struct ColliderState {
     std::vector<btVector3> meshVerts;
     std::vector<int> meshTris;
     std::vector<float> terrainHeights;
-    Heightfield terrain;      // terrains only: the grid as built
-    Vec3 terrainOrigin;       // world position of the grid's corner
+    Heightfield terrain;  // terrains only: the grid as built
+    Vec3 terrainOrigin;   // world position of the grid's corner
     // Own collision object (static, trigger, controller); null while the shape
     // is part of a rigid body's compound.
     std::unique_ptr<btCollisionObject> object_;
-    BodyState* body = nullptr;   // the rigid body this collider belongs to
-    btTransform localToBody;     // placement inside the body (trigger parts too)
+    BodyState* body = nullptr;  // the rigid body this collider belongs to
+    btTransform localToBody;    // placement inside the body (trigger parts too)
     uint64_t seenVersion = 0;
     bool inWorld = false;
     NeighbourGrid::Footprint grid;
@@ -122,27 +107,58 @@ struct BodyState {
     NeighbourGrid::Footprint grid;
 };
 
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Refuses a non-finite value with one log line naming what it was for.
 bool CheckFinite(Vec3 v, const char* what, const SceneObject* obj);
 bool CheckFinite(float v, const char* what, const SceneObject* obj);
 
+inline bool FiniteTransform(const SceneObject* o) {
+    return o->position().IsFinite() && o->rotation().IsFinite() && o->lossyScale().IsFinite();
+}
+
+// The shape kind of a collider, and every value its shape and placement depend on.
+ShapeKind KindOf(const Collider* c);
+ShapeKey KeyOf(const Collider* c, ShapeKind kind, const SceneObject* o);
+
+// Collects the collision objects whose broadphase bounds meet a box.
+struct CandidateCollector : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Collects the colliders of object B that touch object A (for compounds, each child).
+struct TouchCollector : btCollisionWorld::ContactResultCallback {
+    std::vector<Collider*> touched;
+    const btCollisionObject* probe = nullptr;  // object A; B's colliders are collected
+    explicit TouchCollector(const btCollisionObject* a) : probe(a) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override;
+};
+
 }  // namespace physics_detail
 
 class PhysicsWorld : public SceneService {
-public:
-    PhysicsWorld();
+  public:
+    // Made by Scene::Service, which hands over the scene it belongs to.
+    explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
-    static PhysicsWorld& Of(Scene& s) {
-        PhysicsWorld& w = s.Service<PhysicsWorld>();
-        w.scene_ = &s;
-        return w;
-    }
+    static PhysicsWorld& Of(Scene& s) { return s.Service<PhysicsWorld>(); }
 
     // Registration (from the components' OnEnable / OnDisable / OnDestroy).
     void AddCollider(Collider* c);
@@ -154,7 +170,7 @@ public:
     void Sync();
     // Sync once per frame for queries (and after every step).
     void SyncForQuery();
-    void Step(Scene& scene, float dt);
+    void Step(float dt);
     // Stops every callback (the scene is being unloaded).
     void SetUnloading() { unloading_ = true; }
 
@@ -168,7 +184,8 @@ public:
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, bool includeTriggers);
 
     // The collider a collision object (and, for compounds, a child shape) stands for.
-    static Collider* ColliderOf(const btCollisionObject* o, const btCollisionShape* childShape, int childIndex);
+    static Collider* ColliderOf(const btCollisionObject* o, const btCollisionShape* childShape,
+                                int childIndex);
     Bounds BoundsOf(const Collider* c);
 
     // Pose helpers.
@@ -184,16 +201,16 @@ public:
     uint64_t frameOfLastSync() const { return lastSyncFrame_; }
     NeighbourGrid& neighbours() { return grid_; }
 
-private:
+  private:
     using CS = physics_detail::ColliderState;
     using BS = physics_detail::BodyState;
     bool BuildShape(CS& s);
-    void Detach(CS& s);     // out of the world / out of its body
-    void Attach(CS& s);     // into the world as its own object or into its body
+    void Detach(CS& s);  // out of the world / out of its body
+    void Attach(CS& s);  // into the world as its own object or into its body
     void RebuildBody(BS& b);
     void DestroyBody(BS& b);
     void RehomeObject(SceneObject* o);
-    void UpdateTriggers(Scene& scene);
+    void UpdateTriggers();
     void ExitPairsOf(Collider* c);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -222,11 +239,9 @@ private:
     void GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp);
     bool unloading_ = false;
     int64_t lastSyncFrame_ = -1;
-    Scene* scene_ = nullptr;
+    Scene& scene_;
 
-public:
-    void SetScene(Scene* s) { scene_ = s; }
-    Scene* scene() const { return scene_; }
+  public:
     CS* StateOf(const Collider* c) {
         auto it = colliders_.find(const_cast<Collider*>(c));
         return it == colliders_.end() ? nullptr : it->second.get();

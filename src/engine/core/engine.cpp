@@ -21,10 +21,11 @@
 //  12. input edges  ended touches leave, per-frame key edges clear
 //
 // Components made during a frame start before their first frame step.
+#include "common/engine.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/engine.h"
 #include "common/log.h"
 #include "common/random.h"
 #include "common/registry.h"
@@ -62,7 +63,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 bool Engine::LoadSceneList(std::string* error) {
     std::string text;
@@ -202,8 +205,10 @@ void Engine::Frame(float rawDelta) {
                     auto* p = dynamic_cast<Pressable*>(o->components()[i].get());
                     if (!p) continue;
                     handled = true;
-                    if (e.press) p->ScriptPress();
-                    else p->ScriptRelease();
+                    if (e.press)
+                        p->ScriptPress();
+                    else
+                        p->ScriptRelease();
                     break;
                 }
             }

@@ -1,0 +1,158 @@
+// The physics world's step and pose sync: shape and setting changes and moved
+// objects brought into the world before a step or a query, the simulation
+// step, dynamic poses written back, and controllers placed as they move.
+#include <algorithm>
+
+#include "common/engine.h"
+#include "common/log.h"
+#include "engine/physics/physics_world.h"
+
+namespace wh {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kControllerPad = 0.3f;
+
+}  // namespace
+
+void PhysicsWorld::Sync() {
+    // Shape changes (sizes, centres, trigger flags, scale) rebuild the object's colliders.
+    std::vector<SceneObject*> rehome;
+    for (CS* s : order_) {
+        if (!(KeyOf(s->collider, s->kind, s->object) == s->key)) {
+            if (s->kind == ShapeKind::Controller) {
+                Attach(*s);
+            } else if (std::find(rehome.begin(), rehome.end(), s->object) == rehome.end()) {
+                rehome.push_back(s->object);
+            }
+        }
+    }
+    for (SceneObject* o : rehome) RehomeObject(o);
+
+    for (auto& [rb, bp] : bodies_) {
+        BS& b = *bp;
+        if (b.kinematic != rb->isKinematic || b.builtMass != rb->mass ||
+            b.builtFreeze != rb->freezeRotation || b.builtGravity != rb->useGravity ||
+            b.builtContinuous != rb->continuous || b.builtDrag != rb->drag ||
+            b.builtAngularDrag != rb->angularDrag) {
+            if (b.kinematic != rb->isKinematic)
+                RehomeObject(b.object);  // meshes change form
+            else
+                RebuildBody(b);
+            continue;
+        }
+        if (!b.body) continue;
+        uint64_t v = b.object->transformVersion();
+        if (v == b.seenVersion) continue;
+        b.seenVersion = v;
+        if (!FiniteTransform(b.object)) {
+            Log::Warn(
+                Str("physics: '", b.object->Path(), "' has a non-finite transform; its body stays put"));
+            continue;
+        }
+        btTransform t = ObjectTransform(b.object);
+        if (b.kinematic) {
+            b.motion->setWorldTransform(t);
+        } else {
+            b.motion->setWorldTransform(t);
+            b.body->setInterpolationWorldTransform(t);
+            b.body->activate(true);
+        }
+        b.body->setWorldTransform(t);
+        world_->updateSingleAabb(b.body.get());
+        if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+        for (CS* tr : b.triggers)
+            if (tr->object_) {
+                tr->object_->setWorldTransform(t * tr->localToBody);
+                world_->updateSingleAabb(tr->object_.get());
+            }
+    }
+
+    for (CS* s : order_) {
+        if (!s->object_ || s->body) continue;
+        uint64_t v = s->object->transformVersion();
+        if (v == s->seenVersion) continue;
+        s->seenVersion = v;
+        if (!FiniteTransform(s->object)) {
+            Log::Warn(
+                Str("physics: '", s->object->Path(), "' has a non-finite transform; its collider stays put"));
+            continue;
+        }
+        s->object_->setWorldTransform(ColliderTransform(*s));
+        if (s->kind == ShapeKind::Terrain) s->terrainOrigin = s->object->position();
+        world_->updateSingleAabb(s->object_.get());
+        if (s->grid.in) GridPlace(s->object_.get(), s->grid);
+    }
+}
+
+void PhysicsWorld::SyncForQuery() {
+    int64_t frame = scene_.engine().clock().frameCount();
+    if (frame == lastSyncFrame_) return;
+    lastSyncFrame_ = frame;
+    Sync();
+}
+
+void PhysicsWorld::Step(float dt) {
+    Sync();
+    if (!bodies_.empty()) {
+        world_->stepSimulation(dt, 0, dt);
+    } else {
+        // Nothing to simulate; the broadphase still tidies its trees once a step.
+        broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    }
+    // Dynamic bodies write their pose back.
+    for (auto& [rb, bp] : bodies_) {
+        BS& b = *bp;
+        if (!b.body) continue;
+        if (b.kinematic) {
+            if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+            continue;
+        }
+        const btTransform& t = b.body->getWorldTransform();
+        Vec3 p = FromBt(t.getOrigin());
+        Quat q = FromBt(t.getRotation());
+        if (!p.IsFinite() || !q.IsFinite()) {
+            Log::Warn(Str("physics: the body of '", b.object->Path(), "' went non-finite; it is reset"));
+            b.body->setLinearVelocity(btVector3(0, 0, 0));
+            b.body->setAngularVelocity(btVector3(0, 0, 0));
+            btTransform back = ObjectTransform(b.object);
+            b.body->setWorldTransform(back);
+            b.motion->setWorldTransform(back);
+            continue;
+        }
+        if (b.body->isActive() || b.object->transformVersion() != b.seenVersion) {
+            b.object->SetPositionAndRotation(p, q);
+            b.seenVersion = b.object->transformVersion();
+            if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+        }
+        for (CS* tr : b.triggers)
+            if (tr->object_) {
+                tr->object_->setWorldTransform(t * tr->localToBody);
+                world_->updateSingleAabb(tr->object_.get());
+            }
+    }
+    lastSyncFrame_ = scene_.engine().clock().frameCount();
+    if (!unloading_) UpdateTriggers();
+}
+
+void PhysicsWorld::PlaceController(CS& s, Vec3 capsuleCenter) {
+    if (!s.object_) return;
+    s.object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(capsuleCenter)));
+    s.seenVersion = s.object->transformVersion();
+    // The broadphase keeps a padded box around a walking controller and is told
+    // only when the capsule leaves it: every query tests shapes exactly after it.
+    btBroadphaseProxy* proxy = s.object_->getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 mn, mx;
+    s.shape->getAabb(s.object_->getWorldTransform(), mn, mx);
+    if (TestAabbAgainstAabb2(mn, mn, proxy->m_aabbMin, proxy->m_aabbMax) &&
+        TestAabbAgainstAabb2(mx, mx, proxy->m_aabbMin, proxy->m_aabbMax))
+        return;
+    const btVector3 pad(kControllerPad, kControllerPad, kControllerPad);
+    broadphase_->setAabb(proxy, mn - pad, mx + pad, dispatcher_.get());
+    GridPlace(s.object_.get(), s.grid);
+}
+
+}  // namespace wh

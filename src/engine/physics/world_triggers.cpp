@@ -1,0 +1,161 @@
+// The physics world's trigger pairs: which triggers overlap what after each
+// step, and the enter, stay and exit callbacks on both sides, in pair order.
+#include <algorithm>
+
+#include "engine/physics/physics_world.h"
+
+namespace wh {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+btScalar TouchCollector::addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                         int index0, const btCollisionObjectWrapper* w1, int, int index1) {
+    if (cp.getDistance() > 0.0f) return 0;
+    // Bullet may hand the pair over in either order.
+    bool second = w0->getCollisionObject() == probe;
+    const btCollisionObjectWrapper* w = second ? w1 : w0;
+    int index = second ? index1 : index0;
+    Collider* c = PhysicsWorld::ColliderOf(w->getCollisionObject(), w->getCollisionShape(), index);
+    if (c && std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
+    return 0;
+}
+
+}  // namespace physics_detail
+
+void PhysicsWorld::UpdateTriggers() {
+    std::vector<Pair> next;
+    for (CS* t : triggers_) {
+        if (!t->object_ || !t->collider->isActiveAndEnabled()) continue;
+        btVector3 mn, mx;
+        t->object_->getCollisionShape()->getAabb(t->object_->getWorldTransform(), mn, mx);
+        CandidateCollector cands;
+        broadphase_->aabbTest(mn, mx, cands);
+        bool triggerMoves = t->body != nullptr;
+        for (btCollisionObject* co : cands.found) {
+            if (co == t->object_.get()) continue;
+            bool otherMoves = co->getUserIndex() == kRoleBody;
+            if (co->getUserIndex() == kRoleCollider) {
+                CS* os = static_cast<CS*>(co->getUserPointer());
+                otherMoves = os->kind == ShapeKind::Controller || os->body != nullptr;
+                if (os->object == t->object) continue;
+                // Two triggers: counted once, from the lower id.
+                if (os->collider->isTrigger && os->kind != ShapeKind::Controller && os->id < t->id) continue;
+            } else if (co->getUserIndex() == kRoleBody) {
+                auto* b = static_cast<BS*>(co->getUserPointer());
+                if (b->object == t->object || b->parts.empty()) continue;
+            } else {
+                continue;
+            }
+            if (!triggerMoves && !otherMoves) continue;
+            TouchCollector touch(t->object_.get());
+            world_->contactPairTest(t->object_.get(), co, touch);
+            for (Collider* oc : touch.touched) {
+                if (!oc->isActiveAndEnabled()) continue;
+                Pair p;
+                p.trigger = t->collider;
+                p.other = oc;
+                p.a = t->id;
+                p.b = oc->physicsId();
+                next.push_back(std::move(p));
+            }
+        }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end(),
+                           [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+               next.end());
+
+    struct Event {
+        Ref<Collider> trigger, other;
+        uint64_t a, b;
+        int kind;  // 0 enter, 1 stay, 2 exit
+    };
+    std::vector<Event> events;
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < next.size()) {
+        if (j >= next.size() || (i < pairs_.size() && pairs_[i] < next[j])) {
+            if (pairs_[i].entered)
+                events.push_back({pairs_[i].trigger, pairs_[i].other, pairs_[i].a, pairs_[i].b, 2});
+            ++i;
+        } else if (i >= pairs_.size() || next[j] < pairs_[i]) {
+            events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b, 0});
+            ++j;
+        } else {
+            next[j].entered = pairs_[i].entered;
+            events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b, next[j].entered ? 1 : 0});
+            ++i;
+            ++j;
+        }
+    }
+    pairs_ = std::move(next);
+    // Exits first, then enters and stays, each in pair order.
+    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+        return (x.kind == 2 ? 0 : 1) < (y.kind == 2 ? 0 : 1);
+    });
+    for (auto& e : events) {
+        if (unloading_) return;
+        Collider* t = e.trigger.get();
+        Collider* o = e.other.get();
+        if (!t || !o) continue;
+        if (e.kind != 2) {
+            // Still current (a callback may have removed one side meanwhile)?
+            Pair key;
+            key.a = e.a;
+            key.b = e.b;
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+            if (it == pairs_.end() || it->a != e.a || it->b != e.b) continue;
+            it->entered = true;
+        }
+        SceneObject* to = t->gameObject();
+        SceneObject* oo = o->gameObject();
+        Ref<Collider> tr(t), orf(o);
+        auto call = [&](Component& c, Collider& other) {
+            if (e.kind == 0)
+                c.OnTriggerEnter(other);
+            else if (e.kind == 1)
+                c.OnTriggerStay(other);
+            else
+                c.OnTriggerExit(other);
+        };
+        ForEachLiveComponentOf(to, [&](Component& c) {
+            if (Collider* x = orf.get()) call(c, *x);
+        });
+        ForEachLiveComponentOf(oo, [&](Component& c) {
+            if (Collider* x = tr.get()) call(c, *x);
+        });
+    }
+}
+
+void PhysicsWorld::ExitPairsOf(Collider* c) {
+    if (unloading_) {
+        std::erase_if(
+            pairs_, [&](const Pair& p) { return p.trigger == c || p.other == c || !p.trigger || !p.other; });
+        return;
+    }
+    std::vector<Pair> gone;
+    for (auto& p : pairs_)
+        if (p.trigger == c || p.other == c) gone.push_back(p);
+    std::erase_if(pairs_, [&](const Pair& p) { return p.trigger == c || p.other == c; });
+    for (auto& p : gone) {
+        if (!p.entered) continue;
+        Collider* t = p.trigger.get();
+        Collider* o = p.other.get();
+        if (!t || !o) continue;
+        Ref<Collider> tr(t), orf(o);
+        // An object on its way out is not told: only the side that stays hears of it.
+        SceneObject* to = t->gameObject();
+        SceneObject* oo = o->gameObject();
+        if (!to->isBeingDestroyed())
+            ForEachLiveComponentOf(to, [&](Component& comp) {
+                if (Collider* x = orf.get()) comp.OnTriggerExit(*x);
+            });
+        if (!oo->isBeingDestroyed())
+            ForEachLiveComponentOf(oo, [&](Component& comp) {
+                if (Collider* x = tr.get()) comp.OnTriggerExit(*x);
+            });
+    }
+}
+
+}  // namespace wh
