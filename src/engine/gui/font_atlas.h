@@ -26,19 +26,12 @@ class FontAtlas {
     void Draw(ImDrawList* dl, Rect r, const std::string& text, float size, Color color, TextAnchor align,
               bool bold, bool wrap = false, bool outline = false, bool shadow = false,
               Color effect = {0, 0, 0, 0.6f}, Vec2 effectOffset = {1, 1});
-    // The atlas texture on the GPU (0 before it is uploaded).
-    unsigned glTexture() const { return glTexture_; }
-    void SetGlTexture(unsigned t) {
-        glTexture_ = t;
-        atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t)));
-    }
 
   private:
     FontAtlas();
     ImFontAtlas atlas_;
     ImFont* regular_[3] = {};
     ImFont* bold_[3] = {};
-    unsigned glTexture_ = 0;
 };
 
 ImU32 ToImColor(Color c);
