@@ -337,7 +337,12 @@ void GuiModule::OnEngineStart(Engine& e) {
     // The backend compiles its shaders with the version line of ours; its
     // default ("#version 130") is not the language of our GL 3.3 core context.
     rendererReady_ = ImGui_ImplOpenGL3_Init(kGlslVersion);
-    if (!rendererReady_) Log::Error("the GUI's OpenGL backend did not start: the HUD is not drawn");
+    if (rendererReady_) {
+        rendererName_ = io.BackendRendererName ? io.BackendRendererName : "";
+        glslVersion_ = kGlslVersion;
+    } else {
+        Log::Error("the GUI's OpenGL backend did not start: the HUD is not drawn");
+    }
     if (prev) ImGui::SetCurrentContext(prev);
 }
 
@@ -348,6 +353,8 @@ void GuiModule::OnEngineStop(Engine&) {
         frameOpen_ = false;
         if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();  // also frees the font texture
         rendererReady_ = false;
+        rendererName_.clear();
+        glslVersion_.clear();
         ImGui::DestroyContext(ctx_);
         ctx_ = nullptr;
     }

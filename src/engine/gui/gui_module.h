@@ -63,6 +63,10 @@ class GuiModule : public EngineModule {
     const std::vector<GuiCommand>& lastPass() const { return lastPass_; }
     // True when the OpenGL backend is up and the 2D frame is drawn.
     bool drawing() const { return ctx_ && rendererReady_; }
+    // The backend that draws it and the GLSL version line it was started
+    // with (both empty headless).
+    const std::string& rendererName() const { return rendererName_; }
+    const std::string& glslVersion() const { return glslVersion_; }
 
   private:
     void Emit(ImDrawList* dl, const GuiCommand& c);
@@ -70,6 +74,7 @@ class GuiModule : public EngineModule {
     std::vector<GuiCommand> lastPass_;
     ImGuiContext* ctx_ = nullptr;
     bool rendererReady_ = false;
+    std::string rendererName_, glslVersion_;
     bool frameOpen_ = false;
 };
 
