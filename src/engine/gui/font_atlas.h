@@ -1,5 +1,5 @@
-// The one font atlas of the game (DejaVu Sans regular and bold, baked at a
-// few sizes by Dear ImGui's atlas builder), shared by the retained UI and the
+// The one font atlas of the game (DejaVu Sans regular and bold, found through
+// fontconfig and baked at a few sizes by Dear ImGui's atlas builder), shared by the retained UI and the
 // GUI pass, with text measuring and drawing into ImGui draw lists. Works
 // headless (the atlas is built on the CPU; only its upload needs GL).
 #pragma once
