@@ -26,6 +26,7 @@
 #include "common/log.h"
 #include "common/random.h"
 #include "common/registry.h"
+#include "engine/core/current_engine.h"
 #include "engine/core/scene_loader.h"
 
 namespace wh {
@@ -59,7 +60,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* CurrentEngine() {
+    return g_current;
+}
 
 bool Engine::LoadSceneList(std::string* error) {
     std::string text;
@@ -199,8 +202,10 @@ void Engine::Frame(float rawDelta) {
                     auto* p = dynamic_cast<Pressable*>(o->components()[i].get());
                     if (!p) continue;
                     handled = true;
-                    if (e.press) p->ScriptPress();
-                    else p->ScriptRelease();
+                    if (e.press)
+                        p->ScriptPress();
+                    else
+                        p->ScriptRelease();
                     break;
                 }
             }

@@ -12,6 +12,7 @@
 #include "common/log.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "engine/core/current_engine.h"
 #include "engine/gui/font_atlas.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
@@ -140,7 +141,7 @@ void GuiState::ResetPass() {
 namespace {
 GuiState& S() {
     static GuiState fallback;
-    if (Engine* e = Engine::Current())
+    if (Engine* e = CurrentEngine())
         if (GuiModule* m = e->module<GuiModule>()) return m->state();
     return fallback;
 }

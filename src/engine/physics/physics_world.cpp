@@ -9,6 +9,7 @@
 
 #include "common/engine.h"
 #include "common/log.h"
+#include "engine/core/current_engine.h"
 
 namespace wh {
 
@@ -58,7 +59,9 @@ ShapeKey KeyOfRaw(const Collider* c, ShapeKind kind, const SceneObject* o) {
             k.extra = static_cast<uint64_t>(std::hash<float>()(b->size.z));
             break;
         }
-        case ShapeKind::Sphere: k.f[6] = static_cast<const SphereCollider*>(c)->radius; break;
+        case ShapeKind::Sphere:
+            k.f[6] = static_cast<const SphereCollider*>(c)->radius;
+            break;
         case ShapeKind::Capsule: {
             auto* cap = static_cast<const CapsuleCollider*>(c);
             k.f[6] = cap->radius;
@@ -111,15 +114,15 @@ namespace physics_detail {
 
 bool CheckFinite(Vec3 v, const char* what, const SceneObject* obj) {
     if (v.IsFinite()) return true;
-    Log::Warn(Str("physics: refused a non-finite ", what, " (", v, ") on '", obj ? obj->Path() : std::string("?"),
-                  "'"));
+    Log::Warn(Str("physics: refused a non-finite ", what, " (", v, ") on '",
+                  obj ? obj->Path() : std::string("?"), "'"));
     return false;
 }
 
 bool CheckFinite(float v, const char* what, const SceneObject* obj) {
     if (std::isfinite(v)) return true;
-    Log::Warn(Str("physics: refused a non-finite ", what, " (", v, ") on '", obj ? obj->Path() : std::string("?"),
-                  "'"));
+    Log::Warn(Str("physics: refused a non-finite ", what, " (", v, ") on '",
+                  obj ? obj->Path() : std::string("?"), "'"));
     return false;
 }
 
@@ -350,13 +353,15 @@ bool PhysicsWorld::BuildShape(CS& s) {
     if (!CheckFinite(c->center, "collider centre", o) || !FiniteTransform(o)) return false;
     Vec3 sc = AbsScale(o);
     auto bad = [&](const std::string& what) {
-        Log::Warn(Str("physics: ", c->typeName(), " on '", o->Path(), "': ", what, "; it collides with nothing"));
+        Log::Warn(
+            Str("physics: ", c->typeName(), " on '", o->Path(), "': ", what, "; it collides with nothing"));
         return false;
     };
     switch (s.kind) {
         case ShapeKind::Box: {
             Vec3 size = static_cast<const BoxCollider*>(c)->size;
-            if (!size.IsFinite() || size.x < 0 || size.y < 0 || size.z < 0) return bad(Str("bad size ", size));
+            if (!size.IsFinite() || size.x < 0 || size.y < 0 || size.z < 0)
+                return bad(Str("bad size ", size));
             Vec3 h = Vec3::Scale(size, sc) * 0.5f;
             s.shape = std::make_unique<btBoxShape>(
                 btVector3(std::max(h.x, kMinExtent), std::max(h.y, kMinExtent), std::max(h.z, kMinExtent)));
@@ -373,7 +378,8 @@ bool PhysicsWorld::BuildShape(CS& s) {
         }
         case ShapeKind::Capsule: {
             auto* cap = static_cast<const CapsuleCollider*>(c);
-            if (!std::isfinite(cap->radius) || !std::isfinite(cap->height) || cap->radius < 0 || cap->height < 0)
+            if (!std::isfinite(cap->radius) || !std::isfinite(cap->height) || cap->radius < 0 ||
+                cap->height < 0)
                 return bad(Str("bad radius ", cap->radius, " or height ", cap->height));
             float axisScale = cap->direction == Axis::X ? sc.x : (cap->direction == Axis::Y ? sc.y : sc.z);
             float other = cap->direction == Axis::X   ? std::max(sc.y, sc.z)
@@ -381,9 +387,12 @@ bool PhysicsWorld::BuildShape(CS& s) {
                                                       : std::max(sc.x, sc.y);
             float r = std::max(cap->radius * other, kMinExtent);
             float cyl = std::max(cap->height * axisScale - 2 * r, 0.0f);
-            if (cap->direction == Axis::X) s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-            else if (cap->direction == Axis::Z) s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-            else s.shape = std::make_unique<btCapsuleShape>(r, cyl);
+            if (cap->direction == Axis::X)
+                s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (cap->direction == Axis::Z)
+                s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            else
+                s.shape = std::make_unique<btCapsuleShape>(r, cyl);
             break;
         }
         case ShapeKind::Controller: {
@@ -409,8 +418,9 @@ bool PhysicsWorld::BuildShape(CS& s) {
                 s.shape = std::move(hull);
             } else {
                 s.meshData = std::make_unique<btTriangleIndexVertexArray>(
-                    static_cast<int>(s.meshTris.size() / 3), s.meshTris.data(), 3 * static_cast<int>(sizeof(int)),
-                    static_cast<int>(s.meshVerts.size()), &s.meshVerts[0][0], static_cast<int>(sizeof(btVector3)));
+                    static_cast<int>(s.meshTris.size() / 3), s.meshTris.data(),
+                    3 * static_cast<int>(sizeof(int)), static_cast<int>(s.meshVerts.size()),
+                    &s.meshVerts[0][0], static_cast<int>(sizeof(btVector3)));
                 s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshData.get(), true, true);
             }
             break;
@@ -423,8 +433,8 @@ bool PhysicsWorld::BuildShape(CS& s) {
             s.terrainHeights = hf.heights;
             float mn = hf.minHeight(), mx = hf.maxHeight();
             if (mx - mn < 1e-3f) mx = mn + 1e-3f;
-            auto shape = std::make_unique<btHeightfieldTerrainShape>(hf.width, hf.depth, s.terrainHeights.data(), mn,
-                                                                     mx, 1, false);
+            auto shape = std::make_unique<btHeightfieldTerrainShape>(
+                hf.width, hf.depth, s.terrainHeights.data(), mn, mx, 1, false);
             shape->setLocalScaling(btVector3(hf.cellSizeX(), 1, hf.cellSizeZ()));
             s.shape = std::move(shape);
             break;
@@ -637,11 +647,14 @@ void PhysicsWorld::Sync() {
 
     for (auto& [rb, bp] : bodies_) {
         BS& b = *bp;
-        if (b.kinematic != rb->isKinematic || b.builtMass != rb->mass || b.builtFreeze != rb->freezeRotation ||
-            b.builtGravity != rb->useGravity || b.builtContinuous != rb->continuous || b.builtDrag != rb->drag ||
+        if (b.kinematic != rb->isKinematic || b.builtMass != rb->mass ||
+            b.builtFreeze != rb->freezeRotation || b.builtGravity != rb->useGravity ||
+            b.builtContinuous != rb->continuous || b.builtDrag != rb->drag ||
             b.builtAngularDrag != rb->angularDrag) {
-            if (b.kinematic != rb->isKinematic) RehomeObject(b.object);  // meshes change form
-            else RebuildBody(b);
+            if (b.kinematic != rb->isKinematic)
+                RehomeObject(b.object);  // meshes change form
+            else
+                RebuildBody(b);
             continue;
         }
         if (!b.body) continue;
@@ -649,7 +662,8 @@ void PhysicsWorld::Sync() {
         if (v == b.seenVersion) continue;
         b.seenVersion = v;
         if (!FiniteTransform(b.object)) {
-            Log::Warn(Str("physics: '", b.object->Path(), "' has a non-finite transform; its body stays put"));
+            Log::Warn(
+                Str("physics: '", b.object->Path(), "' has a non-finite transform; its body stays put"));
             continue;
         }
         btTransform t = ObjectTransform(b.object);
@@ -676,7 +690,8 @@ void PhysicsWorld::Sync() {
         if (v == s->seenVersion) continue;
         s->seenVersion = v;
         if (!FiniteTransform(s->object)) {
-            Log::Warn(Str("physics: '", s->object->Path(), "' has a non-finite transform; its collider stays put"));
+            Log::Warn(
+                Str("physics: '", s->object->Path(), "' has a non-finite transform; its collider stays put"));
             continue;
         }
         s->object_->setWorldTransform(ColliderTransform(*s));
@@ -687,7 +702,7 @@ void PhysicsWorld::Sync() {
 }
 
 void PhysicsWorld::SyncForQuery() {
-    Engine* e = scene_ ? &scene_->engine() : Engine::Current();
+    Engine* e = scene_ ? &scene_->engine() : CurrentEngine();
     int64_t frame = e ? e->clock().frameCount() : 0;
     if (frame == lastSyncFrame_) return;
     lastSyncFrame_ = frame;
@@ -770,12 +785,14 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, const btCollisionShape* childShape, int childIndex) {
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, const btCollisionShape* childShape,
+                                   int childIndex) {
     if (!o) return nullptr;
     if (o->getUserIndex() == kRoleCollider) return static_cast<CS*>(o->getUserPointer())->collider;
     if (o->getUserIndex() == kRoleBody) {
         auto* b = static_cast<BS*>(o->getUserPointer());
-        if (childShape && childShape->getUserPointer()) return static_cast<CS*>(childShape->getUserPointer())->collider;
+        if (childShape && childShape->getUserPointer())
+            return static_cast<CS*>(childShape->getUserPointer())->collider;
         if (b->compound && childIndex >= 0 && childIndex < b->compound->getNumChildShapes()) {
             const btCollisionShape* cs = b->compound->getChildShape(childIndex);
             if (cs->getUserPointer()) return static_cast<CS*>(cs->getUserPointer())->collider;
@@ -823,7 +840,8 @@ void PhysicsWorld::UpdateTriggers(Scene&) {
         }
     }
     std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+    next.erase(std::unique(next.begin(), next.end(),
+                           [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
                next.end());
 
     struct Event {
@@ -835,7 +853,8 @@ void PhysicsWorld::UpdateTriggers(Scene&) {
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < next.size()) {
         if (j >= next.size() || (i < pairs_.size() && pairs_[i] < next[j])) {
-            if (pairs_[i].entered) events.push_back({pairs_[i].trigger, pairs_[i].other, pairs_[i].a, pairs_[i].b, 2});
+            if (pairs_[i].entered)
+                events.push_back({pairs_[i].trigger, pairs_[i].other, pairs_[i].a, pairs_[i].b, 2});
             ++i;
         } else if (i >= pairs_.size() || next[j] < pairs_[i]) {
             events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b, 0});
@@ -870,9 +889,12 @@ void PhysicsWorld::UpdateTriggers(Scene&) {
         SceneObject* oo = o->gameObject();
         Ref<Collider> tr(t), orf(o);
         auto call = [&](Component& c, Collider& other) {
-            if (e.kind == 0) c.OnTriggerEnter(other);
-            else if (e.kind == 1) c.OnTriggerStay(other);
-            else c.OnTriggerExit(other);
+            if (e.kind == 0)
+                c.OnTriggerEnter(other);
+            else if (e.kind == 1)
+                c.OnTriggerStay(other);
+            else
+                c.OnTriggerExit(other);
         };
         ForEachLiveComponentOf(to, [&](Component& c) {
             if (Collider* x = orf.get()) call(c, *x);
@@ -885,7 +907,8 @@ void PhysicsWorld::UpdateTriggers(Scene&) {
 
 void PhysicsWorld::ExitPairsOf(Collider* c) {
     if (unloading_) {
-        std::erase_if(pairs_, [&](const Pair& p) { return p.trigger == c || p.other == c || !p.trigger || !p.other; });
+        std::erase_if(
+            pairs_, [&](const Pair& p) { return p.trigger == c || p.other == c || !p.trigger || !p.other; });
         return;
     }
     std::vector<Pair> gone;
@@ -918,7 +941,8 @@ namespace {
 
 bool PassesFilter(const btBroadphaseProxy* proxy, bool includeTriggers) {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (co->getUserIndex() == kRoleBody && static_cast<const BodyState*>(co->getUserPointer())->parts.empty()) return false;
+    if (co->getUserIndex() == kRoleBody && static_cast<const BodyState*>(co->getUserPointer())->parts.empty())
+        return false;
     if (!includeTriggers && (proxy->m_collisionFilterGroup & kTriggerGroup)) return false;
     return co->getUserIndex() == kRoleBody || co->getUserIndex() == kRoleCollider;
 }
@@ -926,8 +950,11 @@ bool PassesFilter(const btBroadphaseProxy* proxy, bool includeTriggers) {
 struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     bool includeTriggers;
     int childIndex = -1;
-    ClosestHit(const btVector3& a, const btVector3& b, bool trig) : ClosestRayResultCallback(a, b), includeTriggers(trig) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return PassesFilter(proxy, includeTriggers); }
+    ClosestHit(const btVector3& a, const btVector3& b, bool trig)
+        : ClosestRayResultCallback(a, b), includeTriggers(trig) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return PassesFilter(proxy, includeTriggers);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const btCollisionObject* co = r.m_collisionObject;
         int idx = -1;
@@ -948,11 +975,15 @@ struct AllHits : btCollisionWorld::RayResultCallback {
     std::vector<H> hits;
     bool includeTriggers;
     explicit AllHits(bool trig) : includeTriggers(trig) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return PassesFilter(proxy, includeTriggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return PassesFilter(proxy, includeTriggers);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const btCollisionObject* co = r.m_collisionObject;
-        int idx = co->getUserIndex() == kRoleBody && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal : co->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        int idx =
+            co->getUserIndex() == kRoleBody && r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        btVector3 n =
+            normalInWorld ? r.m_hitNormalLocal : co->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({co, idx, static_cast<float>(r.m_hitFraction), n});
         m_collisionObject = co;
         return m_closestHitFraction;  // keep looking along the whole ray
@@ -987,11 +1018,13 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, bool includ
     ClosestHit cb(from, to, includeTriggers);
     world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    FillHit(cb.m_collisionObject, cb.childIndex, origin, d, cb.m_closestHitFraction * len, cb.m_hitNormalWorld, hit);
+    FillHit(cb.m_collisionObject, cb.childIndex, origin, d, cb.m_closestHitFraction * len,
+            cb.m_hitNormalWorld, hit);
     return hit.collider != nullptr;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, bool includeTriggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance,
+                                                 bool includeTriggers) {
     std::vector<RaycastHit> out;
     if (!origin.IsFinite() || !dir.IsFinite() || std::isnan(maxDistance)) {
         Log::Warn(Str("physics: ray cast refused: non-finite origin ", origin, " or direction ", dir));
@@ -1003,7 +1036,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float ma
     float len = std::min(maxDistance, kHugeDistance);
     AllHits cb(includeTriggers);
     world_->rayTest(ToBt(origin), ToBt(origin + d * len), cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const AllHits::H& a, const AllHits::H& b) { return a.fraction < b.fraction; });
+    std::sort(cb.hits.begin(), cb.hits.end(),
+              [](const AllHits::H& a, const AllHits::H& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {
         RaycastHit r;
         FillHit(h.co, h.child, origin, d, h.fraction * len, h.normal, r);
