@@ -41,7 +41,7 @@ struct SceneLoadResult;
 // WH_ENGINE_MODULE(Class, order); one instance is made per engine, and the
 // hooks of a phase run in ascending order.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     virtual void OnEngineStart(Engine&) {}
     virtual void OnEngineStop(Engine&) {}
@@ -82,14 +82,11 @@ struct SceneEntry {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    // The engine whose frame is running (or the last one made).
-    static Engine* Current();
 
     const EngineConfig& config() const { return config_; }
     const std::string& contentDir() const { return contentDir_; }
@@ -135,7 +132,7 @@ public:
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     void PerformPendingLoad();
     void InstallScene(std::unique_ptr<Scene> s);
     bool InstallLoaded(SceneLoadResult r, int number, std::vector<std::string>* errors);

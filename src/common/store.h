@@ -4,7 +4,7 @@
 // and on close, so a crash loses at most the frame in progress. The WAL is
 // folded into the file as the game goes, so it stays within a few hundred KB.
 //
-//   ProgressStore* store = ProgressStore::Of(engine);     // or Current()
+//   ProgressStore* store = ProgressStore::Of(engine());   // from a component
 //   int level = store->GetInt("CHARACTERLEVEL");          // absent: 0
 //   store->SetFloat("BUYUME_X", 0.7f);
 //
@@ -45,9 +45,8 @@ class ProgressStore {
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
 
-    // The store of an engine / of the engine whose frame is running.
+    // The store of an engine.
     static ProgressStore* Of(Engine& engine);
-    static ProgressStore* Current();
     // The default file path (XDG rules above), ignoring the config.
     static std::string DefaultPath();
 

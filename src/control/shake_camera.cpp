@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "common/engine.h"
+#include "common/clock.h"
+#include "common/scene.h"
 #include "control/orbit.h"
 
 namespace wh {
@@ -11,12 +12,6 @@ namespace wh {
 WH_REGISTER_COMPONENT(ShakeCamera);
 void ShakeCamera::Describe(ClassBuilder& d) {
     d.Field("Magnitude", &ShakeCamera::Magnitude).Field("Duration", &ShakeCamera::Duration);
-}
-
-ShakeCamera* ShakeCamera::Shake(float magnitude, float duration) {
-    Engine* e = Engine::Current();
-    if (!e || !e->scene()) return nullptr;
-    return Shake(*e->scene(), magnitude, duration);
 }
 
 ShakeCamera* ShakeCamera::Shake(Scene& scene, float magnitude, float duration) {

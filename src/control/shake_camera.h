@@ -2,7 +2,7 @@
 // orbit camera on its object, with an amplitude that falls linearly to zero
 // over Duration seconds, then removes itself.
 //
-//   ShakeCamera::Shake(0.5f, 0.5f);   // a bite landed on the followed animal
+//   ShakeCamera::Shake(scene(), 0.5f, 0.5f);   // a bite landed on the followed animal
 #pragma once
 
 #include "common/object.h"
@@ -17,9 +17,7 @@ class ShakeCamera : public Component {
     float Duration = 1;  // seconds left
 
     // Adds a shake to the object of the scene's first OrbitSceneObject; none
-    // (and nothing done) when the scene has no orbit camera. The first form
-    // uses the current engine's scene.
-    static ShakeCamera* Shake(float magnitude, float duration);
+    // (and nothing done) when the scene has no orbit camera.
     static ShakeCamera* Shake(Scene& scene, float magnitude, float duration);
 
     void Update() override;

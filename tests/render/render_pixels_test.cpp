@@ -8,6 +8,8 @@
 #include "common/ads.h"
 #include "common/gui.h"
 #include "common/ui.h"
+#include "engine/gui/gui_module.h"
+#include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
 #include "render/gl_fixture.h"
 
@@ -171,6 +173,43 @@ TEST_F(GlTest, AdvertCardCoversTheMiddleOfTheScreen) {
     EXPECT_GT(inside.g, 200) << inside;
     EXPECT_TRUE(IsBlack(At(3, 3)));  // dimmed sky around it
     Adverts::Close();
+}
+
+// Covers the left half of the screen with green in the GUI pass.
+class LeftHalfPanel : public Component {
+    WH_COMPONENT(LeftHalfPanel, Component)
+  public:
+    void OnGUI() override {
+        Gui::DrawRect({0, 0, Gui::screenWidth() * 0.5f, static_cast<float>(Gui::screenHeight())},
+                      Color::Green());
+    }
+};
+WH_REGISTER_COMPONENT(LeftHalfPanel);
+void LeftHalfPanel::Describe(ClassBuilder&) {}
+
+TEST_F(GlTest, GuiIsDrawnByImGuisOpenGl3BackendInOurShaderLanguage) {
+    auto* gm = engine_->module<GuiModule>();
+    ASSERT_TRUE(gm && gm->drawing());
+    EXPECT_EQ(gm->rendererName(), "imgui_impl_opengl3");
+    // Started with our shaders' version line (not its own "#version 130"),
+    // and the context takes that language.
+    EXPECT_EQ(gm->glslVersion(), kGlslVersion);
+    int major = 0, minor = 0;
+    const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    ASSERT_TRUE(glsl);
+    ASSERT_EQ(std::sscanf(glsl, "%d.%d", &major, &minor), 2) << glsl;
+    EXPECT_GE(major * 100 + minor, 330) << glsl;
+    // The GUI over the world, frame after frame: the backend hands the GL
+    // state back so the next 3D frame still draws.
+    AddCamera({0, 0, -5});
+    AddMesh("box", {0, 0, 0}, {4, 2, 1}, Color::Red());
+    scene_->CreateObject("Panel")->AddComponent<LeftHalfPanel>();
+    for (int frame = 0; frame < 3; ++frame) {
+        Draw();
+        EXPECT_TRUE(IsGreen(At(kW * 0.4f, kH / 2))) << "frame " << frame << At(kW * 0.4f, kH / 2);
+        EXPECT_TRUE(IsRed(At(kW * 0.6f, kH / 2))) << "frame " << frame << At(kW * 0.6f, kH / 2);
+        EXPECT_TRUE(IsBlack(At(kW * 0.6f, kH - 5))) << "frame " << frame;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/log.h"
+#include "engine/core/current_engine.h"
 
 namespace wh {
 
@@ -35,7 +36,7 @@ class AdvertsModule : public EngineModule {
 WH_ENGINE_MODULE(AdvertsModule, 550);
 
 AdvertsModule* Module() {
-    Engine* e = Engine::Current();
+    Engine* e = CurrentEngine();
     return e ? e->module<AdvertsModule>() : nullptr;
 }
 
@@ -56,7 +57,7 @@ void Adverts::Show(const std::string& placement) {
         Log::Warn("Adverts::Show without a running engine");
         return;
     }
-    Engine& e = *Engine::Current();
+    Engine& e = *CurrentEngine();
     AdvertRequest r;
     r.placement = placement;
     r.realtime = e.clock().realtime();

@@ -10,6 +10,7 @@
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
+#include "engine/core/current_engine.h"
 
 namespace wh {
 
@@ -37,7 +38,7 @@ inline bool IsSafeAssetName(const std::string& name, std::string* why) {
 // engine's, else the one the build was made with.
 inline std::string ResolveContentDir(const std::string& contentDir) {
     std::string dir = contentDir;
-    if (dir.empty() && Engine::Current()) dir = Engine::Current()->contentDir();
+    if (dir.empty() && CurrentEngine()) dir = CurrentEngine()->contentDir();
     if (dir.empty()) dir = WH_CONTENT_DIR;
     return dir;
 }

@@ -25,6 +25,7 @@
 #include "common/log.h"
 #include "engine/anim/asset_names.h"
 #include "engine/audio/sound_synth.h"
+#include "engine/core/current_engine.h"
 
 namespace wh {
 
@@ -39,7 +40,6 @@ bool SynthesizeChecked(const nlohmann::json& d, std::vector<int16_t>& out, std::
     }
 }
 }  // namespace
-
 
 // ---- sound library ------------------------------------------------------------
 
@@ -420,7 +420,7 @@ AudioModule* ModuleOf(const Component& c) {
     return o->scene()->engine().module<AudioModule>();
 }
 AudioModule* CurrentModule() {
-    Engine* e = Engine::Current();
+    Engine* e = CurrentEngine();
     return e ? e->module<AudioModule>() : nullptr;
 }
 }  // namespace

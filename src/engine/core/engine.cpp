@@ -29,6 +29,7 @@
 #include "common/log.h"
 #include "common/random.h"
 #include "common/registry.h"
+#include "engine/core/current_engine.h"
 #include "engine/core/scene_loader.h"
 
 namespace wh {
@@ -63,7 +64,7 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::Current() {
+Engine* CurrentEngine() {
     return g_current;
 }
 

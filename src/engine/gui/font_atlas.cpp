@@ -1,23 +1,34 @@
 // The shared font atlas (see font_atlas.h).
 #include "engine/gui/font_atlas.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/log.h"
+#include "engine/gui/font_lookup.h"
 
 namespace wh {
 
 namespace {
-const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kFamily = "DejaVu Sans";
 const float kSizes[3] = {16, 32, 64};
 
-bool Exists(const char* p) {
-    struct stat st;
-    return stat(p, &st) == 0;
+// The file of the family's regular or bold face, with a log line when it is
+// missing or replaced by a substitute.
+std::optional<std::string> FontPath(bool bold) {
+    const char* face = bold ? "DejaVu Sans Bold" : "DejaVu Sans";
+    std::optional<FontFile> f = FindFont(kFamily, bold);
+    if (!f) {
+        Log::Error(std::string("no font for ") + face +
+                   " found through fontconfig (install fonts-dejavu-core): " +
+                   (bold ? "bold text uses the regular face" : "text uses Dear ImGui's small built-in font"));
+        return std::nullopt;
+    }
+    if (!f->exact)
+        Log::Warn(std::string(face) + " is not installed (fonts-dejavu-core): text uses " + f->family + " (" +
+                  f->path + ")");
+    return f->path;
 }
 }  // namespace
 
@@ -32,21 +43,20 @@ FontAtlas& FontAtlas::Get() {
 }
 
 FontAtlas::FontAtlas() {
-    bool haveRegular = Exists(kRegular), haveBold = Exists(kBold);
-    if (!haveRegular)
-        Log::Warn(std::string("font missing: ") + kRegular + " (fonts-dejavu-core); using the built-in font");
+    std::optional<std::string> regular = FontPath(false);
+    std::optional<std::string> bold = regular ? FontPath(true) : std::nullopt;
     for (int i = 0; i < 3; ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = false;
-        if (haveRegular) regular_[i] = atlas_.AddFontFromFileTTF(kRegular, kSizes[i], &cfg);
+        if (regular) regular_[i] = atlas_.AddFontFromFileTTF(regular->c_str(), kSizes[i], &cfg);
         if (!regular_[i]) {
             ImFontConfig d;
             d.SizePixels = kSizes[i];
             regular_[i] = atlas_.AddFontDefault(&d);
         }
-        if (haveBold) bold_[i] = atlas_.AddFontFromFileTTF(kBold, kSizes[i], &cfg);
+        if (bold) bold_[i] = atlas_.AddFontFromFileTTF(bold->c_str(), kSizes[i], &cfg);
         if (!bold_[i]) bold_[i] = regular_[i];
     }
     unsigned char* px;

@@ -1,5 +1,5 @@
-// The one font atlas of the game (DejaVu Sans regular and bold, baked at a
-// few sizes by Dear ImGui's atlas builder), shared by the retained UI and the
+// The one font atlas of the game (DejaVu Sans regular and bold, found through
+// fontconfig and baked at a few sizes by Dear ImGui's atlas builder), shared by the retained UI and the
 // GUI pass, with text measuring and drawing into ImGui draw lists. Works
 // headless (the atlas is built on the CPU; only its upload needs GL).
 #pragma once
@@ -26,19 +26,12 @@ class FontAtlas {
     void Draw(ImDrawList* dl, Rect r, const std::string& text, float size, Color color, TextAnchor align,
               bool bold, bool wrap = false, bool outline = false, bool shadow = false,
               Color effect = {0, 0, 0, 0.6f}, Vec2 effectOffset = {1, 1});
-    // The atlas texture on the GPU (0 before it is uploaded).
-    unsigned glTexture() const { return glTexture_; }
-    void SetGlTexture(unsigned t) {
-        glTexture_ = t;
-        atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t)));
-    }
 
   private:
     FontAtlas();
     ImFontAtlas atlas_;
     ImFont* regular_[3] = {};
     ImFont* bold_[3] = {};
-    unsigned glTexture_ = 0;
 };
 
 ImU32 ToImColor(Color c);

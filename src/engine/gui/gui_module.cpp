@@ -1,6 +1,8 @@
 // The GUI module and the Gui functions (see gui.h and gui_module.h).
 #include "engine/gui/gui_module.h"
 
+#include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,8 +12,8 @@
 #include "common/log.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "engine/core/current_engine.h"
 #include "engine/gui/font_atlas.h"
-#include "engine/gui/imgui_gl.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/texture_library.h"
@@ -98,7 +100,7 @@ void GuiState::ResetPass() {
 namespace {
 GuiState& S() {
     static GuiState fallback;
-    if (Engine* e = Engine::Current())
+    if (Engine* e = CurrentEngine())
         if (GuiModule* m = e->module<GuiModule>()) return m->state();
     return fallback;
 }
@@ -291,11 +293,16 @@ void GuiModule::OnEngineStart(Engine& e) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.BackendRendererName = "wildhood-gl";
-    io.BackendPlatformName = "wildhood";
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    gl_ = std::make_unique<ImGuiGl>();
-    if (!gl_->Init()) gl_.reset();
+    io.BackendPlatformName = "wildhood";  // our own input feed (see FrameDrawList)
+    // The backend compiles its shaders with the version line of ours; its
+    // default ("#version 130") is not the language of our GL 3.3 core context.
+    rendererReady_ = ImGui_ImplOpenGL3_Init(kGlslVersion);
+    if (rendererReady_) {
+        rendererName_ = io.BackendRendererName ? io.BackendRendererName : "";
+        glslVersion_ = kGlslVersion;
+    } else {
+        Log::Error("the GUI's OpenGL backend did not start: the HUD is not drawn");
+    }
     if (prev) ImGui::SetCurrentContext(prev);
 }
 
@@ -303,8 +310,11 @@ void GuiModule::OnEngineStop(Engine&) {
     if (ctx_) {
         ImGui::SetCurrentContext(ctx_);
         if (frameOpen_) ImGui::EndFrame();
-        if (gl_) gl_->Shutdown();
-        gl_.reset();
+        frameOpen_ = false;
+        if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();  // also frees the font texture
+        rendererReady_ = false;
+        rendererName_.clear();
+        glslVersion_.clear();
         ImGui::DestroyContext(ctx_);
         ctx_ = nullptr;
     }
@@ -323,16 +333,20 @@ void GuiModule::Input(Engine& e) {
 }
 
 ImDrawList* GuiModule::FrameDrawList(Engine& e) {
-    if (!ctx_ || !gl_) return nullptr;
+    if (!drawing()) return nullptr;
     ImGui::SetCurrentContext(ctx_);
     if (!frameOpen_) {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize =
             ImVec2(std::max(1.0f, e.input().screenSize().x), std::max(1.0f, e.input().screenSize().y));
+        if (GlWindow* w = GlWindow::Current())
+            io.DisplayFramebufferScale =
+                ImVec2(w->width() / io.DisplaySize.x, w->height() / io.DisplaySize.y);
         io.DeltaTime = std::max(1e-4f, e.clock().unscaledDeltaTime());
         Vec2 m = e.input().mousePosition();
         io.MousePos = ImVec2(m.x, io.DisplaySize.y - m.y);
         for (int b = 0; b < 3; ++b) io.MouseDown[b] = e.input().GetMouseButton(b);
+        ImGui_ImplOpenGL3_NewFrame();  // makes its shaders and the font texture on first use
         ImGui::NewFrame();
         frameOpen_ = true;
     }
@@ -451,13 +465,15 @@ void GuiModule::EndGui(Engine& e) {
                      [](const GuiCommand& a, const GuiCommand& b) { return a.depth < b.depth; });
     lastPass_.swap(state_.commands);  // both keep their storage from frame to frame
     state_.commands.clear();
-    if (!ctx_ || !gl_) return;
+    if (!drawing()) return;
     ImDrawList* dl = FrameDrawList(e);
     for (const GuiCommand& c : lastPass_) Emit(dl, c);
     ImGui::Render();
     frameOpen_ = false;
-    GlWindow* w = GlWindow::Current();
-    if (w) gl_->Render(ImGui::GetDrawData(), w->width(), w->height());
+    // Over the finished 3D frame in the window (a camera may have left its
+    // render texture bound).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 WH_ENGINE_MODULE(GuiModule, 800);

@@ -1,12 +1,13 @@
 // The GUI module: owns the Dear ImGui context of a windowed engine, the
 // per-pass state behind the Gui functions (tint, matrix, depth, skin, the
 // commands collected in the pass) and the 2D frame in which the retained UI
-// and the GUI pass draw. Headless, the state and the clicks still work and
-// nothing is drawn.
+// and the GUI pass draw. Dear ImGui's own OpenGL 3 backend draws that frame;
+// the input stays ours (touches, mouse, input scripts feed the Gui functions
+// and ImGui's mouse), so no ImGui platform backend is used. Headless (no GL
+// context), the state and the clicks still work and nothing is drawn.
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,6 @@ struct ImDrawList;
 struct ImGuiContext;
 
 namespace wh {
-
-class ImGuiGl;
 
 struct GuiCommand {
     enum Kind { Texture, RectFill, Text, Panel } kind = Texture;
@@ -62,13 +61,20 @@ class GuiModule : public EngineModule {
     ImDrawList* FrameDrawList(Engine& e);
     // The GUI commands of the last pass, in drawing order (tests).
     const std::vector<GuiCommand>& lastPass() const { return lastPass_; }
+    // True when the OpenGL backend is up and the 2D frame is drawn.
+    bool drawing() const { return ctx_ && rendererReady_; }
+    // The backend that draws it and the GLSL version line it was started
+    // with (both empty headless).
+    const std::string& rendererName() const { return rendererName_; }
+    const std::string& glslVersion() const { return glslVersion_; }
 
   private:
     void Emit(ImDrawList* dl, const GuiCommand& c);
     GuiState state_;
     std::vector<GuiCommand> lastPass_;
     ImGuiContext* ctx_ = nullptr;
-    std::unique_ptr<ImGuiGl> gl_;
+    bool rendererReady_ = false;
+    std::string rendererName_, glslVersion_;
     bool frameOpen_ = false;
 };
 

@@ -10,7 +10,7 @@ namespace wh {
 
 namespace {
 GLuint Compile(GLenum type, const char* body, const char* what) {
-    std::string src = std::string("#version 330 core\nprecision highp float;\n") + body;
+    std::string src = std::string(kGlslVersion) + "\nprecision highp float;\n" + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);

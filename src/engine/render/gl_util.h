@@ -9,8 +9,12 @@
 
 namespace wh {
 
-// Compiles and links a program from GLSL bodies; the version line is added
-// (desktop 330 core; the bodies stay GLES 3.0 compatible). 0 on failure.
+// The version line of every shader we compile, and of the GUI backend's: GLSL
+// 3.30 core for the GL 3.3 core context (the bodies stay GLES 3.0 compatible).
+inline constexpr const char kGlslVersion[] = "#version 330 core";
+
+// Compiles and links a program from GLSL bodies; kGlslVersion is put in front.
+// 0 on failure.
 GLuint MakeProgram(const char* vertexBody, const char* fragmentBody, const char* what);
 
 // GPU textures by name: render textures first, then the CPU library.

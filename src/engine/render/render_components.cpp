@@ -12,6 +12,7 @@
 #include "common/physics.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "engine/core/current_engine.h"
 #include "engine/render/texture_library.h"
 
 namespace wh {
@@ -170,19 +171,19 @@ Camera* Camera::main(Scene& scene) {
 }
 
 Camera* Camera::main() {
-    Engine* e = Engine::Current();
+    Engine* e = CurrentEngine();
     return e && e->scene() ? main(*e->scene()) : nullptr;
 }
 
 float Camera::pixelWidth() const {
     if (!targetTexture.empty()) return static_cast<float>(std::max(1, textureWidth));
-    Engine* e = gameObject() && gameObject()->scene() ? &engine() : Engine::Current();
+    Engine* e = gameObject() && gameObject()->scene() ? &engine() : CurrentEngine();
     return e ? std::max(1.0f, e->input().screenSize().x) : 1280.0f;
 }
 
 float Camera::pixelHeight() const {
     if (!targetTexture.empty()) return static_cast<float>(std::max(1, textureHeight));
-    Engine* e = gameObject() && gameObject()->scene() ? &engine() : Engine::Current();
+    Engine* e = gameObject() && gameObject()->scene() ? &engine() : CurrentEngine();
     return e ? std::max(1.0f, e->input().screenSize().y) : 720.0f;
 }
 

@@ -83,9 +83,4 @@ ProgressStore* ProgressStore::Of(Engine& engine) {
     return m ? m->store() : nullptr;
 }
 
-ProgressStore* ProgressStore::Current() {
-    Engine* e = Engine::Current();
-    return e ? Of(*e) : nullptr;
-}
-
 }  // namespace wh

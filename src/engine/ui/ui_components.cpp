@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "common/scene.h"
 #include "common/ui.h"
+#include "engine/core/current_engine.h"
 
 namespace wh {
 
@@ -27,7 +28,7 @@ float Canvas::ScaleFactor(Vec2 screen) const {
 }
 
 float Canvas::scaleFactor() const {
-    Engine* e = Engine::Current();
+    Engine* e = CurrentEngine();
     return ScaleFactor(e ? e->input().screenSize() : Vec2{1280, 720});
 }
 
@@ -70,7 +71,7 @@ Rect LayoutRect(const SceneObject* o, Vec2 screen, float& scale) {
 Vec2 ScreenOf(const Component& c) {
     Scene* s = c.gameObject() ? c.gameObject()->scene() : nullptr;
     if (s) return s->engine().input().screenSize();
-    Engine* e = Engine::Current();
+    Engine* e = CurrentEngine();
     return e ? e->input().screenSize() : Vec2{1280, 720};
 }
 }  // namespace
