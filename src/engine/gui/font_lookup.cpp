@@ -13,6 +13,10 @@ struct PatternFree {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternFree>;
+struct ConfigFree {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+using Config = std::unique_ptr<FcConfig, ConfigFree>;
 
 const FcChar8* Bytes(const std::string& s) {
     return reinterpret_cast<const FcChar8*>(s.c_str());
@@ -20,7 +24,10 @@ const FcChar8* Bytes(const std::string& s) {
 }  // namespace
 
 std::optional<FontFile> FindFont(const std::string& family, bool bold) {
-    if (!FcInit()) return std::nullopt;
+    // A configuration of our own, freed after the lookup: fontconfig's
+    // process-wide one is never released.
+    Config config(FcInitLoadConfigAndFonts());
+    if (!config) return std::nullopt;
     Pattern want(FcPatternCreate());
     if (!want) return std::nullopt;
     FcPatternAddString(want.get(), FC_FAMILY, Bytes(family));
@@ -29,10 +36,10 @@ std::optional<FontFile> FindFont(const std::string& family, bool bold) {
     FcPatternAddInteger(want.get(), FC_WIDTH, FC_WIDTH_NORMAL);
     // Dear ImGui rasterises outlines; bitmap fonts are of no use to it.
     FcPatternAddBool(want.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, want.get(), FcMatchPattern);
+    FcConfigSubstitute(config.get(), want.get(), FcMatchPattern);
     FcDefaultSubstitute(want.get());
     FcResult result = FcResultNoMatch;
-    Pattern found(FcFontMatch(nullptr, want.get(), &result));
+    Pattern found(FcFontMatch(config.get(), want.get(), &result));
     if (!found || result != FcResultMatch) return std::nullopt;
 
     FcChar8* file = nullptr;
