@@ -9,7 +9,7 @@ namespace {
 
 class Ticker : public Component {
     WH_COMPONENT(Ticker, Component)
-public:
+  public:
     void Update() override {}
 };
 WH_REGISTER_COMPONENT(Ticker);

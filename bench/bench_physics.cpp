@@ -19,12 +19,14 @@ namespace wh::bench {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // Wanders, and now and then chases the herd's leader; moves under gravity.
 class HerdWalker : public Component {
     WH_COMPONENT(HerdWalker, Component)
-public:
+  public:
     SceneObject* leader = nullptr;
     Vec3 heading{1, 0, 0};
     float turnIn = 0, fall = 0;
@@ -47,7 +49,8 @@ public:
         }
         // Stay on the terrain.
         Vec3 p = position();
-        if (p.x < 8 || p.x > 248 || p.z < 8 || p.z > 248) dir = (Vec3(128, 0, 128) - Vec3(p.x, 0, p.z)).Normalized();
+        if (p.x < 8 || p.x > 248 || p.z < 8 || p.z > 248)
+            dir = (Vec3(128, 0, 128) - Vec3(p.x, 0, p.z)).Normalized();
         fall = cc->isGrounded() ? -1.0f : fall - 9.81f * dt;
         cc->Move(dir * (3.0f * dt) + Vec3(0, fall * dt, 0));
     }
@@ -123,7 +126,9 @@ int main(int argc, char** argv) {
         std::printf("%d characters: %.3f ms per frame\n", n, HerdFrameMs(n, 2000000 / (n + 100)));
         return 0;
     }
-    std::printf("physics bench: capsule herd on a 256x256 heightfield with 200 static boxes, one 0.02 s step per frame\n");
+    std::printf(
+        "physics bench: capsule herd on a 256x256 heightfield with 200 static boxes, one 0.02 s step per "
+        "frame\n");
     double base = EmptyFrameMs(200);
     std::printf("  frame without characters        %8.3f ms\n", base);
     double per10 = 0;
@@ -132,8 +137,8 @@ int main(int argc, char** argv) {
         double ms = HerdFrameMs(n, frames);
         double perChar = (ms - base) * 1000.0 / n;
         if (n == 10) per10 = perChar;
-        std::printf("  %5d characters: frame %8.3f ms   per character %7.3f us   (x%.2f of 10)%s\n", n, ms, perChar,
-                    per10 > 0 ? perChar / per10 : 1.0, n == 1000 ? "   goal <= 2 ms" : "");
+        std::printf("  %5d characters: frame %8.3f ms   per character %7.3f us   (x%.2f of 10)%s\n", n, ms,
+                    perChar, per10 > 0 ? perChar / per10 : 1.0, n == 1000 ? "   goal <= 2 ms" : "");
     }
 
     // Queries among 1,000 characters.
@@ -145,7 +150,8 @@ int main(int argc, char** argv) {
     engine.RunFrames(50, 0.02f);
     const int kRays = 200000;
     std::vector<Vec3> origins;
-    for (int i = 0; i < 1024; ++i) origins.push_back({Random::Range(5.0f, 250.0f), 40.0f, Random::Range(5.0f, 250.0f)});
+    for (int i = 0; i < 1024; ++i)
+        origins.push_back({Random::Range(5.0f, 250.0f), 40.0f, Random::Range(5.0f, 250.0f)});
     RaycastHit hit;
     int hits = 0;
     auto a = Clock::now();
@@ -163,10 +169,12 @@ int main(int argc, char** argv) {
     const int kOverlaps = 100000;
     size_t found = 0;
     a = Clock::now();
-    for (int i = 0; i < kOverlaps; ++i) found += Physics::OverlapSphere(s, herd[i % herd.size()]->position(), 2.0f).size();
+    for (int i = 0; i < kOverlaps; ++i)
+        found += Physics::OverlapSphere(s, herd[i % herd.size()]->position(), 2.0f).size();
     double overlap = Seconds(a, Clock::now()) * 1e6 / kOverlaps;
-    std::printf("  sphere overlap r = 2 in the herd %8.3f us   (goal <= 10 us; %.1f colliders found on average)\n",
-                overlap, static_cast<double>(found) / kOverlaps);
+    std::printf(
+        "  sphere overlap r = 2 in the herd %8.3f us   (goal <= 10 us; %.1f colliders found on average)\n",
+        overlap, static_cast<double>(found) / kOverlaps);
 
     // Navigation on the same terrain and boxes.
     a = Clock::now();
@@ -187,7 +195,8 @@ int main(int argc, char** argv) {
         }
     }
     double pathUs = Seconds(a, Clock::now()) * 1e6 / kPaths;
-    std::printf("  path query across the terrain    %8.3f us   (goal <= 50 us; %d of %d found, %.1f corners)\n",
-                pathUs, ok, kPaths, ok ? static_cast<double>(cornerCount) / ok : 0.0);
+    std::printf(
+        "  path query across the terrain    %8.3f us   (goal <= 50 us; %d of %d found, %.1f corners)\n",
+        pathUs, ok, kPaths, ok ? static_cast<double>(cornerCount) / ok : 0.0);
     return hits < 0 ? 1 : 0;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/runner.h"
 #include "engine/app_window.h"
+#include "engine/core/runner.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -42,7 +42,7 @@ struct FrameClock {
     int TakeFixedSteps();
     void AdvanceFixed() { fixedTime_ += fixedDeltaTime; }
 
-private:
+  private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     float time_ = 0;

@@ -15,7 +15,7 @@ struct LifeToken {
 
 // Base of everything a Ref can point to.
 class Object {
-public:
+  public:
     Object() : life_(new LifeToken) {}
     virtual ~Object() {
         life_->alive = false;
@@ -32,16 +32,18 @@ public:
         if (t && --t->refs == 0) delete t;
     }
 
-private:
+  private:
     LifeToken* life_;
 };
 
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : ptr_(p), life_(p ? static_cast<const Object*>(p)->lifeToken() : nullptr) { Object::Retain(life_); }
+    Ref(T* p) : ptr_(p), life_(p ? static_cast<const Object*>(p)->lifeToken() : nullptr) {
+        Object::Retain(life_);
+    }
     template <typename U>
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
     Ref(const Ref& o) : ptr_(o.ptr_), life_(o.life_) { Object::Retain(life_); }
@@ -64,7 +66,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     LifeToken* life_ = nullptr;
 };

@@ -44,14 +44,14 @@ struct ScriptedButtonEvent {
 
 // What a component that reacts to scripted presses implements (UI buttons).
 class Pressable {
-public:
+  public:
     virtual ~Pressable() = default;
     virtual void ScriptPress() = 0;
     virtual void ScriptRelease() = 0;
 };
 
 class InputState {
-public:
+  public:
     // Reading.
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -105,14 +105,17 @@ public:
     // Focus lost: everything held is let go, the pointer released, and the
     // frame flagged so the game can pause.
     void FocusLost();
-    void SetGamepad(Vec2 left, Vec2 right) { padLeft_ = left; padRight_ = right; }
+    void SetGamepad(Vec2 left, Vec2 right) {
+        padLeft_ = left;
+        padRight_ = right;
+    }
     void SetScreenSize(Vec2 s) { screen_ = s; }
     void QueueButton(const std::string& path, bool press) { buttons_.push_back({path, press}); }
     void ClearAll();
 
     static constexpr int kMouseFinger = 0;
 
-private:
+  private:
     std::vector<Touch> touches_;
     std::set<std::string> held_, down_, up_;
     Vec2 padLeft_, padRight_;

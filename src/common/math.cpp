@@ -8,13 +8,17 @@ Vec2 Vec2::Normalized() const {
     float l = Length();
     return l > kEpsilon ? *this / l : Vec2{};
 }
-Vec2 Vec2::Lerp(Vec2 a, Vec2 b, float t) { return LerpUnclamped(a, b, mathf::Clamp01(t)); }
+Vec2 Vec2::Lerp(Vec2 a, Vec2 b, float t) {
+    return LerpUnclamped(a, b, mathf::Clamp01(t));
+}
 
 Vec3 Vec3::Normalized() const {
     float l = Length();
     return l > kEpsilon ? *this / l : Vec3{};
 }
-Vec3 Vec3::Lerp(Vec3 a, Vec3 b, float t) { return LerpUnclamped(a, b, mathf::Clamp01(t)); }
+Vec3 Vec3::Lerp(Vec3 a, Vec3 b, float t) {
+    return LerpUnclamped(a, b, mathf::Clamp01(t));
+}
 
 Vec3 Vec3::Slerp(Vec3 a, Vec3 b, float t) {
     t = mathf::Clamp01(t);
@@ -49,7 +53,9 @@ Vec3 Vec3::Project(Vec3 v, Vec3 n) {
     if (s < 1e-12f) return {};
     return n * (Dot(v, n) / s);
 }
-Vec3 Vec3::ProjectOnPlane(Vec3 v, Vec3 n) { return v - Project(v, n); }
+Vec3 Vec3::ProjectOnPlane(Vec3 v, Vec3 n) {
+    return v - Project(v, n);
+}
 
 float Vec3::Angle(Vec3 a, Vec3 b) {
     float den = std::sqrt(a.SqrLength() * b.SqrLength());
@@ -153,15 +159,19 @@ Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .Normalized();
     }
     float th = std::acos(mathf::Clamp(d, -1.0f, 1.0f));
     float s = std::sin(th);
     float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .Normalized();
 }
-Quat Quat::Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, mathf::Clamp01(t)); }
+Quat Quat::Slerp(Quat a, Quat b, float t) {
+    return SlerpUnclamped(a, b, mathf::Clamp01(t));
+}
 
 Quat Quat::Lerp(Quat a, Quat b, float t) {
     t = mathf::Clamp01(t);
@@ -216,7 +226,9 @@ float MoveTowards(float c, float t, float d) {
     if (std::fabs(t - c) <= d) return t;
     return c + Sign(t - c) * d;
 }
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 float PingPong(float t, float length) {
     t = Repeat(t, length * 2);
     return length - std::fabs(t - length);
@@ -226,7 +238,9 @@ float DeltaAngle(float c, float t) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 float MoveTowardsAngle(float c, float t, float d) {
     float delta = DeltaAngle(c, t);
     if (-d < delta && delta < d) return t;
@@ -253,8 +267,12 @@ float SmoothDamp(float c, float target, float& vel, float smoothTime, float maxS
 }
 }  // namespace mathf
 
-std::ostream& operator<<(std::ostream& os, Vec2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
-std::ostream& operator<<(std::ostream& os, Vec3 v) { return os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+std::ostream& operator<<(std::ostream& os, Vec2 v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
+std::ostream& operator<<(std::ostream& os, Vec3 v) {
+    return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 std::ostream& operator<<(std::ostream& os, Quat q) {
     return os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
 }

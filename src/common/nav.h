@@ -30,7 +30,7 @@ struct NavMeshBuildSettings {
 };
 
 class NavMesh {
-public:
+  public:
     // (Re)builds the scene's navmesh from its static colliders now. The engine
     // does this when a scene loads; false (with a log line) when nothing is walkable.
     static bool Build(Scene& scene, const NavMeshBuildSettings& settings = {});
@@ -44,17 +44,17 @@ public:
 
 class NavMeshAgent : public Component {
     WH_COMPONENT(NavMeshAgent, Component)
-public:
+  public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
     float speed = 3.5f;
-    float angularSpeed = 120;   // degrees per second (for the character's turning)
+    float angularSpeed = 120;  // degrees per second (for the character's turning)
     float acceleration = 8;
     float stoppingDistance = 0;
     float radius = 0.5f;
     float height = 2.0f;
-    bool isStopped = false;     // true: desired velocity reads zero, the path is kept
+    bool isStopped = false;  // true: desired velocity reads zero, the path is kept
 
     // Plans a path from the object's position to the navmesh point nearest to
     // `target`. False (and no path) when either end is off the navmesh.
@@ -74,11 +74,11 @@ public:
 
     void OnDestroy() override;
 
-private:
+  private:
     void Advance() const;  // drops the corners the object has reached; replans when off the path
     bool Plan(Vec3 from, Vec3 target) const;
     Vec3 destination_;
-    mutable Vec3 lastCorner_;  // where the current leg of the path starts
+    mutable Vec3 lastCorner_;         // where the current leg of the path starts
     mutable std::vector<Vec3> path_;  // remaining corners, the next first
     mutable uint64_t seenVersion_ = 0;
     mutable bool hasPath_ = false;

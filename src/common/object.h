@@ -44,7 +44,7 @@ struct ControllerColliderHit;
 class Routine;
 
 class SceneObject final : public Object {
-public:
+  public:
     ~SceneObject() override;
 
     const std::string& name() const { return name_; }
@@ -131,7 +131,7 @@ public:
     Component* AddComponent(const std::string& typeName);
     Component* AddComponentInstance(std::unique_ptr<Component> c);
 
-private:
+  private:
     friend class Scene;
     friend class SceneRuntime;
     SceneObject(Scene* scene, std::string name);
@@ -164,7 +164,7 @@ private:
 };
 
 class Component : public Object {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -181,7 +181,9 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
     template <typename T>
-    T* GetComponent() const { return object_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         return object_->GetComponentInChildren<T>(includeInactive);
@@ -219,7 +221,7 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     friend class SceneRuntime;
@@ -285,9 +287,11 @@ T* SceneObject::AddComponent(Args&&... args) {
 
 }  // namespace wh
 
-#define WH_COMPONENT(Class, Base)                    \
-public:                                              \
-    using BaseClass = Base;                          \
-    static const char* StaticTypeName() { return #Class; } \
-    const ::wh::ClassDesc& desc() const override;    \
+#define WH_COMPONENT(Class, Base)                 \
+  public:                                         \
+    using BaseClass = Base;                       \
+    static const char* StaticTypeName() {         \
+        return #Class;                            \
+    }                                             \
+    const ::wh::ClassDesc& desc() const override; \
     static void Describe(::wh::ClassBuilder& d);

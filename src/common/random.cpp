@@ -49,9 +49,15 @@ uint64_t Below(uint64_t n) {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().Seed(seed); }
-uint64_t Random::CurrentSeed() { return Gen().seed; }
-uint64_t Random::NextBits() { return Gen().Next(); }
+void Random::Seed(uint64_t seed) {
+    Gen().Seed(seed);
+}
+uint64_t Random::CurrentSeed() {
+    return Gen().seed;
+}
+uint64_t Random::NextBits() {
+    return Gen().Next();
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -69,7 +75,9 @@ float Random::Value() {
     return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 Vec3 Random::InsideUnitSphere() {
     for (;;) {

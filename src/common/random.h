@@ -12,7 +12,7 @@
 namespace wh {
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     static uint64_t CurrentSeed();
     static int Range(int a, int b);

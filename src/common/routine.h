@@ -24,11 +24,13 @@ struct WaitSeconds {
 struct NextFrame {};
 
 class Routine {
-public:
+  public:
     struct promise_type {
         float waitSeconds = 0;  // seconds still to wait; < 0 means "next frame"
         bool waiting = false;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -62,7 +64,7 @@ public:
     }
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -25,14 +25,14 @@ namespace wh {
 // first use with Scene::Service<T>() and destroyed after the scene's objects.
 // A service whose constructor takes a Scene& is made with its scene.
 class SceneService {
-public:
+  public:
     virtual ~SceneService() = default;
 };
 
 class RemapTable;
 
 class Scene {
-public:
+  public:
     Scene(Engine* engine, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -125,14 +125,15 @@ public:
     // Awake/OnEnable for an object tree built under SuspendActivation.
     void ActivateTree(SceneObject* root);
 
-private:
+  private:
     friend class SceneObject;
     friend class SceneRuntime;
     SceneObject* NewObject(const std::string& name, SceneObject* parent, bool asTemplate);
     SceneObject* CopyTree(const SceneObject* src, SceneObject* parent, RemapTable& map,
                           std::vector<std::pair<Component*, const Component*>>& comps);
     void DestroyNow(SceneObject* o);
-    SceneObject* Copy(const SceneObject* original, SceneObject* parent, const Vec3* position, const Quat* rotation);
+    SceneObject* Copy(const SceneObject* original, SceneObject* parent, const Vec3* position,
+                      const Quat* rotation);
     template <void (Component::*fn)()>
     void RunPass();
     // The component lists of every registered class that is `className` or a subclass of it.

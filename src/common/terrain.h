@@ -22,17 +22,20 @@
 namespace wh {
 
 struct Heightfield {
-    int width = 0;             // samples along x (at least 2)
-    int depth = 0;             // samples along z (at least 2)
-    Vec2 size{0, 0};           // extent along x (size.x) and z (size.y), world units
+    int width = 0;               // samples along x (at least 2)
+    int depth = 0;               // samples along z (at least 2)
+    Vec2 size{0, 0};             // extent along x (size.x) and z (size.y), world units
     std::vector<float> heights;  // width * depth values, row by row: heights[iz * width + ix]
 
     // Fills the grid with fn(x, z) at each sample (local coordinates).
-    static Heightfield FromFunction(int width, int depth, Vec2 size, const std::function<float(float, float)>& fn);
+    static Heightfield FromFunction(int width, int depth, Vec2 size,
+                                    const std::function<float(float, float)>& fn);
     // Rolling hills: a deterministic sum of sines with the given amplitude and
     // wavelength, offset by the seed (amplitude 0 gives a flat field).
     static Heightfield Hills(int width, int depth, Vec2 size, float amplitude, float wavelength, int seed);
-    static Heightfield Flat(int width, int depth, Vec2 size) { return FromFunction(width, depth, size, nullptr); }
+    static Heightfield Flat(int width, int depth, Vec2 size) {
+        return FromFunction(width, depth, size, nullptr);
+    }
 
     // Well-formed: enough samples, positive size, finite heights. `why` gets the reason.
     bool IsValid(std::string* why = nullptr) const;

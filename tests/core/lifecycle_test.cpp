@@ -9,7 +9,7 @@ namespace wh::test {
 namespace {
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Calls().clear(); }
     Recorder* Add(SceneObject* o, const std::string& label) {
         auto r = std::make_unique<Recorder>();
@@ -171,14 +171,16 @@ TEST_F(LifecycleTest, RemovingAComponentLeavesItsObject) {
 
 class KillOnDestroy : public Component {
     WH_COMPONENT(KillOnDestroy, Component)
-public:
+  public:
     Ref<SceneObject> target;
     void OnDestroy() override {
         if (target) scene().Destroy(target.get());
     }
 };
 WH_REGISTER_COMPONENT(KillOnDestroy);
-void KillOnDestroy::Describe(ClassBuilder& d) { d.Field("target", &KillOnDestroy::target); }
+void KillOnDestroy::Describe(ClassBuilder& d) {
+    d.Field("target", &KillOnDestroy::target);
+}
 
 TEST_F(LifecycleTest, DestroyedCallbackMayRemoveOthersInTheSamePass) {
     Scene& s = engine.NewScene("T");
@@ -195,7 +197,7 @@ TEST_F(LifecycleTest, DestroyedCallbackMayRemoveOthersInTheSamePass) {
 
 class Waiter : public Component {
     WH_COMPONENT(Waiter, Component)
-public:
+  public:
     std::vector<float> marks;
     Routine Run() {
         marks.push_back(clock().time());

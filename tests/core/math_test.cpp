@@ -1,9 +1,10 @@
 // Math and random draws with the semantics the game relies on.
+#include "common/math.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "common/math.h"
 #include "common/random.h"
 
 namespace wh {
@@ -23,7 +24,8 @@ TEST(MathTest, EulerAppliesZThenXThenY) {
     // Order: the roll happens first, in the body's frame, so yaw still turns forward to +x.
     ExpectVec(Quat::Euler(0, 90, 45).Forward(), {1, 0, 0});
     Quat q = Quat::Euler(30, 60, 10);
-    Quat manual = Quat::AngleAxis(60, {0, 1, 0}) * Quat::AngleAxis(30, {1, 0, 0}) * Quat::AngleAxis(10, {0, 0, 1});
+    Quat manual =
+        Quat::AngleAxis(60, {0, 1, 0}) * Quat::AngleAxis(30, {1, 0, 0}) * Quat::AngleAxis(10, {0, 0, 1});
     EXPECT_NEAR(std::fabs(Quat::Dot(q, manual)), 1.0f, 1e-5);
     ExpectVec(q.EulerAngles(), {30, 60, 10}, 1e-2f);
     ExpectVec(Quat::Euler(-10, 0, 0).EulerAngles(), {350, 0, 0}, 1e-2f);

@@ -9,7 +9,7 @@ namespace wh::test {
 namespace {
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
 };
 
@@ -212,7 +212,7 @@ namespace {
 // The one-per-scene pattern the game's managers use.
 class Manager : public Component {
     WH_COMPONENT(Manager, Component)
-public:
+  public:
     static Ref<Manager> instance;
     int id = 0;
     void Awake() override {
@@ -221,7 +221,9 @@ public:
 };
 Ref<Manager> Manager::instance;
 WH_REGISTER_COMPONENT(Manager);
-void Manager::Describe(ClassBuilder& d) { d.Field("id", &Manager::id); }
+void Manager::Describe(ClassBuilder& d) {
+    d.Field("id", &Manager::id);
+}
 
 TEST(InstanceTest, FirstCreatedRegistersAndTheNextSceneRegistersItsOwn) {
     Engine engine;

@@ -1,15 +1,16 @@
 // A throw-away content folder for loader and runner tests.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace wh::test {
 
 class TempContent {
-public:
+  public:
     TempContent() {
         char tmpl[] = "/tmp/wh-content-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -28,7 +29,7 @@ public:
     const std::string& dir() const { return dir_; }
     std::string Path(const std::string& rel) const { return dir_ + "/" + rel; }
 
-private:
+  private:
     std::string dir_;
 };
 

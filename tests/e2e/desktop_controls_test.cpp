@@ -163,13 +163,13 @@ TEST_F(DesktopControls, EveryActionHasAKeyAndAGamepadButton) {
         const char* button;
     };
     const Case cases[] = {
-        {"Space", "Canvas/AttackButton"}, {"Pad A", "Canvas/AttackButton"},
-        {"E", "Canvas/WaterButton"},      {"Pad X", "Canvas/WaterButton"},
-        {"F", "Canvas/EatButton"},        {"R", "Canvas/LoveButton"},
-        {"Pad Y", "Canvas/LoveButton"},   {"C", "Canvas/CameraButton"},
+        {"Space", "Canvas/AttackButton"},  {"Pad A", "Canvas/AttackButton"},
+        {"E", "Canvas/WaterButton"},       {"Pad X", "Canvas/WaterButton"},
+        {"F", "Canvas/EatButton"},         {"R", "Canvas/LoveButton"},
+        {"Pad Y", "Canvas/LoveButton"},    {"C", "Canvas/CameraButton"},
         {"Pad RB", "Canvas/CameraButton"}, {"M", "Canvas/MapButton"},
-        {"Pad Back", "Canvas/MapButton"}, {"Escape", "Canvas/PauseButton"},
-        {"P", "Canvas/PauseButton"},      {"Pad Start", "Canvas/PauseButton"},
+        {"Pad Back", "Canvas/MapButton"},  {"Escape", "Canvas/PauseButton"},
+        {"P", "Canvas/PauseButton"},       {"Pad Start", "Canvas/PauseButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " -> " + c.button);

@@ -77,8 +77,8 @@ TEST_F(NoDisplay, WindowedRunExitsAtOnceSayingHowToRun) {
 TEST_F(NoDisplay, ScreenshotDrawsOffScreenWithoutAnXServer) {
     fs::path png = dir_ / "shot.png";
     WindowRun r = RunWithoutDisplay({"--scene", "Demo", "--frames", "3", "--width", "320", "--height", "240",
-                               "--screenshot", png.string(), "--store", (dir_ / "s.db").string()},
-                              dir_);
+                                     "--screenshot", png.string(), "--store", (dir_ / "s.db").string()},
+                                    dir_);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(fs::exists(png));
     EXPECT_GT(fs::file_size(png), 100u);

@@ -73,14 +73,14 @@ TEST(CharacterControllerTest, StopsOnSlopesSteeperThanTheLimit) {
         bool terrain;
         bool climbs;
     };
-    for (Case c : {Case{30, false, true}, Case{60, false, false}, Case{30, true, true}, Case{60, true, false}}) {
+    for (Case c :
+         {Case{30, false, true}, Case{60, false, false}, Case{30, true, true}, Case{60, true, false}}) {
         PhysicsScene t;
         float tanA = std::tan(c.degrees * kDeg2Rad);
         if (c.terrain) {
             // Flat until x = 4 (local 24), then rising at the slope's angle.
-            Heightfield hf = Heightfield::FromFunction(129, 33, {64, 16}, [&](float x, float) {
-                return std::max(0.0f, x - 24.0f) * tanA;
-            });
+            Heightfield hf = Heightfield::FromFunction(
+                129, 33, {64, 16}, [&](float x, float) { return std::max(0.0f, x - 24.0f) * tanA; });
             t.Terrain(hf, {-20, 0, -8});
         } else {
             t.Floor();

@@ -1,6 +1,7 @@
 // The navmesh and its agent: a path around a wall, the desired velocity
 // toward the next corner, arrival, and destinations off the mesh.
 #include "common/nav.h"
+
 #include "physics/physics_fixture.h"
 
 namespace wh::test {

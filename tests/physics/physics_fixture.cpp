@@ -6,7 +6,9 @@ namespace wh::test {
 WH_REGISTER_COMPONENT(Walker);
 WH_REGISTER_COMPONENT(TriggerCounter);
 
-void Walker::Describe(ClassBuilder& d) { d.Field("velocity", &Walker::velocity); }
+void Walker::Describe(ClassBuilder& d) {
+    d.Field("velocity", &Walker::velocity);
+}
 void TriggerCounter::Describe(ClassBuilder&) {}
 
 void Walker::FixedUpdate() {

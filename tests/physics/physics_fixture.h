@@ -16,7 +16,7 @@ namespace wh::test {
 // Moves its controller by `velocity * dt` (plus gravity) every physics step.
 class Walker : public Component {
     WH_COMPONENT(Walker, Component)
-public:
+  public:
     Vec3 velocity;
     float fall = 0;
     bool gravity = true;
@@ -28,9 +28,9 @@ public:
 // Counts trigger callbacks; an optional hook runs on each.
 class TriggerCounter : public Component {
     WH_COMPONENT(TriggerCounter, Component)
-public:
+  public:
     int enters = 0, stays = 0, exits = 0;
-    std::vector<std::string> others;  // object names, one per Enter
+    std::vector<std::string> others;                            // object names, one per Enter
     std::function<void(TriggerCounter&, Collider&, int)> hook;  // 0 enter, 1 stay, 2 exit
     void OnTriggerEnter(Collider& c) override {
         ++enters;

@@ -35,8 +35,8 @@ TEST(RaycastTest, ReturnsTheNearestHitAndReportsTriggers) {
     EXPECT_EQ(hit.collider, near->GetComponent<BoxCollider>());
 
     EXPECT_FALSE(Physics::Raycast(t.scene, {0, 0, 0}, {0, 0, 1}, 4.9f, false));  // too short
-    EXPECT_FALSE(Physics::Raycast(t.scene, {0, 0, 0}, {0, 1, 0}));            // nothing up there
-    EXPECT_FALSE(Physics::Raycast(t.scene, {0, 0, 0}, {0, 0, 0}));            // no direction
+    EXPECT_FALSE(Physics::Raycast(t.scene, {0, 0, 0}, {0, 1, 0}));               // nothing up there
+    EXPECT_FALSE(Physics::Raycast(t.scene, {0, 0, 0}, {0, 0, 0}));               // no direction
 
     auto all = Physics::RaycastAll(t.scene, {0, 0, 0}, {0, 0, 1});
     ASSERT_EQ(all.size(), 4u);
@@ -74,8 +74,8 @@ TEST(RaycastTest, HitsTerrainAtItsSampledHeightAndFollowsMovedColliders) {
 TEST(OverlapSphereTest, FindsExactlyTheCollidersTouchingTheSphereInCreationOrder) {
     PhysicsScene t;
     std::vector<SceneObject*> inside, outside;
-    inside.push_back(t.Box("BoxTouching", {2.4f, 0, 0}, {1, 1, 1}));   // face at 1.9
-    outside.push_back(t.Box("BoxCorner", {2, 2, 0}, {1, 1, 1}));  // its bounds overlap, the box does not
+    inside.push_back(t.Box("BoxTouching", {2.4f, 0, 0}, {1, 1, 1}));  // face at 1.9
+    outside.push_back(t.Box("BoxCorner", {2, 2, 0}, {1, 1, 1}));      // its bounds overlap, the box does not
     SceneObject* s1 = t.scene.CreateObject("SphereIn");
     s1->SetPosition({0, -2.4f, 0});
     s1->AddComponent<SphereCollider>()->radius = 0.5f;

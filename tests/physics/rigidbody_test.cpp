@@ -158,7 +158,8 @@ TEST(SceneDataTest, PhysicsComponentsLoadWithTheirFields) {
     // Bad field values are load errors naming the field.
     errors.clear();
     EXPECT_FALSE(engine.LoadSceneFromText(R"({ "name": "Q", "objects": [ { "name": "A", "components": [
-        { "type": "CapsuleCollider", "direction": "W" } ] } ] })", "scenes/q.json", &errors));
+        { "type": "CapsuleCollider", "direction": "W" } ] } ] })",
+                                          "scenes/q.json", &errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("direction"), std::string::npos) << errors[0];
 }

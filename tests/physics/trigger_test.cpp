@@ -41,7 +41,8 @@ TEST(TriggerTest, WalkingThroughAVolumeEntersStaysEveryStepAndLeaves) {
 
 TEST(TriggerTest, LeavingIsRaisedWhenEitherSideGoesAway) {
     enum What { HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider };
-    for (What what : {HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider}) {
+    for (What what :
+         {HideWalker, RemoveWalker, DisableWalkerCollider, HideZone, RemoveZone, DisableZoneCollider}) {
         TriggerScene t;
         // Tallies kept outside the components, which may be removed.
         int tally[2][3] = {{0, 0, 0}, {0, 0, 0}};  // [zone, walker][enter, stay, exit]
@@ -53,12 +54,24 @@ TEST(TriggerTest, LeavingIsRaisedWhenEitherSideGoesAway) {
         ASSERT_EQ(tally[0][0], 1) << what;
         ASSERT_EQ(tally[1][0], 1) << what;
         switch (what) {
-            case HideWalker: t.walker->object().SetActive(false); break;
-            case RemoveWalker: t.scene.Destroy(&t.walker->object()); break;
-            case DisableWalkerCollider: t.walker->GetComponent<CharacterController>()->SetEnabled(false); break;
-            case HideZone: t.zone->SetActive(false); break;
-            case RemoveZone: t.scene.Destroy(t.zone); break;
-            case DisableZoneCollider: t.zone->GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case HideWalker:
+                t.walker->object().SetActive(false);
+                break;
+            case RemoveWalker:
+                t.scene.Destroy(&t.walker->object());
+                break;
+            case DisableWalkerCollider:
+                t.walker->GetComponent<CharacterController>()->SetEnabled(false);
+                break;
+            case HideZone:
+                t.zone->SetActive(false);
+                break;
+            case RemoveZone:
+                t.scene.Destroy(t.zone);
+                break;
+            case DisableZoneCollider:
+                t.zone->GetComponent<BoxCollider>()->SetEnabled(false);
+                break;
         }
         t.Run(5);
         bool zoneGone = what == HideZone || what == RemoveZone;
@@ -116,7 +129,7 @@ TEST(TriggerTest, AFlyingTriggerBodyMeetsWallsAndOtherTriggers) {
     auto* shotCount = shot->AddComponent<TriggerCounter>();
     t.engine.Start();
     rb->SetVelocity({10, 0, 0});
-    t.Run(150);  // 30 m: through the pickup and the wall
+    t.Run(150);                            // 30 m: through the pickup and the wall
     EXPECT_GT(shot->position().x, 25.0f);  // triggers push nothing and are not pushed
     ASSERT_EQ(shotCount->others.size(), 2u);
     EXPECT_EQ(shotCount->others[0], "Pickup");

@@ -277,11 +277,13 @@ TEST_F(SurvivalTest, ACollectibleTouchedBeforeTheFirstFrameAddsToTheStoredCount)
         for (int i = 0; i < c.stored; ++i)
             taken += R"({"name": "Taken)" + std::to_string(i) + R"(", "position": [50, 0, 0], "components": [
                 {"type": "SphereCollider", "isTrigger": true, "radius": 1},
-                {"type": "QuestCollect", "QuestType": ")" + std::string(c.type) + R"("}]},)";
+                {"type": "QuestCollect", "QuestType": ")" +
+                     std::string(c.type) + R"("}]},)";
         std::vector<std::string> errors;
         ASSERT_TRUE(engine.LoadSceneFromText(R"({"name": "T", "objects": [
             {"name": "Fox", "tag": "Player",
-             "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.2}]},)" + taken + R"(
+             "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.2}]},)" +
+                                                 taken + R"(
             {"name": "Drop", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1},
                                             {"type": "QuestCollect", "QuestType": ")" +
                                                  std::string(c.type) + R"(", "isDestroy": true}]},

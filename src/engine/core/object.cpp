@@ -48,7 +48,9 @@ void SceneObject::MarkDirty() {
     for (SceneObject* c : children_) c->MarkDirty();
 }
 
-uint64_t SceneObject::transformVersion() const { return version_; }
+uint64_t SceneObject::transformVersion() const {
+    return version_;
+}
 
 void SceneObject::UpdateWorld() const {
     if (!worldDirty_) return;
@@ -56,7 +58,8 @@ void SceneObject::UpdateWorld() const {
         parent_->UpdateWorld();
         worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
         worldScale_ = Vec3::Scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vec3::Scale(parent_->worldScale_, localPosition_);
+        worldPosition_ = parent_->worldPosition_ +
+                         parent_->worldRotation_ * Vec3::Scale(parent_->worldScale_, localPosition_);
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -240,11 +243,21 @@ Component* SceneObject::AddComponentInstance(std::unique_ptr<Component> c) {
 Component::Component() = default;
 Component::~Component() = default;
 
-Scene& Component::scene() const { return *object_->scene(); }
-Engine& Component::engine() const { return object_->scene()->engine(); }
-const FrameClock& Component::clock() const { return engine().clock(); }
-const std::string& Component::tag() const { return object_->tag(); }
-const std::string& Component::typeName() const { return desc().name; }
+Scene& Component::scene() const {
+    return *object_->scene();
+}
+Engine& Component::engine() const {
+    return object_->scene()->engine();
+}
+const FrameClock& Component::clock() const {
+    return engine().clock();
+}
+const std::string& Component::tag() const {
+    return object_->tag();
+}
+const std::string& Component::typeName() const {
+    return desc().name;
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;

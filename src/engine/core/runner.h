@@ -32,14 +32,14 @@ std::string UsageText();
 
 // A parsed input script: per frame, what to feed the InputState.
 class InputScript {
-public:
+  public:
     bool Load(const std::string& path, std::string& error);
     bool Parse(const Json& j, std::string& error);
     // Feeds the events of that frame (1 = the first frame).
     void Feed(int64_t frame, InputState& input) const;
     int64_t lastFrame() const { return last_; }
 
-private:
+  private:
     struct Event {
         int64_t frame;
         enum Kind { TouchEv, KeyDown, KeyUp, Press, Release, Gamepad, Mouse } kind;

@@ -8,7 +8,7 @@
 namespace wh {
 
 class SceneRuntime {
-public:
+  public:
     static bool Suspended(const SceneObject* o) { return !o->inScene_ || o->scene_->suspend_ > 0; }
     static void ComponentAdded(Component* c);
     static void ActivityChanged(SceneObject* o);

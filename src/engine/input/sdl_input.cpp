@@ -61,7 +61,8 @@ class InputModule : public EngineModule {
                 case SDL_MOUSEMOTION:
                     if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                     if (captured_)
-                        in.MouseLook({static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)});
+                        in.MouseLook(
+                            {static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)});
                     else
                         in.MouseMove(ToScreen(*w, ev.motion.x, ev.motion.y));
                     break;
@@ -135,19 +136,32 @@ class InputModule : public EngineModule {
 
     static const char* PadButtonName(Uint8 b) {
         switch (b) {
-            case SDL_CONTROLLER_BUTTON_A: return "Pad A";
-            case SDL_CONTROLLER_BUTTON_B: return "Pad B";
-            case SDL_CONTROLLER_BUTTON_X: return "Pad X";
-            case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
-            case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
-            case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
-            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LB";
-            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RB";
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
-            default: return nullptr;
+            case SDL_CONTROLLER_BUTTON_A:
+                return "Pad A";
+            case SDL_CONTROLLER_BUTTON_B:
+                return "Pad B";
+            case SDL_CONTROLLER_BUTTON_X:
+                return "Pad X";
+            case SDL_CONTROLLER_BUTTON_Y:
+                return "Pad Y";
+            case SDL_CONTROLLER_BUTTON_START:
+                return "Pad Start";
+            case SDL_CONTROLLER_BUTTON_BACK:
+                return "Pad Back";
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                return "Pad LB";
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                return "Pad RB";
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                return "Pad Up";
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                return "Pad Down";
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                return "Pad Left";
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                return "Pad Right";
+            default:
+                return nullptr;
         }
     }
 

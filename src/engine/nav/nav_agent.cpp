@@ -28,7 +28,9 @@ NavMeshAgent::~NavMeshAgent() = default;
 
 namespace {
 
-float Flat(Vec3 a, Vec3 b) { return Vec2::Distance({a.x, a.z}, {b.x, b.z}); }
+float Flat(Vec3 a, Vec3 b) {
+    return Vec2::Distance({a.x, a.z}, {b.x, b.z});
+}
 
 // Horizontal distance from p to the segment a-b.
 float FlatToSegment(Vec3 p, Vec3 a, Vec3 b) {
@@ -131,6 +133,8 @@ void NavMeshAgent::ResetPath() {
     hasPath_ = false;
 }
 
-void NavMeshAgent::OnDestroy() { ResetPath(); }
+void NavMeshAgent::OnDestroy() {
+    ResetPath();
+}
 
 }  // namespace wh

@@ -12,7 +12,7 @@
 namespace wh {
 
 class NavWorld : public SceneService {
-public:
+  public:
     ~NavWorld() override;
     bool Build(Scene& scene, const NavMeshBuildSettings& settings);
     void Reset();

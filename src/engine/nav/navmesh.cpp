@@ -19,7 +19,9 @@
 
 namespace wh {
 
-NavWorld::~NavWorld() { Reset(); }
+NavWorld::~NavWorld() {
+    Reset();
+}
 
 void NavWorld::Reset() {
     if (query) dtFreeNavMeshQuery(query);
@@ -57,8 +59,10 @@ struct Geometry {
     void TriUp(int a, int b, int c) {
         auto P = [&](int i) { return Vec3(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]); };
         Vec3 n = Vec3::Cross(P(b) - P(a), P(c) - P(a));
-        if (n.y >= 0) Tri(a, b, c);
-        else Tri(a, c, b);
+        if (n.y >= 0)
+            Tri(a, b, c);
+        else
+            Tri(a, c, b);
     }
 };
 
@@ -72,7 +76,8 @@ void AddBoxCorners(Geometry& g, const Vec3 (&corners)[8]) {
         g.Add(c);
         mid += c * 0.125f;
     }
-    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                    {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (auto& f : faces) {
         int a = base + f[0], b = base + f[1], c = base + f[2], d = base + f[3];
         Vec3 n = Vec3::Cross(corners[f[1]] - corners[f[0]], corners[f[2]] - corners[f[0]]);
@@ -124,13 +129,15 @@ bool Gather(Scene& scene, Geometry& g) {
             if (!m->BuildTriangles(verts, tris)) continue;
             int base = static_cast<int>(g.verts.size() / 3);
             for (Vec3 v : verts) g.Add(o.TransformPoint(m->center + v));
-            for (size_t i = 0; i + 2 < tris.size(); i += 3) g.TriUp(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
+            for (size_t i = 0; i + 2 < tris.size(); i += 3)
+                g.TriUp(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
         } else {
             // Spheres and capsules block as their bounds.
             Bounds bb = c->bounds();
             Vec3 mn = bb.min(), mx = bb.max();
             Vec3 corners[8];
-            for (int i = 0; i < 8; ++i) corners[i] = {i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z};
+            for (int i = 0; i < 8; ++i)
+                corners[i] = {i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z};
             AddBoxCorners(g, corners);
         }
     }
@@ -189,7 +196,8 @@ bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
     rcPolyMeshDetail* dmesh = nullptr;
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
     do {
-        if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) break;
+        if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+            break;
         rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(), ntris,
                                 areas.data());
         if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris, *solid,
@@ -208,10 +216,13 @@ bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
         pmesh = rcAllocPolyMesh();
         if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) break;
         dmesh = rcAllocPolyMeshDetail();
-        if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) break;
+        if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                                   *dmesh))
+            break;
         if (pmesh->npolys == 0) break;
         if (pmesh->nverts >= 0xffff) {
-            Log::Warn(Str("navmesh: ", pmesh->nverts, " vertices are more than one tile holds; raise cellSize"));
+            Log::Warn(
+                Str("navmesh: ", pmesh->nverts, " vertices are more than one tile holds; raise cellSize"));
             break;
         }
         for (int i = 0; i < pmesh->npolys; ++i)
@@ -293,7 +304,8 @@ bool NavWorld::Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
     dtPolyRef polys[kMaxPolys];
     int npolys = 0;
     float s[3] = {pa.x, pa.y, pa.z}, e[3] = {pb.x, pb.y, pb.z};
-    if (dtStatusFailed(query->findPath(a, b, s, e, &filter, polys, &npolys, kMaxPolys)) || npolys == 0) return false;
+    if (dtStatusFailed(query->findPath(a, b, s, e, &filter, polys, &npolys, kMaxPolys)) || npolys == 0)
+        return false;
     if (polys[npolys - 1] != b) {
         // Only part of the way exists: go to the nearest reachable point.
         float closest[3];
@@ -305,10 +317,12 @@ bool NavWorld::Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
     static constexpr int kMaxCorners = 256;
     float straight[kMaxCorners * 3];
     int n = 0;
-    if (dtStatusFailed(query->findStraightPath(s, e, polys, npolys, straight, nullptr, nullptr, &n, kMaxCorners)) ||
+    if (dtStatusFailed(
+            query->findStraightPath(s, e, polys, npolys, straight, nullptr, nullptr, &n, kMaxCorners)) ||
         n == 0)
         return false;
-    for (int i = 0; i < n; ++i) corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
+    for (int i = 0; i < n; ++i)
+        corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
     return true;
 }
 
@@ -342,7 +356,7 @@ bool NavMesh::CalculatePath(Scene& scene, Vec3 from, Vec3 to, std::vector<Vec3>&
 
 // Builds the navmesh when a scene with agents loads.
 class NavModule : public EngineModule {
-public:
+  public:
     void OnSceneLoaded(Scene& s) override {
         if (!s.FindAll<NavMeshAgent>(true).empty()) s.Service<NavWorld>().Build(s, {});
     }

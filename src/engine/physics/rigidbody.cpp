@@ -31,7 +31,9 @@ Rigidbody::~Rigidbody() {
         if (auto* w = gameObject()->scene()->FindService<PhysicsWorld>()) w->RemoveBody(this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(scene()).AddBody(this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(scene()).AddBody(this);
+}
 
 void Rigidbody::OnDisable() {
     if (auto* w = scene().FindService<PhysicsWorld>()) w->RemoveBody(this);
@@ -47,7 +49,9 @@ btRigidBody* BodyOf(const Rigidbody* rb) {
     BodyState* s = rb->physicsState();
     return s ? s->body.get() : nullptr;
 }
-bool Dynamic(const Rigidbody* rb) { return !rb->isKinematic; }
+bool Dynamic(const Rigidbody* rb) {
+    return !rb->isKinematic;
+}
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
@@ -93,20 +97,32 @@ void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
     float m = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
     if (!b) {
         // Not simulated now: instant modes still change the kept velocity.
-        if (mode == ForceMode::Impulse) storedVelocity_ += f / m;
-        else if (mode == ForceMode::VelocityChange) storedVelocity_ += f;
+        if (mode == ForceMode::Impulse)
+            storedVelocity_ += f / m;
+        else if (mode == ForceMode::VelocityChange)
+            storedVelocity_ += f;
         return;
     }
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(ToBt(f)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(ToBt(f * m)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(f)); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(f)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(ToBt(f));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(ToBt(f * m));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + ToBt(f));
+            break;
     }
     b->activate(true);
 }
 
-void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) { AddForce(object().TransformDirection(f), mode); }
+void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) {
+    AddForce(object().TransformDirection(f), mode);
+}
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
     if (!CheckFinite(t, "torque", gameObject()) || !Dynamic(this) || freezeRotation) return;
@@ -122,16 +138,25 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
         return inv.inverse() * ToBt(v);
     };
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(ToBt(t)); break;
-        case ForceMode::Acceleration: b->applyTorque(inertiaTimes(t)); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(ToBt(t)); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + ToBt(t)); break;
+        case ForceMode::Force:
+            b->applyTorque(ToBt(t));
+            break;
+        case ForceMode::Acceleration:
+            b->applyTorque(inertiaTimes(t));
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(ToBt(t));
+            break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + ToBt(t));
+            break;
     }
     b->activate(true);
 }
 
 void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
-    if (!CheckFinite(f, "force", gameObject()) || !CheckFinite(p, "force position", gameObject()) || !Dynamic(this))
+    if (!CheckFinite(f, "force", gameObject()) || !CheckFinite(p, "force position", gameObject()) ||
+        !Dynamic(this))
         return;
     btRigidBody* b = BodyOf(this);
     if (!b) {
@@ -142,18 +167,28 @@ void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 p, ForceMode mode) {
     btVector3 rel = ToBt(p) - b->getWorldTransform().getOrigin();
     if (freezeRotation) rel.setZero();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(ToBt(f), rel); break;
-        case ForceMode::Acceleration: b->applyForce(ToBt(f * m), rel); break;
-        case ForceMode::Impulse: b->applyImpulse(ToBt(f), rel); break;
-        case ForceMode::VelocityChange: b->applyImpulse(ToBt(f * m), rel); break;
+        case ForceMode::Force:
+            b->applyForce(ToBt(f), rel);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(ToBt(f * m), rel);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(ToBt(f), rel);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(ToBt(f * m), rel);
+            break;
     }
     b->activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     SceneObject* o = gameObject();
     if (!CheckFinite(strength, "explosion strength", o) || !CheckFinite(centre, "explosion centre", o) ||
-        !CheckFinite(radius, "explosion radius", o) || !CheckFinite(upwardsModifier, "explosion upward modifier", o))
+        !CheckFinite(radius, "explosion radius", o) ||
+        !CheckFinite(upwardsModifier, "explosion upward modifier", o))
         return;
     if (!Dynamic(this)) return;
     // The body's nearest point to the centre: on the bounds of its colliders.
@@ -163,8 +198,10 @@ void Rigidbody::AddExplosionForce(float strength, Vec3 centre, float radius, flo
     for (Collider* c : o->GetComponents<Collider>()) {
         if (c->attachedRigidbody() != this || c->isTrigger) continue;
         Bounds b = c->bounds();
-        if (!any) all = b;
-        else all = Bounds::FromMinMax(Vec3::Min(all.min(), b.min()), Vec3::Max(all.max(), b.max()));
+        if (!any)
+            all = b;
+        else
+            all = Bounds::FromMinMax(Vec3::Min(all.min(), b.min()), Vec3::Max(all.max(), b.max()));
         any = true;
     }
     if (any) near = all.ClosestPoint(centre);

@@ -6,7 +6,8 @@
 
 namespace wh {
 
-Heightfield Heightfield::FromFunction(int width, int depth, Vec2 size, const std::function<float(float, float)>& fn) {
+Heightfield Heightfield::FromFunction(int width, int depth, Vec2 size,
+                                      const std::function<float(float, float)>& fn) {
     Heightfield h;
     h.width = width;
     h.depth = depth;
