@@ -111,6 +111,15 @@ TEST_F(GameSceneE2E, RunsAndDumpsTheScene) {
     EXPECT_EQ(run_->dump.value("frame", 0), kFrames);
 }
 
+// Footsteps, drinking and the quests all play the same way twice: nothing in
+// a headless run follows the real clock (sound voices included).
+TEST_F(GameSceneE2E, TheSameScriptReplaysToTheSameDump) {
+    GameRun* again = new GameRun(RunGame("walk_drink_eat_collect.json", kFrames, "again"));
+    ASSERT_EQ(again->exitCode, 0);
+    EXPECT_TRUE(again->dump == run_->dump) << "two runs of one script differ";
+    FinishRun(again);
+}
+
 TEST_F(GameSceneE2E, TheFirstThreeQuestsAreDoneAndTheFoxHasGrown) {
     ASSERT_EQ(run_->exitCode, 0);
     wh::ProgressStore store(run_->store.string());

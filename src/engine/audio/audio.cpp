@@ -7,8 +7,10 @@
 // recycled when they finish. Each frame (EndFrame, order 400) the module
 // copies the sources' volume, pitch, loop and position to their voices and
 // the listener's pose from the AudioListener (or the object tagged
-// "MainCamera"). Without a device the voices are timed by the clips' length,
-// so isPlaying() behaves the same with and without speakers.
+// "MainCamera"). Without a device, and always in headless runs, the voices
+// are timed by the clips' length in game frames, so isPlaying() behaves the
+// same with and without speakers and a headless run replays exactly (the
+// device's own clock runs in real time).
 #include "common/audio.h"
 
 #include <AL/al.h>
@@ -166,7 +168,8 @@ class AudioModule : public EngineModule {
         float elapsed = 0, length = 0;
     };
 
-    void OnEngineStart(Engine&) override {
+    void OnEngineStart(Engine& engine) override {
+        timedByFrames_ = engine.headless();
         // OpenAL Soft's own error lines would repeat what our one line says.
         setenv("ALSOFT_LOGLEVEL", "0", 0);
         device_ = alcOpenDevice(nullptr);
@@ -272,7 +275,7 @@ class AudioModule : public EngineModule {
     bool Playing(int i) {
         Voice* v = voice(i);
         if (!v || !v->playing || v->paused) return false;
-        if (!device_) return v->loop || v->elapsed < v->length;
+        if (!device_ || timedByFrames_) return v->loop || v->elapsed < v->length;
         ALint state = 0;
         alGetSourcei(v->src, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
@@ -280,7 +283,7 @@ class AudioModule : public EngineModule {
     float Offset(int i) {
         Voice* v = voice(i);
         if (!v || !v->playing) return 0;
-        if (!device_) return v->length > 0 ? std::fmod(v->elapsed, v->length) : 0;
+        if (!device_ || timedByFrames_) return v->length > 0 ? std::fmod(v->elapsed, v->length) : 0;
         ALfloat s = 0;
         alGetSourcef(v->src, AL_SEC_OFFSET, &s);
         return s;
@@ -404,6 +407,7 @@ class AudioModule : public EngineModule {
     }
 
     ALCdevice* device_ = nullptr;
+    bool timedByFrames_ = false;  // voices timed by game frames, not the device
     ALCcontext* context_ = nullptr;
     std::string deviceName_;
     float master_ = 1;
