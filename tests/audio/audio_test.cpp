@@ -92,16 +92,21 @@ TEST(Audio, NullDeviceSourcesPlayStopAndFinish) {
     w.src->clip = &Tone("short_tone", 0.08f);
     w.src->Play();
     EXPECT_TRUE(w.src->isPlaying());
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {  // the mixer runs in real time
-        Sleep(0.01);
-        ended = !w.src->isPlaying();
+    // A headless engine times its voices by its own frames, not the mixer's
+    // real-time clock, so a run replays the same however fast it goes.
+    Sleep(0.2);
+    EXPECT_TRUE(w.src->isPlaying()) << "real time alone does not end a clip";
+    int frames = 0;
+    while (w.src->isPlaying() && frames < 100) {
+        w.engine.Frame(0.01f);
+        ++frames;
     }
-    EXPECT_TRUE(ended) << "a clip of 80 ms is over within a second";
+    EXPECT_GE(frames, 7);
+    EXPECT_LE(frames, 9) << "a clip of 80 ms is over after 80 ms of frames";
 
     w.src->loop = true;
     w.src->Play();
-    Sleep(0.25);
+    for (int i = 0; i < 25; ++i) w.engine.Frame(0.01f);
     EXPECT_TRUE(w.src->isPlaying()) << "a looping clip keeps playing";
     w.src->Stop();
 }
