@@ -55,39 +55,14 @@ int RunWindowed(const RunOptions& o) {
     // a replay to watch), frame by frame at --dt as it plays headless; the
     // player's own input still comes on top.
     InputScript script;
-    if (!o.inputPath.empty()) {
-        std::string err;
-        if (!script.Load(o.inputPath, err)) {
-            std::fprintf(stderr, "wildhood: %s\n", err.c_str());
-            return 1;
-        }
-    }
-    EngineConfig cfg;
-    cfg.headless = false;
-    cfg.seed = o.seed;
-    cfg.storePath = o.storePath;
-    cfg.contentDir = o.contentDir;
-    cfg.width = o.width;
-    cfg.height = o.height;
-    cfg.screenshotPath = o.screenshotPath;
-    Engine engine(cfg);
+    if (!LoadInputScriptOf(o, script)) return 1;
+    Engine engine(EngineConfigOf(o, false));
     RenderModule* render = engine.module<RenderModule>();
     if (!render || !render->hasWindow()) {
         std::fprintf(stderr, "wildhood: the window did not open (try --headless)\n");
         return 1;
     }
-    std::string err;
-    if (!engine.LoadSceneList(&err)) {
-        std::fprintf(stderr, "wildhood: %s\n", err.c_str());
-        return 1;
-    }
-    const SceneEntry* entry = o.scene.empty()
-                                  ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
-                                  : engine.FindScene(o.scene);
-    if (!entry || !engine.LoadSceneNow(entry->number)) {
-        std::fprintf(stderr, "wildhood: the scene did not load\n");
-        return 1;
-    }
+    if (!StartFirstScene(engine, o)) return 1;
     const bool shoot = !o.screenshotPath.empty();
     using Clock = std::chrono::steady_clock;
     const auto framePeriod = std::chrono::duration_cast<Clock::duration>(

@@ -338,46 +338,58 @@ void InputScript::Feed(int64_t frame, InputState& in) const {
     }
 }
 
-int RunHeadless(const RunOptions& o) {
-    if (std::string err; !CheckFrameTime(o.dt, err)) {
-        std::fprintf(stderr, "wildhood: %s\n", err.c_str());
-        return 2;
-    }
+EngineConfig EngineConfigOf(const RunOptions& o, bool headless) {
     EngineConfig cfg;
-    cfg.headless = true;
-    cfg.fixedDelta = true;  // frames advance by exactly o.dt, never capped
+    cfg.headless = headless;
+    cfg.fixedDelta = headless;  // headless frames advance by exactly o.dt, never capped
     cfg.seed = o.seed;
     cfg.storePath = o.storePath;
     cfg.contentDir = o.contentDir;
     cfg.width = o.width;
     cfg.height = o.height;
-    InputScript script;
-    if (!o.inputPath.empty()) {
-        std::string err;
-        if (!script.Load(o.inputPath, err)) {
-            std::fprintf(stderr, "wildhood: %s\n", err.c_str());
-            return 1;
-        }
-    }
-    Engine engine(cfg);
+    if (!headless) cfg.screenshotPath = o.screenshotPath;
+    return cfg;
+}
+
+bool LoadInputScriptOf(const RunOptions& o, InputScript& script) {
+    if (o.inputPath.empty()) return true;
+    std::string err;
+    if (script.Load(o.inputPath, err)) return true;
+    std::fprintf(stderr, "wildhood: %s\n", err.c_str());
+    return false;
+}
+
+bool StartFirstScene(Engine& engine, const RunOptions& o) {
     std::string err;
     if (!engine.LoadSceneList(&err)) {
         std::fprintf(stderr, "wildhood: %s\n", err.c_str());
-        return 1;
+        return false;
     }
     const SceneEntry* entry = o.scene.empty()
                                   ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
                                   : engine.FindScene(o.scene);
     if (!entry) {
         std::fprintf(stderr, "wildhood: no scene '%s' in the scene list\n", o.scene.c_str());
-        return 1;
+        return false;
     }
     std::vector<std::string> errors;
     if (!engine.LoadSceneNow(entry->number, &errors)) {
         std::fprintf(stderr, "wildhood: scene '%s' did not load (%zu errors)\n", entry->name.c_str(),
                      errors.size());
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int RunHeadless(const RunOptions& o) {
+    if (std::string err; !CheckFrameTime(o.dt, err)) {
+        std::fprintf(stderr, "wildhood: %s\n", err.c_str());
+        return 2;
+    }
+    InputScript script;
+    if (!LoadInputScriptOf(o, script)) return 1;
+    Engine engine(EngineConfigOf(o, true));
+    if (!StartFirstScene(engine, o)) return 1;
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {
         script.Feed(engine.clock().frameCount() + 1, engine.input());
         engine.Frame(o.dt);

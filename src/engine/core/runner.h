@@ -55,6 +55,13 @@ class InputScript {
     int64_t last_ = 0;
 };
 
+// What the headless and the windowed runs share: the engine's settings from
+// the options, the input script (an empty one without --input) and the
+// first scene. Each prints its failure as the game's error line.
+EngineConfig EngineConfigOf(const RunOptions& o, bool headless);
+bool LoadInputScriptOf(const RunOptions& o, InputScript& script);
+bool StartFirstScene(Engine& engine, const RunOptions& o);
+
 // Runs frames headless as the options say. Returns the process exit code.
 int RunHeadless(const RunOptions& o);
 
