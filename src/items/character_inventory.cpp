@@ -93,8 +93,11 @@ void CharacterInventory::Update() {
     CharacterSystem* character = characterSystem.get();
     if (ItemEmbedSlot.empty() || !catalogue || !character) return;
     ItemCount = static_cast<int>(ItemSlots.size());
+    // The character's own, or those beside it when it has not bound them.
     CharacterStatus* status = character->characterStatus.get();
+    if (!status) status = GetComponent<CharacterStatus>();
     CharacterAttack* attack = character->characterAttack.get();
+    if (!attack) attack = GetComponent<CharacterAttack>();
     if (status) status->AttackSpeedInventory = 1;
     long long damage = 0, defend = 0;
     for (size_t k = 0; k < ItemsEquiped.size(); ++k) {
