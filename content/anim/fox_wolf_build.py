@@ -44,6 +44,15 @@ FOX = dict(
     # the body's outline instead of hanging over the hind legs.
     roundBody=True, hindLegX=0.155, haunch=(0.13, 0.2, 0.24),
     earW=0.16, earBack=(0.10, 0.06, 0.05, 1), tailLift=10, tailSweep=28, tailBush=0.26,
+    # Embed slots for worn items, in slot order (ItemInventory.ItemEmbedSlotIndex):
+    # 0 the mouth under the snout (fangs), 1 the neck (collar), 2 the back
+    # (quills), 3 the shoulders (thick fur). Each is (bone, name, position, euler).
+    slots=[("Body/Neck/Head", "MouthSlot", (0, -0.12, 0.3), None),
+           ("Body/Neck", "CollarSlot", (0, 0.1, 0.04), (25, 0, 0)),
+           ("Body", "BackSlot", (0, 0.16, -0.12), None),
+           ("Body", "ShoulderSlot", (0, 0.1, 0.22), None)],
+    # Item indices of the scenes' catalogue (templates/ItemCatalogue.json): fangs and a collar.
+    starterItems=[0, 2],
 )
 WOLF = dict(
     prefix="wolf",
@@ -347,7 +356,27 @@ def animal(a, name, kinegraph):
     else:
         comps.append({"type": "Animation", "clip": P + "_idle",
                       "clips": [P + "_" + c for c in CLIPS], "playAutomatically": True})
-    return {"name": name, "components": comps, "children": [bones(a)]}
+    body = bones(a)
+    if "slots" in a:  # an animal that carries items: its embed slots and its starter set
+        paths = add_embed_slots(body, a["slots"])
+        comps.append({"type": "CharacterInventory", "ItemEmbedSlot": paths})
+        comps.append({"type": "CharacterStarterItem", "StarterItem": a["starterItems"]})
+    return {"name": name, "components": comps, "children": [body]}
+
+
+def add_embed_slots(body, slots):
+    """Adds the empty attachment points (embed slots) under their bones; returns their paths in slot order."""
+    paths = []
+    for bone_path, name, pos, euler in slots:
+        node = body
+        for part in bone_path.split("/")[1:]:
+            node = next(c for c in node["children"] if c["name"] == part)
+        slot = {"name": name, "position": list(pos)}
+        if euler:
+            slot["euler"] = list(euler)
+        node["children"].append(slot)
+        paths.append(bone_path + "/" + name)
+    return paths
 
 
 CLIPS = ["idle", "walk", "run", "hit", "eat", "love", "bite", "swipe", "pounce"]

@@ -12,6 +12,7 @@
 #include "common/scene.h"
 #include "control/orbit.h"
 #include "control/shake_camera.h"
+#include "items/character_inventory.h"
 
 namespace wh {
 
@@ -39,20 +40,6 @@ CharacterStatus* StatusOf(const CharacterAttack& a) {
     if (CharacterSystem* c = a.character.get())
         if (CharacterStatus* s = c->characterStatus.get()) return s;
     return a.GetComponent<CharacterStatus>();
-}
-
-// The inventory's missile launch for a ranged attack. The animal's inventory
-// (a component whose class is or derives from CharacterInventory) launches
-// through its bound operation "InventoryRangeOption" when it is armed.
-void LaunchFromInventory(SceneObject& animal) {
-    for (auto& c : animal.components()) {
-        if (!c->desc().IsA("CharacterInventory")) continue;
-        const FieldDesc* armed = c->desc().FindField("IsArmed");
-        if (armed && armed->type == std::string("bool") && !*static_cast<bool*>(armed->address(c.get())))
-            return;
-        if (const OpDesc* op = c->desc().FindOp("InventoryRangeOption")) op->call(c.get(), OpArg{});
-        return;
-    }
 }
 }  // namespace
 
@@ -116,11 +103,13 @@ void CharacterAttack::DoDamage() {
     }
 }
 
-void CharacterAttack::DoRangeDamage(SceneObject*) {
+void CharacterAttack::DoRangeDamage(SceneObject* target) {
     Activated = true;
     if (deploy) return;
     PlaySoundLaunch();
-    LaunchFromInventory(object());
+    // The missiles aim at the target when the attack has one, else straight ahead.
+    if (auto* inventory = GetComponent<CharacterInventory>(); inventory && inventory->IsArmed)
+        inventory->InventoryRangeOption(target);
     deploy = true;
 }
 

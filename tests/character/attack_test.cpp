@@ -119,5 +119,20 @@ TEST_F(AttackTest, PushesBodiesWithoutDamageManagerAndShakesTheCameraOnItsTarget
     EXPECT_GT(v.y, 1.0f);
 }
 
+TEST_F(AttackTest, TheSphereOffsetStaysInWorldAxes) {
+    // Facing -z with the sphere's centre one unit toward world +z: the near
+    // victim ahead is inside the sphere, the farther one only within reach of
+    // the animal itself.
+    attack->Offset = {0, 0, 1};
+    attack->gameObject()->SetRotation(Quat::Euler(0, 180, 0));
+    CharacterStatus* near = Victim(180, 1.8f);
+    CharacterStatus* far = Victim(180, 2.8f);
+    engine.Start();
+    engine.RunFrames(1, 0.02f);
+    attack->DoAttack();
+    EXPECT_LT(near->HP, 1000);
+    EXPECT_EQ(far->HP, 1000);
+}
+
 }  // namespace
 }  // namespace wh
