@@ -99,8 +99,8 @@ class AudioSource : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Backend slot; engine use only.
-    int voice_ = -1;
+  private:
+    int voice_ = -1;  // the backend's voice playing the main clip
 };
 
 class AudioListener : public Component {

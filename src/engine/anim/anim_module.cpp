@@ -8,7 +8,7 @@ namespace wh {
 class AnimModule : public EngineModule {
   public:
     void Animate(Scene& scene, float dt) override {
-        AnimWorld* w = scene.FindService<AnimWorld>();
+        AnimWorld* w = SceneRuntime::FindService<AnimWorld>(scene);
         if (!w) return;
         // Callbacks (clip events, OnAnimatorMove) may enable or disable
         // components: the lists only grow or get holes while we walk them.

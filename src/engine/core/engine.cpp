@@ -31,6 +31,7 @@
 #include "common/registry.h"
 #include "engine/core/current_engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 
@@ -128,7 +129,7 @@ void Engine::ReloadScene() {
 void Engine::UnloadScene() {
     if (!scene_) return;
     for (auto& m : modules_) m->OnSceneUnloading(*scene_);
-    scene_->Clear();
+    SceneRuntime::Clear(*scene_);
     scene_.reset();
 }
 
@@ -143,7 +144,7 @@ void Engine::Start() {
     if (!scene_ || started_) return;
     started_ = true;
     g_current = this;
-    scene_->ActivateLoaded();
+    SceneRuntime::ActivateLoaded(*scene_);
     for (auto& m : modules_) m->OnSceneLoaded(*scene_);
 }
 
@@ -178,7 +179,7 @@ bool Engine::InstallLoaded(SceneLoadResult r, int number, std::vector<std::strin
         if (errors) *errors = r.errors;
         return false;
     }
-    r.scene->SetNumber(number);
+    SceneRuntime::SetNumber(*r.scene, number);
     InstallScene(std::move(r.scene));
     return true;
 }
@@ -219,22 +220,22 @@ void Engine::Frame(float rawDelta) {
 
     if (scene_) {
         Scene& s = *scene_;
-        s.RunStarts();
+        SceneRuntime::RunStarts(s);
         int steps = clock_.TakeFixedSteps();
         for (int i = 0; i < steps && scene_.get() == &s; ++i) {
             clock_.inFixedStep = true;
-            s.RunStarts();
-            s.RunFixedUpdate();
+            SceneRuntime::RunStarts(s);
+            SceneRuntime::RunFixedUpdate(s);
             for (auto& m : modules_) m->FixedStep(s, clock_.fixedDeltaTime);
             clock_.AdvanceFixed();
             clock_.inFixedStep = false;
         }
-        s.RunStarts();
-        s.RunUpdate();
-        s.RunRoutines(clock_.deltaTime());
+        SceneRuntime::RunStarts(s);
+        SceneRuntime::RunUpdate(s);
+        SceneRuntime::RunRoutines(s);
         for (auto& m : modules_) m->Animate(s, clock_.deltaTime());
-        s.RunLateUpdate();
-        s.ProcessRemovals();
+        SceneRuntime::RunLateUpdate(s);
+        SceneRuntime::ProcessRemovals(s);
     }
     PerformPendingLoad();
     for (auto& m : modules_) m->EndFrame(*this);
@@ -242,7 +243,7 @@ void Engine::Frame(float rawDelta) {
     for (auto& m : modules_) m->Render(*this);
     for (auto& m : modules_) m->RenderUI(*this);
     for (auto& m : modules_) m->BeginGui(*this);
-    if (scene_) scene_->RunGUI();
+    if (scene_) SceneRuntime::RunGUI(*scene_);
     for (auto& m : modules_) m->EndGui(*this);
     for (auto& m : modules_) m->Present(*this);
 

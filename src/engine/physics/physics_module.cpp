@@ -9,7 +9,7 @@ class PhysicsModule : public EngineModule {
   public:
     void OnSceneLoaded(Scene& s) override { PhysicsWorld::Of(s).Sync(); }
     void OnSceneUnloading(Scene& s) override {
-        if (auto* w = s.FindService<PhysicsWorld>()) w->SetUnloading();
+        if (auto* w = SceneRuntime::FindService<PhysicsWorld>(s)) w->SetUnloading();
     }
     void FixedStep(Scene& s, float dt) override { PhysicsWorld::Of(s).Step(dt); }
 };
