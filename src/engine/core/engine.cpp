@@ -30,6 +30,7 @@
 #include "common/random.h"
 #include "common/registry.h"
 #include "engine/core/current_engine.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_runtime.h"
 
@@ -48,7 +49,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     g_current = this;
     contentDir_ = config_.contentDir.empty() ? std::string(WH_CONTENT_DIR) : config_.contentDir;
     Random::Seed(config_.seed);
-    if (config_.fixedDelta) clock_.maxDeltaTime = FrameClock::kUncapped;
+    if (config_.fixedDelta) FrameLoop::Uncap(clock_);
     input_.SetScreenSize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
     auto factories = ModuleFactories();
     std::stable_sort(factories.begin(), factories.end(),
@@ -194,7 +195,7 @@ void Engine::PerformPendingLoad() {
 void Engine::Frame(float rawDelta) {
     g_current = this;
     if (scene_ && !started_) Start();
-    clock_.BeginFrame(rawDelta);
+    FrameLoop::BeginFrame(clock_, rawDelta);
 
     for (auto& m : modules_) m->Input(*this);
     if (scene_) {
@@ -221,14 +222,14 @@ void Engine::Frame(float rawDelta) {
     if (scene_) {
         Scene& s = *scene_;
         SceneRuntime::RunStarts(s);
-        int steps = clock_.TakeFixedSteps();
+        int steps = FrameLoop::TakeFixedSteps(clock_);
         for (int i = 0; i < steps && scene_.get() == &s; ++i) {
-            clock_.inFixedStep = true;
+            FrameLoop::SetInFixedStep(clock_, true);
             SceneRuntime::RunStarts(s);
             SceneRuntime::RunFixedUpdate(s);
-            for (auto& m : modules_) m->FixedStep(s, clock_.fixedDeltaTime);
-            clock_.AdvanceFixed();
-            clock_.inFixedStep = false;
+            for (auto& m : modules_) m->FixedStep(s, clock_.fixedDeltaTime());
+            FrameLoop::AdvanceFixed(clock_);
+            FrameLoop::SetInFixedStep(clock_, false);
         }
         SceneRuntime::RunStarts(s);
         SceneRuntime::RunUpdate(s);
@@ -247,7 +248,7 @@ void Engine::Frame(float rawDelta) {
     for (auto& m : modules_) m->EndGui(*this);
     for (auto& m : modules_) m->Present(*this);
 
-    input_.BeginFrame();
+    FrameLoop::NextInputFrame(input_);
 }
 
 void Engine::RunFrames(int count, float dt) {
