@@ -57,7 +57,8 @@ int ModalIndex(const std::vector<SceneObject*>& objs) {
 
 bool IsPointerOverUI(Scene& scene, Vec2 screen) {
     if (IsModalOpen(scene)) return true;
-    if (Adverts::Card().visible && Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
+    if (Adverts::Card(scene.engine()).visible &&
+        Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
         return true;
     for (SceneObject* o : UiObjects(scene)) {
         RectTransform* rt = o->GetComponent<RectTransform>();
