@@ -4,6 +4,7 @@
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/log.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 

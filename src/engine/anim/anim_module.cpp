@@ -2,6 +2,7 @@
 // (which calls OnAnimatorMove), with the frame's scaled delta time.
 #include "common/engine.h"
 #include "engine/anim/anim_world.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 

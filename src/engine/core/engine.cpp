@@ -30,6 +30,7 @@
 #include "common/random.h"
 #include "common/registry.h"
 #include "engine/core/current_engine.h"
+#include "engine/core/engine_module.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_runtime.h"

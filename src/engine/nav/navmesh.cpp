@@ -15,6 +15,7 @@
 #include "common/log.h"
 #include "common/nav.h"
 #include "common/physics.h"
+#include "engine/core/engine_module.h"
 #include "engine/nav/nav_world.h"
 
 namespace wh {

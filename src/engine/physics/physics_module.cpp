@@ -1,6 +1,7 @@
 // The physics engine module: steps each scene's world at the fixed 0.02 s,
 // after the components' FixedUpdate, and silences callbacks while a scene unloads.
 #include "common/engine.h"
+#include "engine/core/engine_module.h"
 #include "engine/physics/physics_world.h"
 
 namespace wh {

@@ -11,6 +11,7 @@
 #include "common/engine.h"
 #include "common/scene.h"
 #include "common/ui.h"
+#include "engine/core/engine_module.h"
 #include "engine/gui/font_atlas.h"
 #include "engine/gui/gui_module.h"
 #include "engine/render/gl_util.h"
