@@ -73,6 +73,10 @@ class Engine {
     // True from a load request until the new scene has loaded.
     bool IsLoadingScene() const { return pendingLoad_ >= 0; }
 
+    // Running the engine: these stay here because whoever owns an engine (main,
+    // every folder's tests, the benchmarks) runs it; components load scenes
+    // with the end-of-frame requests above and never step frames.
+    //
     // Loads at once (start-up, tests). On errors, logs them, keeps the current
     // scene and returns false; `errors` receives them.
     bool LoadSceneNow(int number, std::vector<std::string>* errors = nullptr);
