@@ -170,7 +170,7 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
 
 class PhysicsWorld : public SceneService {
   public:
-    // Made by Scene::Service, which hands over the scene it belongs to.
+    // Made by SceneRuntime::Service, which hands over the scene it belongs to.
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
