@@ -3,6 +3,7 @@
 
 #include "common/engine.h"
 #include "common/registry.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 namespace {
@@ -59,7 +60,7 @@ void BM_InstantiateTemplate(benchmark::State& st) {
     for (auto _ : st) {
         SceneObject* c = s.Instantiate(root);
         s.Destroy(c);
-        s.ProcessRemovals();
+        SceneRuntime::ProcessRemovals(s);
     }
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,9 @@
 // few seconds; it never pauses or blocks the game, makes no network call and
 // records every request so tests can see them.
 //
-//   Adverts::Show();                  // pause menu, timer
-//   Adverts::Show("rewardedVideo");   // task completed
-//   const AdvertCard& card = Adverts::Card();   // the GUI draws it when visible
+//   Adverts::Show(engine());                    // pause menu, timer
+//   Adverts::Show(engine(), "rewardedVideo");   // task completed
+//   const AdvertCard& card = Adverts::Card(engine);   // the GUI draws it when visible
 //
 // The card is small and sits in a free corner of the HUD; it counts down in
 // real (unscaled) time, so it also closes while the game is paused; a tap (a
@@ -34,17 +34,20 @@ struct AdvertCard {
     std::string text = "Thanks for playing! Tap to close.";
 };
 
+class Engine;
+
+// Every call names the engine whose adverts it asks (components pass engine()).
 class Adverts {
   public:
     static constexpr float kCardSeconds = 4.0f;
 
-    static void Show();
-    static void Show(const std::string& placement);
-    static const AdvertCard& Card();
-    static void Close();
-    // Every request of the current engine, in order.
-    static const std::vector<AdvertRequest>& Requests();
-    static void ClearRequests();
+    static void Show(Engine& engine);
+    static void Show(Engine& engine, const std::string& placement);
+    static const AdvertCard& Card(const Engine& engine);
+    static void Close(Engine& engine);
+    // Every request made to that engine, in order.
+    static const std::vector<AdvertRequest>& Requests(const Engine& engine);
+    static void ClearRequests(Engine& engine);
     // The card's rectangle in screen coordinates (origin bottom-left) for a
     // screen of that size: a small card at the left edge, below the status
     // panel and above the movement stick, so it hides no window, button or

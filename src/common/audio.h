@@ -99,8 +99,8 @@ class AudioSource : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Backend slot; engine use only.
-    int voice_ = -1;
+  private:
+    int voice_ = -1;  // the backend's voice playing the main clip
 };
 
 class AudioListener : public Component {
@@ -117,13 +117,14 @@ class Audio {
     static void PlayClipAtPoint(Scene& scene, const Ref<AudioClip>& clip, Vec3 point, float volume = 1) {
         PlayClipAtPoint(scene, clip.get(), point, volume);
     }
-    // True when an OpenAL device is open ("No Output" under ALSOFT_DRIVERS=null).
-    static bool deviceOpen();
-    static std::string deviceName();
+    // The engine's audio device: true when an OpenAL device is open ("No
+    // Output" under ALSOFT_DRIVERS=null).
+    static bool deviceOpen(const Engine& engine);
+    static std::string deviceName(const Engine& engine);
     // Master volume 0..1.
-    static void SetVolume(float v);
+    static void SetVolume(Engine& engine, float v);
     // Voices sounding now (sources and one-shots), for tests and the HUD.
-    static int activeVoices();
+    static int activeVoices(const Engine& engine);
 };
 
 }  // namespace wh

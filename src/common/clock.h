@@ -23,7 +23,7 @@ struct FrameClock {
     static constexpr float kMaxDeltaTime = 0.333f;
     static constexpr float kUncapped = std::numeric_limits<float>::infinity();
 
-    float deltaTime() const { return inFixedStep ? fixedDeltaTime : deltaTime_; }
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float time() const { return time_; }
     float fixedTime() const { return fixedTime_; }
@@ -32,17 +32,22 @@ struct FrameClock {
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     int64_t frameCount() const { return frameCount_; }
 
-    float fixedDeltaTime = kFixedDeltaTime;
-    float maxDeltaTime = kMaxDeltaTime;
-    bool inFixedStep = false;
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    float maxDeltaTime() const { return maxDeltaTime_; }
+    // True while the physics steps of a frame run.
+    bool inFixedStep() const { return inFixedStep_; }
 
-    // Called by the frame loop.
+  private:
+    // Only the frame loop advances the clock (engine/core/frame_loop.h).
+    friend struct FrameLoop;
     void BeginFrame(float rawDelta);
     // Number of fixed steps this frame; each step advances fixedTime.
     int TakeFixedSteps();
-    void AdvanceFixed() { fixedTime_ += fixedDeltaTime; }
+    void AdvanceFixed() { fixedTime_ += fixedDeltaTime_; }
 
-  private:
+    float fixedDeltaTime_ = kFixedDeltaTime;
+    float maxDeltaTime_ = kMaxDeltaTime;
+    bool inFixedStep_ = false;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     float time_ = 0;

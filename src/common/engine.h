@@ -37,43 +37,8 @@ struct EngineConfig {
 class Engine;
 struct SceneLoadResult;
 
-// An engine service's hooks into the frame loop. Modules register with
-// WH_ENGINE_MODULE(Class, order); one instance is made per engine, and the
-// hooks of a phase run in ascending order.
-class EngineModule {
-  public:
-    virtual ~EngineModule() = default;
-    virtual void OnEngineStart(Engine&) {}
-    virtual void OnEngineStop(Engine&) {}
-    // After a scene's objects exist and have awoken, before any Start.
-    virtual void OnSceneLoaded(Scene&) {}
-    // Before a scene's objects are removed.
-    virtual void OnSceneUnloading(Scene&) {}
-    virtual void Input(Engine&) {}
-    // After the components' FixedUpdate of each physics step.
-    virtual void FixedStep(Scene&, float) {}
-    virtual void Animate(Scene&, float) {}
-    virtual void EndFrame(Engine&) {}
-    virtual void Render(Engine&) {}
-    virtual void RenderUI(Engine&) {}
-    virtual void BeginGui(Engine&) {}
-    virtual void EndGui(Engine&) {}
-    virtual void Present(Engine&) {}
-};
-
-struct ModuleFactory {
-    const char* name;
-    int order;
-    std::unique_ptr<EngineModule> (*make)();
-};
-std::vector<ModuleFactory>& ModuleFactories();
-template <typename M>
-struct ModuleRegistrar {
-    ModuleRegistrar(const char* name, int order) {
-        ModuleFactories().push_back({name, order, [] { return std::unique_ptr<EngineModule>(new M()); }});
-    }
-};
-#define WH_ENGINE_MODULE(Class, order) static ::wh::ModuleRegistrar<Class> wh_module_##Class(#Class, order)
+// An engine service's hooks into the frame loop (engine/core/engine_module.h).
+class EngineModule;
 
 struct SceneEntry {
     int number = 0;
@@ -108,6 +73,10 @@ class Engine {
     // True from a load request until the new scene has loaded.
     bool IsLoadingScene() const { return pendingLoad_ >= 0; }
 
+    // Running the engine: these stay here because whoever owns an engine (main,
+    // every folder's tests, the benchmarks) runs it; components load scenes
+    // with the end-of-frame requests above and never step frames.
+    //
     // Loads at once (start-up, tests). On errors, logs them, keeps the current
     // scene and returns false; `errors` receives them.
     bool LoadSceneNow(int number, std::vector<std::string>* errors = nullptr);
@@ -121,13 +90,13 @@ class Engine {
     void Frame(float rawDelta);
     void RunFrames(int count, float dt);
 
+    // The engine's module of class M (engine code names its modules).
     template <typename M>
     M* module() const {
         for (auto& m : modules_)
             if (auto* p = dynamic_cast<M*>(m.get())) return p;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
 
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

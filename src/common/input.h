@@ -87,10 +87,9 @@ class InputState {
     }
     const std::vector<ScriptedButtonEvent>& buttonEvents() const { return buttons_; }
 
-    // Feeding (window backend and input script).
-    // Starts a frame: ended touches leave, the others become stationary,
-    // per-frame key and button edges clear.
-    void BeginFrame();
+    // Feeding (window backend, input script, tests). These stay public: they
+    // only describe what a player did, and every folder's tests drive the game
+    // through them as a window would.
     void TouchEvent(int fingerId, Vec2 pos, TouchPhase phase);
     void KeyEvent(const std::string& key, bool down);
     // Absolute pointer position; moves the mouse finger while it is down.
@@ -116,6 +115,13 @@ class InputState {
     static constexpr int kMouseFinger = 0;
 
   private:
+    // Only the frame loop turns the input over to the next frame
+    // (engine/core/frame_loop.h).
+    friend struct FrameLoop;
+    // Starts a frame: ended touches leave, the others become stationary,
+    // per-frame key and button edges clear.
+    void BeginFrame();
+
     std::vector<Touch> touches_;
     std::set<std::string> held_, down_, up_;
     Vec2 padLeft_, padRight_;

@@ -49,6 +49,7 @@ class CharacterController;
 namespace physics_detail {
 struct ColliderState;
 struct BodyState;
+struct Access;
 }  // namespace physics_detail
 
 // An axis-aligned box in world space.
@@ -92,14 +93,8 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Engine side.
-    physics_detail::ColliderState* physicsState() const { return state_; }
-    void SetPhysicsState(physics_detail::ColliderState* s, uint64_t id) {
-        state_ = s;
-        physicsId_ = id;
-    }
-
   private:
+    friend struct physics_detail::Access;  // the simulation's side (engine/physics)
     physics_detail::ColliderState* state_ = nullptr;
     uint64_t physicsId_ = 0;
 };
@@ -233,15 +228,12 @@ class Rigidbody : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Engine side.
-    physics_detail::BodyState* physicsState() const { return state_; }
-    void SetPhysicsState(physics_detail::BodyState* s) { state_ = s; }
+  private:
+    friend struct physics_detail::Access;  // the simulation's side (engine/physics)
+    physics_detail::BodyState* state_ = nullptr;
     // Motion kept while the body is not in the world (disabled, or not yet built).
     Vec3 storedVelocity_;
     Vec3 storedAngularVelocity_;
-
-  private:
-    physics_detail::BodyState* state_ = nullptr;
 };
 
 // Which sides of the controller's capsule touched something in its last move.
@@ -286,15 +278,8 @@ class CharacterController : public Collider {
     // Ground normal under the controller after its last move (up when airborne).
     Vec3 groundNormal() const { return groundNormal_; }
 
-    // Engine side: results of a move.
-    void SetMoveResult(CollisionFlags f, Vec3 v, Vec3 groundNormal) {
-        flags_ = f;
-        velocity_ = v;
-        groundNormal_ = groundNormal;
-    }
-    float simpleMoveFallSpeed_ = 0;  // SimpleMove's own vertical speed
-
   private:
+    float simpleMoveFallSpeed_ = 0;  // SimpleMove's own vertical speed
     CollisionFlags flags_ = CollisionFlags::None;
     Vec3 velocity_;
     Vec3 groundNormal_{0, 1, 0};

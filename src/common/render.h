@@ -145,7 +145,6 @@ class Camera : public Component {
     // The active, enabled camera on the first active object tagged
     // "MainCamera", or nullptr.
     static Camera* main(Scene& scene);
-    static Camera* main();  // in the current engine's scene
 
     // Size of what it draws into, in pixels (the screen or its texture).
     float pixelWidth() const;

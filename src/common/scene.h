@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -22,8 +21,8 @@
 namespace wh {
 
 // Per-scene state of an engine service (physics world, navmesh, ...), made on
-// first use with Scene::Service<T>() and destroyed after the scene's objects.
-// A service whose constructor takes a Scene& is made with its scene.
+// first use with SceneRuntime::Service<T>(scene) (engine side) and destroyed
+// after the scene's objects. The base stays here because the scene owns them.
 class SceneService {
   public:
     virtual ~SceneService() = default;
@@ -41,7 +40,6 @@ class Scene {
     Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     int number() const { return number_; }
-    void SetNumber(int n) { number_ = n; }
 
     // Objects. A new object is active and, with no parent, a root.
     SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
@@ -82,66 +80,21 @@ class Scene {
 
     // Templates loaded for this scene ({"template": "FoxCorpse"} in data).
     SceneObject* FindTemplate(const std::string& name) const;
-    SceneObject* AdoptTemplate(const std::string& name, SceneObject* root);
-    SceneObject* CreateTemplateRoot(const std::string& name);
-
-    template <typename S>
-    S& Service();
-    template <typename S>
-    S* FindService() const;
-
-    // ---- used by the frame loop --------------------------------------------
-    // Awakens every active object of a freshly loaded scene.
-    void ActivateLoaded();
-    void RunStarts();
-    void RunFixedUpdate();
-    void RunUpdate();
-    void RunLateUpdate();
-    void RunGUI();
-    void RunRoutines(float dt);
-    // Performs removals that are due; returns true if anything was removed.
-    bool ProcessRemovals();
-    // Removes everything (scene unload): OnDisable/OnDestroy for all.
-    void Clear();
-    // Components that are enabled on active objects, in creation order.
-    template <typename F>
-    void ForEachLiveComponent(F&& fn);
-
-    // Bookkeeping called by SceneObject and Component.
-    void OnTagChanged(SceneObject* o, const std::string& oldTag);
-    void OnActiveChanged(SceneObject* o);
-    void RegisterComponent(Component* c);
-    void AddRoutine(Component* owner, Routine r);
-    void StopRoutines(Component* owner);
-    void AddInvoke(Component* owner, float seconds, std::function<void()> fn);
-    uint64_t NextId() { return ++lastId_; }
-    // While alive, new objects and components are built without lifecycle
-    // calls; Scene::ActivateTree then wakes them.
-    struct SuspendActivation {
-        explicit SuspendActivation(Scene& s) : s_(s) { ++s_.suspend_; }
-        ~SuspendActivation() { --s_.suspend_; }
-        Scene& s_;
-    };
-    // Awake/OnEnable for an object tree built under SuspendActivation.
-    void ActivateTree(SceneObject* root);
 
   private:
+    // The engine's operations on a scene (the frame loop's passes, removals,
+    // loading, the bookkeeping of objects and components) live in
+    // SceneRuntime (engine/core/scene_runtime.h).
     friend class SceneObject;
     friend class SceneRuntime;
     SceneObject* NewObject(const std::string& name, SceneObject* parent, bool asTemplate);
     SceneObject* CopyTree(const SceneObject* src, SceneObject* parent, RemapTable& map,
                           std::vector<std::pair<Component*, const Component*>>& comps);
-    void DestroyNow(SceneObject* o);
     SceneObject* Copy(const SceneObject* original, SceneObject* parent, const Vec3* position,
                       const Quat* rotation);
-    template <void (Component::*fn)()>
-    void RunPass();
     // The component lists of every registered class that is `className` or a subclass of it.
     std::vector<const std::vector<Component*>*> ClassLists(const char* className) const;
     static void SortBySceneOrder(std::vector<Component*>& list);
-    void Unregister(Component* c);
-    void DestroyComponentNow(Component* c);
-    void IndexTag(SceneObject* o, bool add, const std::string& tag);
 
     Engine* engine_;
     std::string name_;
@@ -202,38 +155,6 @@ std::vector<T*> Scene::FindAll(bool includeInactive) const {
     for (Component* c : found)
         if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
-}
-
-template <typename S>
-S& Scene::Service() {
-    auto key = std::type_index(typeid(S));
-    auto it = services_.find(key);
-    if (it == services_.end()) {
-        std::unique_ptr<SceneService> made;
-        if constexpr (std::is_constructible_v<S, Scene&>) {
-            made = std::make_unique<S>(*this);
-        } else {
-            made = std::make_unique<S>();
-        }
-        it = services_.emplace(key, std::move(made)).first;
-        serviceOrder_.push_back(key);
-    }
-    return static_cast<S&>(*it->second);
-}
-
-template <typename S>
-S* Scene::FindService() const {
-    auto it = services_.find(std::type_index(typeid(S)));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
-}
-
-template <typename F>
-void Scene::ForEachLiveComponent(F&& fn) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->enabled() && c->gameObject()->activeInHierarchy()) fn(c);
-    }
 }
 
 }  // namespace wh

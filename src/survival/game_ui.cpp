@@ -209,7 +209,7 @@ void GameUI::EatButtonRelase() {
 void GameUI::OpenPauseMenu() {
     PlaySound(Click);
     SetShown(PauseWindow, true);
-    Adverts::Show();
+    Adverts::Show(engine());
     engine().clock().SetTimeScale(0);
     paused_ = true;
 }

@@ -235,7 +235,7 @@ void QuestManager::PlaySound(const Ref<AudioClip>& clip, bool loud) {
 }
 
 void QuestManager::ShowRewardedAdvert() {
-    Adverts::Show("rewardedVideo");
+    Adverts::Show(engine(), "rewardedVideo");
 }
 
 void QuestManager::ResetData() {

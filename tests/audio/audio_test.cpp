@@ -74,8 +74,8 @@ double PowerAt(const AudioClip& c, double hz) {
 
 TEST(Audio, NullDeviceSourcesPlayStopAndFinish) {
     World w;
-    ASSERT_TRUE(Audio::deviceOpen()) << "the tests run with ALSOFT_DRIVERS=null";
-    EXPECT_EQ(Audio::deviceName(), "No Output");
+    ASSERT_TRUE(Audio::deviceOpen(w.engine)) << "the tests run with ALSOFT_DRIVERS=null";
+    EXPECT_EQ(Audio::deviceName(w.engine), "No Output");
 
     w.src->clip = &Tone("long_tone", 2.0f);
     w.src->Play();
@@ -117,16 +117,16 @@ TEST(Audio, OneShotsAndPointSoundsUseTheirOwnVoices) {
     w.src->PlayOneShot(&bark, 0.5f);
     EXPECT_FALSE(w.src->isPlaying()) << "one-shots are not the source's clip";
     Audio::PlayClipAtPoint(w.scene, &bark, {3, 0, 4}, 1);
-    EXPECT_EQ(Audio::activeVoices(), 2);
+    EXPECT_EQ(Audio::activeVoices(w.engine), 2);
     w.src->clip = &bark;
     w.src->Play();
-    EXPECT_EQ(Audio::activeVoices(), 3);
+    EXPECT_EQ(Audio::activeVoices(w.engine), 3);
     w.src->Stop();  // ends the source's clip and its one-shots, not the point sound
-    EXPECT_EQ(Audio::activeVoices(), 1);
+    EXPECT_EQ(Audio::activeVoices(w.engine), 1);
     // Unset clips are skipped.
     w.src->PlayOneShot(nullptr);
     Audio::PlayClipAtPoint(w.scene, nullptr, {0, 0, 0});
-    EXPECT_EQ(Audio::activeVoices(), 1);
+    EXPECT_EQ(Audio::activeVoices(w.engine), 1);
 }
 
 TEST(Audio, MissingAndBrokenSoundsAreSilentAfterOneLogLine) {
@@ -231,7 +231,7 @@ TEST(AudioNoDeviceChild, DISABLED_RunsSilently) {
     LogCapture log;
     for (int run = 0; run < 2; ++run) {
         World w;
-        EXPECT_FALSE(Audio::deviceOpen());
+        EXPECT_FALSE(Audio::deviceOpen(w.engine));
         w.src->clip = &Tone("quiet", 0.1f);
         w.src->Play();
         EXPECT_TRUE(w.src->isPlaying()) << "sources keep time without a device";

@@ -5,6 +5,7 @@
 #include "character/character_motor.h"
 #include "common/engine.h"
 #include "common/physics.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(MotorTest, MoveBeforeCreationFoundTheControllerDoesNothing) {
     SceneObject* a = nullptr;
     CharacterMotor* m = nullptr;
     {
-        Scene::SuspendActivation hold(scene);
+        SceneRuntime::SuspendActivation hold(scene);
         a = scene.CreateObject("Animal");
         a->AddComponent<CharacterController>();
         m = a->AddComponent<CharacterMotor>();

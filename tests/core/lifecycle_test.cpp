@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/test_components.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh::test {
 namespace {
@@ -28,7 +29,7 @@ class LifecycleTest : public ::testing::Test {
 TEST_F(LifecycleTest, AwakeOfAllBeforeAnyStartAndStartBeforeFirstUpdate) {
     Scene& s = engine.NewScene("T");
     {
-        Scene::SuspendActivation hold(s);  // as the loader builds a scene
+        SceneRuntime::SuspendActivation hold(s);  // as the loader builds a scene
         Add(s.CreateObject("a"), "a");
         Add(s.CreateObject("b"), "b");
     }
@@ -93,7 +94,7 @@ TEST_F(LifecycleTest, DisabledComponentGetsAwakeButNoStartOrUpdate) {
     Scene& s = engine.NewScene("T");
     Recorder* r;
     {
-        Scene::SuspendActivation hold(s);
+        SceneRuntime::SuspendActivation hold(s);
         r = Add(s.CreateObject("o"), "r");
         r->SetEnabled(false);
     }

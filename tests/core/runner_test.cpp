@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "core/temp_content.h"
 #include "core/test_components.h"
+#include "engine/core/frame_loop.h"
 
 namespace wh::test {
 namespace {
@@ -83,7 +84,7 @@ TEST(InputScriptTest, TouchesKeepTheirPhasesFrameByFrame) {
             EXPECT_FLOAT_EQ(t->deltaPosition.x, 20.0f);
             EXPECT_FLOAT_EQ(in.GetAxis("Vertical"), 1.0f);
         }
-        in.BeginFrame();
+        FrameLoop::NextInputFrame(in);
     }
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "stationary", "moved", "stationary", "ended", "-"}));
     EXPECT_EQ(keys, (std::vector<int>{0, 1, 1, 0, 0, 0}));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/test_components.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh::test {
 namespace {
@@ -229,7 +230,7 @@ TEST(InstanceTest, FirstCreatedRegistersAndTheNextSceneRegistersItsOwn) {
     Engine engine;
     {
         Scene& s = engine.NewScene("One");
-        Scene::SuspendActivation hold(s);
+        SceneRuntime::SuspendActivation hold(s);
         s.CreateObject("a")->AddComponent<Manager>()->id = 1;
         s.CreateObject("b")->AddComponent<Manager>()->id = 2;
     }

@@ -165,14 +165,14 @@ TEST_F(GlTest, LabelRotatedAboutItsPivotLandsWhereExpected) {
 }
 
 TEST_F(GlTest, AdvertCardCoversTheMiddleOfTheScreen) {
-    Adverts::Show();
+    Adverts::Show(*engine_);
     Draw();
     Rect r = Adverts::CardRect({kW, kH});
     Pixel inside = At(r.x + r.width * 0.08f, r.y + r.height * 0.5f);
     EXPECT_GT(inside.r, 200) << inside;
     EXPECT_GT(inside.g, 200) << inside;
     EXPECT_TRUE(IsBlack(At(3, 3)));  // dimmed sky around it
-    Adverts::Close();
+    Adverts::Close(*engine_);
 }
 
 // Covers the left half of the screen with green in the GUI pass.

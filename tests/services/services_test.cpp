@@ -22,42 +22,42 @@ TEST(Adverts, RequestsAreRecordedAndTheCardNeverPausesTheGame) {
     engine.NewScene("Ads");
     engine.Start();
     engine.RunFrames(3, 0.1f);
-    Adverts::Show();
+    Adverts::Show(engine);
     engine.RunFrames(2, 0.1f);
-    Adverts::Show("rewardedVideo");
-    const auto& r = Adverts::Requests();
+    Adverts::Show(engine, "rewardedVideo");
+    const auto& r = Adverts::Requests(engine);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].placement, "");
     EXPECT_EQ(r[0].frame, 3);
     EXPECT_NEAR(r[0].time, 0.3f, 1e-4);
     EXPECT_EQ(r[1].placement, "rewardedVideo");
     EXPECT_EQ(r[1].frame, 5);
-    EXPECT_TRUE(Adverts::Card().visible);
-    EXPECT_EQ(Adverts::Card().placement, "rewardedVideo");
+    EXPECT_TRUE(Adverts::Card(engine).visible);
+    EXPECT_EQ(Adverts::Card(engine).placement, "rewardedVideo");
 
     // Paused game (time scale 0): the card still counts down in real time and
     // closes by itself; the game's clock is never touched.
     engine.clock().SetTimeScale(0);
     const float before = engine.clock().time();
-    for (int i = 0; i < 30 && Adverts::Card().visible; ++i) engine.Frame(0.2f);
-    EXPECT_FALSE(Adverts::Card().visible);
+    for (int i = 0; i < 30 && Adverts::Card(engine).visible; ++i) engine.Frame(0.2f);
+    EXPECT_FALSE(Adverts::Card(engine).visible);
     EXPECT_EQ(engine.clock().time(), before);
     EXPECT_EQ(engine.clock().timeScale(), 0);
     engine.clock().SetTimeScale(1);
 
     // A tap on the card closes it at once; a tap outside does not.
-    Adverts::Show();
+    Adverts::Show(engine);
     Rect card = Adverts::CardRect(engine.input().screenSize());
     engine.input().TouchEvent(1, {card.x - 5, card.y - 5}, TouchPhase::Began);
     engine.Frame(0.02f);
-    EXPECT_TRUE(Adverts::Card().visible);
-    EXPECT_GT(Adverts::Card().remaining, Adverts::kCardSeconds - 0.1f);
+    EXPECT_TRUE(Adverts::Card(engine).visible);
+    EXPECT_GT(Adverts::Card(engine).remaining, Adverts::kCardSeconds - 0.1f);
     engine.input().TouchEvent(1, {card.x - 5, card.y - 5}, TouchPhase::Ended);
     engine.Frame(0.02f);
     engine.input().TouchEvent(2, card.center(), TouchPhase::Began);
     engine.Frame(0.02f);
-    EXPECT_FALSE(Adverts::Card().visible);
-    EXPECT_EQ(Adverts::Requests().size(), 3u);
+    EXPECT_FALSE(Adverts::Card(engine).visible);
+    EXPECT_EQ(Adverts::Requests(engine).size(), 3u);
 }
 
 TEST(Links, OnlyWebAddressesAreOpenedAsOneArgument) {

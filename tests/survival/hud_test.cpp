@@ -178,8 +178,8 @@ TEST_F(HudTest, PauseFreezesNeedsAndTimersUntilBack) {
     ui->OpenPauseMenu();
     EXPECT_TRUE(Shown(ui->PauseWindow));
     EXPECT_EQ(engine.clock().timeScale(), 0.0f);
-    EXPECT_FALSE(Adverts::Requests().empty());
-    EXPECT_EQ(Adverts::Requests().back().placement, "");
+    EXPECT_FALSE(Adverts::Requests(engine).empty());
+    EXPECT_EQ(Adverts::Requests(engine).back().placement, "");
     const float time = engine.clock().time();
     Frames(500);
     EXPECT_EQ(ui->WaterBar_Value, water);

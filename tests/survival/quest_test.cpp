@@ -116,20 +116,20 @@ TEST_F(QuestTest, AnnouncementCompletionRewardAndGrowth) {
     Frame();
     EXPECT_FALSE(window->activeSelf()) << "announced once";
 
-    Adverts::ClearRequests();
+    Adverts::ClearRequests(engine);
     for (int n = 0; n < 3; ++n) qm->AddQuestCounter(0);
     Frame();
     EXPECT_EQ(definition->text, "Task 0: 3 / 3");
     EXPECT_FALSE(window->activeSelf()) << "the completion opens a frame after the target";
-    EXPECT_TRUE(Adverts::Requests().empty());
+    EXPECT_TRUE(Adverts::Requests(engine).empty());
     Frame();
     EXPECT_TRUE(window->activeSelf());
     EXPECT_EQ(title->text, "TASK COMPLETED");
     EXPECT_EQ(info->text, "Done 0");
     EXPECT_EQ(icon->sprite, "done0");
     EXPECT_EQ(Int(kCurrentXP), 10) << "the reward comes with the completion window";
-    ASSERT_EQ(Adverts::Requests().size(), 1u);
-    EXPECT_EQ(Adverts::Requests()[0].placement, "rewardedVideo");
+    ASSERT_EQ(Adverts::Requests(engine).size(), 1u);
+    EXPECT_EQ(Adverts::Requests(engine)[0].placement, "rewardedVideo");
     Frame();
     EXPECT_EQ(Int(kCurrentXP), 10) << "rewarded once";
 

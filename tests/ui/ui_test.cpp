@@ -351,16 +351,16 @@ TEST(AdvertCardGui, DrawnAboveEverythingWhileVisible) {
     engine.Frame(0.02f);
     auto* gm = engine.module<GuiModule>();
     EXPECT_TRUE(gm->lastPass().empty());
-    Adverts::Show();
+    Adverts::Show(engine);
     engine.Frame(0.02f);
     ASSERT_FALSE(gm->lastPass().empty());
     bool title = false;
     for (const GuiCommand& c : gm->lastPass()) {
         EXPECT_GE(c.depth, 1 << 20);
-        title = title || c.name == Adverts::Card().title;
+        title = title || c.name == Adverts::Card(engine).title;
     }
     EXPECT_TRUE(title);
-    Adverts::Close();
+    Adverts::Close(engine);
     engine.Frame(0.02f);
     EXPECT_TRUE(gm->lastPass().empty());
 }

@@ -4,7 +4,7 @@
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/log.h"
-#include "engine/core/current_engine.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 
@@ -35,9 +35,8 @@ class AdvertsModule : public EngineModule {
 
 WH_ENGINE_MODULE(AdvertsModule, 550);
 
-AdvertsModule* Module() {
-    Engine* e = CurrentEngine();
-    return e ? e->module<AdvertsModule>() : nullptr;
+AdvertsModule* Module(const Engine& engine) {
+    return engine.module<AdvertsModule>();
 }
 
 const AdvertCard& NoCard() {
@@ -47,45 +46,44 @@ const AdvertCard& NoCard() {
 
 }  // namespace
 
-void Adverts::Show() {
-    Show(std::string());
+void Adverts::Show(Engine& engine) {
+    Show(engine, std::string());
 }
 
-void Adverts::Show(const std::string& placement) {
-    AdvertsModule* m = Module();
+void Adverts::Show(Engine& engine, const std::string& placement) {
+    AdvertsModule* m = Module(engine);
     if (!m) {
-        Log::Warn("Adverts::Show without a running engine");
+        Log::Warn("Adverts::Show: this engine has no adverts module");
         return;
     }
-    Engine& e = *CurrentEngine();
     AdvertRequest r;
     r.placement = placement;
-    r.realtime = e.clock().realtime();
-    r.time = e.clock().time();
-    r.frame = static_cast<int>(e.clock().frameCount());
+    r.realtime = engine.clock().realtime();
+    r.time = engine.clock().time();
+    r.frame = static_cast<int>(engine.clock().frameCount());
     m->requests.push_back(std::move(r));
     m->card.visible = true;
     m->card.placement = placement;
     m->card.remaining = kCardSeconds;
 }
 
-const AdvertCard& Adverts::Card() {
-    AdvertsModule* m = Module();
+const AdvertCard& Adverts::Card(const Engine& engine) {
+    AdvertsModule* m = Module(engine);
     return m ? m->card : NoCard();
 }
 
-void Adverts::Close() {
-    if (AdvertsModule* m = Module()) m->CloseCard();
+void Adverts::Close(Engine& engine) {
+    if (AdvertsModule* m = Module(engine)) m->CloseCard();
 }
 
-const std::vector<AdvertRequest>& Adverts::Requests() {
+const std::vector<AdvertRequest>& Adverts::Requests(const Engine& engine) {
     static const std::vector<AdvertRequest> none;
-    AdvertsModule* m = Module();
+    AdvertsModule* m = Module(engine);
     return m ? m->requests : none;
 }
 
-void Adverts::ClearRequests() {
-    if (AdvertsModule* m = Module()) m->requests.clear();
+void Adverts::ClearRequests(Engine& engine) {
+    if (AdvertsModule* m = Module(engine)) m->requests.clear();
 }
 
 Rect Adverts::CardRect(Vec2 screen) {

@@ -2,13 +2,14 @@
 // (which calls OnAnimatorMove), with the frame's scaled delta time.
 #include "common/engine.h"
 #include "engine/anim/anim_world.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 
 class AnimModule : public EngineModule {
   public:
     void Animate(Scene& scene, float dt) override {
-        AnimWorld* w = scene.FindService<AnimWorld>();
+        AnimWorld* w = SceneRuntime::FindService<AnimWorld>(scene);
         if (!w) return;
         // Callbacks (clip events, OnAnimatorMove) may enable or disable
         // components: the lists only grow or get holes while we walk them.

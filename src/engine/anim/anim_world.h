@@ -7,6 +7,7 @@
 #include "common/animation.h"
 #include "common/animator.h"
 #include "common/scene.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 

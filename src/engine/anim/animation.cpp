@@ -206,12 +206,12 @@ void Animation::Awake() {
 }
 
 void Animation::OnEnable() {
-    AnimWorld::Add(scene().Service<AnimWorld>().animations, this);
+    AnimWorld::Add(SceneRuntime::Service<AnimWorld>(scene()).animations, this);
     if (playAutomatically && clip && !isPlaying()) Play();
 }
 
 void Animation::OnDisable() {
-    if (AnimWorld* w = scene().FindService<AnimWorld>()) AnimWorld::Remove(w->animations, this);
+    if (AnimWorld* w = SceneRuntime::FindService<AnimWorld>(scene())) AnimWorld::Remove(w->animations, this);
 }
 
 namespace {

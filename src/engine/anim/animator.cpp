@@ -182,11 +182,11 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-    AnimWorld::Add(scene().Service<AnimWorld>().animators, this);
+    AnimWorld::Add(SceneRuntime::Service<AnimWorld>(scene()).animators, this);
 }
 
 void Animator::OnDisable() {
-    if (AnimWorld* w = scene().FindService<AnimWorld>()) AnimWorld::Remove(w->animators, this);
+    if (AnimWorld* w = SceneRuntime::FindService<AnimWorld>(scene())) AnimWorld::Remove(w->animators, this);
 }
 
 void Animator::Bind() {

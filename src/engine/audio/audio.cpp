@@ -27,7 +27,7 @@
 #include "common/log.h"
 #include "engine/anim/asset_names.h"
 #include "engine/audio/sound_synth.h"
-#include "engine/core/current_engine.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 
@@ -423,10 +423,6 @@ AudioModule* ModuleOf(const Component& c) {
     if (!o || !o->scene()) return nullptr;
     return o->scene()->engine().module<AudioModule>();
 }
-AudioModule* CurrentModule() {
-    Engine* e = CurrentEngine();
-    return e ? e->module<AudioModule>() : nullptr;
-}
 }  // namespace
 
 // ---- components -----------------------------------------------------------------
@@ -528,22 +524,22 @@ void Audio::PlayClipAtPoint(Scene& scene, AudioClip* clip, Vec3 point, float vol
         m->PlayOneShot(nullptr, clip, volume, true, point);
 }
 
-bool Audio::deviceOpen() {
-    AudioModule* m = CurrentModule();
+bool Audio::deviceOpen(const Engine& engine) {
+    AudioModule* m = engine.module<AudioModule>();
     return m && m->open();
 }
 
-std::string Audio::deviceName() {
-    AudioModule* m = CurrentModule();
+std::string Audio::deviceName(const Engine& engine) {
+    AudioModule* m = engine.module<AudioModule>();
     return m ? m->deviceName() : std::string();
 }
 
-void Audio::SetVolume(float v) {
-    if (AudioModule* m = CurrentModule()) m->SetMaster(v);
+void Audio::SetVolume(Engine& engine, float v) {
+    if (AudioModule* m = engine.module<AudioModule>()) m->SetMaster(v);
 }
 
-int Audio::activeVoices() {
-    AudioModule* m = CurrentModule();
+int Audio::activeVoices(const Engine& engine) {
+    AudioModule* m = engine.module<AudioModule>();
     return m ? m->activeVoices() : 0;
 }
 

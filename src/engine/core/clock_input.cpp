@@ -11,7 +11,7 @@ void FrameClock::BeginFrame(float rawDelta) {
     if (!(rawDelta >= 0) || !std::isfinite(rawDelta)) rawDelta = 0;  // also catches NaN
     ++frameCount_;
     realtime_ += rawDelta;
-    unscaledDeltaTime_ = std::min(rawDelta, maxDeltaTime);
+    unscaledDeltaTime_ = std::min(rawDelta, maxDeltaTime_);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
     time_ += deltaTime_;
     accumulator_ += deltaTime_;
@@ -21,8 +21,8 @@ int FrameClock::TakeFixedSteps() {
     // A small tolerance so that a frame of exactly 0.02 s gives one step
     // despite float rounding.
     int steps = 0;
-    while (accumulator_ + 1e-6f >= fixedDeltaTime && steps < 64) {
-        accumulator_ -= fixedDeltaTime;
+    while (accumulator_ + 1e-6f >= fixedDeltaTime_ && steps < 64) {
+        accumulator_ -= fixedDeltaTime_;
         ++steps;
     }
     if (accumulator_ < 0) accumulator_ = 0;

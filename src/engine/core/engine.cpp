@@ -30,7 +30,10 @@
 #include "common/random.h"
 #include "common/registry.h"
 #include "engine/core/current_engine.h"
+#include "engine/core/engine_module.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 
@@ -47,7 +50,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     g_current = this;
     contentDir_ = config_.contentDir.empty() ? std::string(WH_CONTENT_DIR) : config_.contentDir;
     Random::Seed(config_.seed);
-    if (config_.fixedDelta) clock_.maxDeltaTime = FrameClock::kUncapped;
+    if (config_.fixedDelta) FrameLoop::Uncap(clock_);
     input_.SetScreenSize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
     auto factories = ModuleFactories();
     std::stable_sort(factories.begin(), factories.end(),
@@ -128,7 +131,7 @@ void Engine::ReloadScene() {
 void Engine::UnloadScene() {
     if (!scene_) return;
     for (auto& m : modules_) m->OnSceneUnloading(*scene_);
-    scene_->Clear();
+    SceneRuntime::Clear(*scene_);
     scene_.reset();
 }
 
@@ -143,7 +146,7 @@ void Engine::Start() {
     if (!scene_ || started_) return;
     started_ = true;
     g_current = this;
-    scene_->ActivateLoaded();
+    SceneRuntime::ActivateLoaded(*scene_);
     for (auto& m : modules_) m->OnSceneLoaded(*scene_);
 }
 
@@ -178,7 +181,7 @@ bool Engine::InstallLoaded(SceneLoadResult r, int number, std::vector<std::strin
         if (errors) *errors = r.errors;
         return false;
     }
-    r.scene->SetNumber(number);
+    SceneRuntime::SetNumber(*r.scene, number);
     InstallScene(std::move(r.scene));
     return true;
 }
@@ -193,7 +196,7 @@ void Engine::PerformPendingLoad() {
 void Engine::Frame(float rawDelta) {
     g_current = this;
     if (scene_ && !started_) Start();
-    clock_.BeginFrame(rawDelta);
+    FrameLoop::BeginFrame(clock_, rawDelta);
 
     for (auto& m : modules_) m->Input(*this);
     if (scene_) {
@@ -219,22 +222,22 @@ void Engine::Frame(float rawDelta) {
 
     if (scene_) {
         Scene& s = *scene_;
-        s.RunStarts();
-        int steps = clock_.TakeFixedSteps();
+        SceneRuntime::RunStarts(s);
+        int steps = FrameLoop::TakeFixedSteps(clock_);
         for (int i = 0; i < steps && scene_.get() == &s; ++i) {
-            clock_.inFixedStep = true;
-            s.RunStarts();
-            s.RunFixedUpdate();
-            for (auto& m : modules_) m->FixedStep(s, clock_.fixedDeltaTime);
-            clock_.AdvanceFixed();
-            clock_.inFixedStep = false;
+            FrameLoop::SetInFixedStep(clock_, true);
+            SceneRuntime::RunStarts(s);
+            SceneRuntime::RunFixedUpdate(s);
+            for (auto& m : modules_) m->FixedStep(s, clock_.fixedDeltaTime());
+            FrameLoop::AdvanceFixed(clock_);
+            FrameLoop::SetInFixedStep(clock_, false);
         }
-        s.RunStarts();
-        s.RunUpdate();
-        s.RunRoutines(clock_.deltaTime());
+        SceneRuntime::RunStarts(s);
+        SceneRuntime::RunUpdate(s);
+        SceneRuntime::RunRoutines(s);
         for (auto& m : modules_) m->Animate(s, clock_.deltaTime());
-        s.RunLateUpdate();
-        s.ProcessRemovals();
+        SceneRuntime::RunLateUpdate(s);
+        SceneRuntime::ProcessRemovals(s);
     }
     PerformPendingLoad();
     for (auto& m : modules_) m->EndFrame(*this);
@@ -242,11 +245,11 @@ void Engine::Frame(float rawDelta) {
     for (auto& m : modules_) m->Render(*this);
     for (auto& m : modules_) m->RenderUI(*this);
     for (auto& m : modules_) m->BeginGui(*this);
-    if (scene_) scene_->RunGUI();
+    if (scene_) SceneRuntime::RunGUI(*scene_);
     for (auto& m : modules_) m->EndGui(*this);
     for (auto& m : modules_) m->Present(*this);
 
-    input_.BeginFrame();
+    FrameLoop::NextInputFrame(input_);
 }
 
 void Engine::RunFrames(int count, float dt) {

@@ -24,7 +24,7 @@ void SceneObject::SetTag(const std::string& t) {
     if (t == tag_) return;
     std::string old = tag_;
     tag_ = t;
-    if (inScene_) scene_->OnTagChanged(this, old);
+    if (inScene_) SceneRuntime::TagChanged(this, old);
 }
 
 void SceneObject::SetActive(bool active) {
@@ -37,7 +37,7 @@ void SceneObject::RefreshActive(bool notify) {
     bool now = !isTemplate_ && activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (inScene_) scene_->OnActiveChanged(this);
+    if (inScene_) SceneRuntime::IndexActivity(this);
     if (notify) SceneRuntime::ActivityChanged(this);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(notify);
 }
@@ -233,7 +233,7 @@ Component* SceneObject::AddComponentInstance(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
-    if (inScene_) scene_->RegisterComponent(raw);
+    if (inScene_) SceneRuntime::RegisterComponent(*scene_, raw);
     SceneRuntime::ComponentAdded(raw);
     return raw;
 }
@@ -267,13 +267,13 @@ void Component::SetEnabled(bool e) {
 
 void Component::StartRoutine(Routine r) {
     if (!object_ || !object_->scene()) return;
-    scene().AddRoutine(this, std::move(r));
+    SceneRuntime::AddRoutine(scene(), this, std::move(r));
 }
 void Component::StopAllRoutines() {
-    if (object_ && object_->scene()) scene().StopRoutines(this);
+    if (object_ && object_->scene()) SceneRuntime::StopRoutines(scene(), this);
 }
 void Component::Invoke(float seconds, std::function<void()> fn) {
-    if (object_ && object_->scene()) scene().AddInvoke(this, seconds, std::move(fn));
+    if (object_ && object_->scene()) SceneRuntime::AddInvoke(scene(), this, seconds, std::move(fn));
 }
 
 }  // namespace wh

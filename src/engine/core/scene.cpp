@@ -1,5 +1,6 @@
-// Scene: object creation, copies with reference remap, removal at the end of
-// the frame, the tag index, the per-frame component passes and routines.
+// Scene and the scene's runtime side (SceneRuntime): object creation, copies
+// with reference remap, removal at the end of the frame, the tag index, the
+// per-frame component passes and routines.
 #include "common/scene.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace wh {
 Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
 Scene::~Scene() {
-    Clear();
+    SceneRuntime::Clear(*this);
     // Services go last, newest first, after every component has let go of them.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
 }
@@ -22,7 +23,7 @@ Scene::~Scene() {
 SceneObject* Scene::NewObject(const std::string& name, SceneObject* parent, bool asTemplate) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject(this, name));
     SceneObject* o = obj.get();
-    o->id_ = NextId();
+    o->id_ = ++lastId_;
     o->isTemplate_ = asTemplate;
     if (asTemplate) {
         templates_.push_back(std::move(obj));
@@ -38,7 +39,7 @@ SceneObject* Scene::NewObject(const std::string& name, SceneObject* parent, bool
     else if (!asTemplate)
         roots_.push_back(o);
     o->RefreshActive(false);
-    if (o->activeInHierarchy_) OnActiveChanged(o);  // index a tag set later
+    if (o->activeInHierarchy_) SceneRuntime::IndexActivity(o);  // index a tag set later
     return o;
 }
 
@@ -47,12 +48,12 @@ SceneObject* Scene::CreateObject(const std::string& name, SceneObject* parent) {
     return NewObject(name, parent, false);
 }
 
-SceneObject* Scene::CreateTemplateRoot(const std::string& name) {
-    return NewObject(name, nullptr, true);
+SceneObject* SceneRuntime::CreateTemplateRoot(Scene& s, const std::string& name) {
+    return s.NewObject(name, nullptr, true);
 }
 
-SceneObject* Scene::AdoptTemplate(const std::string& name, SceneObject* root) {
-    templateByName_[name] = root;
+SceneObject* SceneRuntime::AdoptTemplate(Scene& s, const std::string& name, SceneObject* root) {
+    s.templateByName_[name] = root;
     return root;
 }
 
@@ -102,7 +103,7 @@ SceneObject* Scene::Copy(const SceneObject* original, SceneObject* parent, const
     SceneObject* root;
     {
         // Fields are copied (and remapped) before anything in the copy wakes.
-        SuspendActivation hold(*this);
+        SceneRuntime::SuspendActivation hold(*this);
         root = CopyTree(original, parent, map, comps);
         if (position) root->SetPosition(*position);
         if (rotation) root->SetRotation(*rotation);
@@ -110,26 +111,26 @@ SceneObject* Scene::Copy(const SceneObject* original, SceneObject* parent, const
             for (const FieldDesc& f : dst->desc().fields)
                 f.copy(f.address(dst), f.address(const_cast<Component*>(src)), map);
     }
-    ActivateTree(root);
+    SceneRuntime::ActivateTree(*this, root);
     return root;
 }
 
-void Scene::ActivateTree(SceneObject* root) {
-    if (suspend_ > 0 || !root || root->isTemplate_) return;
+void SceneRuntime::ActivateTree(Scene& s, SceneObject* root) {
+    if (s.suspend_ > 0 || !root || root->isTemplate_) return;
     Ref<SceneObject> alive(root);
     if (!root->activeInHierarchy_) return;
     for (size_t i = 0; i < root->components_.size() && alive && root->activeInHierarchy_; ++i)
-        SceneRuntime::Wake(root->components_[i].get());
+        Wake(root->components_[i].get());
     if (!alive) return;
     std::vector<Ref<SceneObject>> kids(root->children_.begin(), root->children_.end());
     for (auto& k : kids)
-        if (k) ActivateTree(k.get());
+        if (k) ActivateTree(s, k.get());
 }
 
-void Scene::ActivateLoaded() {
-    std::vector<Ref<SceneObject>> rs(roots_.begin(), roots_.end());
+void SceneRuntime::ActivateLoaded(Scene& s) {
+    std::vector<Ref<SceneObject>> rs(s.roots_.begin(), s.roots_.end());
     for (auto& r : rs)
-        if (r) ActivateTree(r.get());
+        if (r) ActivateTree(s, r.get());
 }
 
 void Scene::Destroy(SceneObject* obj, float delay) {
@@ -144,42 +145,42 @@ void Scene::Destroy(Component* c, float delay) {
     removals_.push_back({{}, c, engine_->clock().time() + std::max(0.0f, delay)});
 }
 
-bool Scene::ProcessRemovals() {
+bool SceneRuntime::ProcessRemovals(Scene& s) {
     bool any = false;
     // Removals can request more removals (OnDestroy); those due now go too.
-    for (int round = 0; round < 64 && !removals_.empty(); ++round) {
-        float now = engine_->clock().time() + 1e-6f;
-        std::vector<Removal> due;
-        std::vector<Removal> later;
-        for (auto& r : removals_) (r.due <= now ? due : later).push_back(std::move(r));
-        removals_ = std::move(later);
+    for (int round = 0; round < 64 && !s.removals_.empty(); ++round) {
+        float now = s.engine_->clock().time() + 1e-6f;
+        std::vector<Scene::Removal> due;
+        std::vector<Scene::Removal> later;
+        for (auto& r : s.removals_) (r.due <= now ? due : later).push_back(std::move(r));
+        s.removals_ = std::move(later);
         if (due.empty()) break;
         for (auto& r : due) {
             if (SceneObject* o = r.obj.get()) {
-                DestroyNow(o);
+                DestroyNow(s, o);
                 any = true;
             } else if (Component* c = r.comp.get()) {
-                DestroyComponentNow(c);
+                DestroyComponentNow(s, c);
                 any = true;
             }
         }
     }
     if (any) {
-        std::erase(components_, nullptr);
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+        std::erase(s.components_, nullptr);
+        for (size_t i = 0; i < s.components_.size(); ++i) s.components_[i]->listIndex_ = i;
     }
     return any;
 }
 
-void Scene::DestroyComponentNow(Component* c) {
+void SceneRuntime::DestroyComponentNow(Scene& s, Component* c) {
     SceneObject* o = c->object_;
     Ref<Component> alive(c);
     c->destroyRequested_ = true;
-    if (!clearing_) SceneRuntime::Disable(c);
+    if (!s.clearing_) Disable(c);
     if (alive && c->awoken_) c->OnDestroy();
     if (!alive) return;
-    StopRoutines(c);
-    if (o->inScene_) Unregister(c);
+    StopRoutines(s, c);
+    if (o->inScene_) Unregister(s, c);
     auto& list = o->components_;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == c) {
@@ -189,7 +190,7 @@ void Scene::DestroyComponentNow(Component* c) {
         }
 }
 
-void Scene::DestroyNow(SceneObject* o) {
+void SceneRuntime::DestroyNow(Scene& s, SceneObject* o) {
     std::vector<Ref<SceneObject>> tree;
     std::vector<SceneObject*> stack{o};
     while (!stack.empty()) {
@@ -200,17 +201,16 @@ void Scene::DestroyNow(SceneObject* o) {
         for (auto it = x->children_.rbegin(); it != x->children_.rend(); ++it) stack.push_back(*it);
     }
     // OnDisable for the whole tree, then OnDestroy, then the objects go.
-    if (!clearing_)
+    if (!s.clearing_)
         for (auto& x : tree)
             if (x && x->activeInHierarchy_)
-                for (size_t i = 0; i < x->components_.size(); ++i)
-                    SceneRuntime::Disable(x->components_[i].get());
+                for (size_t i = 0; i < x->components_.size(); ++i) Disable(x->components_[i].get());
     for (auto& x : tree) {
         if (!x) continue;
         for (size_t i = 0; i < x->components_.size(); ++i) {
             Component* c = x->components_[i].get();
             c->destroyRequested_ = true;
-            StopRoutines(c);
+            StopRoutines(s, c);
             if (c->awoken_) {
                 Ref<Component> alive(c);
                 c->OnDestroy();
@@ -221,14 +221,14 @@ void Scene::DestroyNow(SceneObject* o) {
     for (auto& x : tree) {
         if (!x) continue;
         if (x->activeInHierarchy_ && x->tag_ != "Untagged" && !x->tag_.empty())
-            IndexTag(x.get(), false, x->tag_);
-        for (auto& c : x->components_) Unregister(c.get());
+            IndexTag(s, x.get(), false, x->tag_);
+        for (auto& c : x->components_) Unregister(s, c.get());
     }
     if (SceneObject* top = tree.front().get()) {
         if (top->parent_)
             std::erase(top->parent_->children_, top);
         else
-            std::erase(roots_, top);
+            std::erase(s.roots_, top);
         top->parent_ = nullptr;
     }
     // Children first so no object outlives its parent's removal half-way.
@@ -237,53 +237,54 @@ void Scene::DestroyNow(SceneObject* o) {
         if (!x) continue;
         x->children_.clear();
         size_t idx = x->ownedIndex_;
-        if (idx < owned_.size() && owned_[idx].get() == x) {
-            std::unique_ptr<SceneObject> dead = std::move(owned_[idx]);
-            if (idx + 1 != owned_.size()) {
-                owned_[idx] = std::move(owned_.back());
-                owned_[idx]->ownedIndex_ = idx;
+        if (idx < s.owned_.size() && s.owned_[idx].get() == x) {
+            std::unique_ptr<SceneObject> dead = std::move(s.owned_[idx]);
+            if (idx + 1 != s.owned_.size()) {
+                s.owned_[idx] = std::move(s.owned_.back());
+                s.owned_[idx]->ownedIndex_ = idx;
             }
-            owned_.pop_back();
-            --objectCount_;
+            s.owned_.pop_back();
+            --s.objectCount_;
         }
     }
 }
 
-void Scene::Clear() {
-    clearing_ = true;
+void SceneRuntime::Clear(Scene& s) {
+    s.clearing_ = true;
     // Disable everything first so OnDisable sees an intact world.
-    ForEachObject([](SceneObject* o) {
+    s.ForEachObject([](SceneObject* o) {
         if (o->activeInHierarchy_)
-            for (size_t i = 0; i < o->components_.size(); ++i) SceneRuntime::Disable(o->components_[i].get());
+            for (size_t i = 0; i < o->components_.size(); ++i) Disable(o->components_[i].get());
     });
-    while (!roots_.empty()) DestroyNow(roots_.back());
-    for (auto& slot : routines_)
+    while (!s.roots_.empty()) DestroyNow(s, s.roots_.back());
+    for (auto& slot : s.routines_)
         if (slot.h) slot.h.destroy();
-    for (auto& slot : newRoutines_)
+    for (auto& slot : s.newRoutines_)
         if (slot.h) slot.h.destroy();
-    routines_.clear();
-    newRoutines_.clear();
-    removals_.clear();
-    pendingStart_.clear();
-    components_.clear();
-    byClass_.clear();
-    tagIndex_.clear();
-    templateByName_.clear();
-    while (!templates_.empty()) templates_.pop_back();
-    clearing_ = false;
+    s.routines_.clear();
+    s.newRoutines_.clear();
+    s.removals_.clear();
+    s.pendingStart_.clear();
+    s.components_.clear();
+    s.byClass_.clear();
+    s.tagIndex_.clear();
+    s.templateByName_.clear();
+    while (!s.templates_.empty()) s.templates_.pop_back();
+    s.clearing_ = false;
 }
 
-void Scene::RegisterComponent(Component* c) {
-    c->listIndex_ = components_.size();
-    components_.push_back(c);
-    byClass_[&c->desc()].push_back(c);
+void SceneRuntime::RegisterComponent(Scene& s, Component* c) {
+    c->listIndex_ = s.components_.size();
+    s.components_.push_back(c);
+    s.byClass_[&c->desc()].push_back(c);
 }
 
-void Scene::Unregister(Component* c) {
-    if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
-        components_[c->listIndex_] = nullptr;
-    auto it = byClass_.find(&c->desc());
-    if (it != byClass_.end()) {
+void SceneRuntime::Unregister(Scene& s, Component* c) {
+    auto& components = s.components_;
+    if (c->listIndex_ < components.size() && components[c->listIndex_] == c)
+        components[c->listIndex_] = nullptr;
+    auto it = s.byClass_.find(&c->desc());
+    if (it != s.byClass_.end()) {
         auto& list = it->second;
         auto pos = std::lower_bound(list.begin(), list.end(), c, [](const Component* a, const Component* b) {
             return a->listIndex_ < b->listIndex_;
@@ -309,8 +310,8 @@ void Scene::SortBySceneOrder(std::vector<Component*>& list) {
 
 // ---- tags ------------------------------------------------------------------------
 
-void Scene::IndexTag(SceneObject* o, bool add, const std::string& tag) {
-    auto& list = tagIndex_[tag];
+void SceneRuntime::IndexTag(Scene& s, SceneObject* o, bool add, const std::string& tag) {
+    auto& list = s.tagIndex_[tag];
     auto pos = std::lower_bound(list.begin(), list.end(), o,
                                 [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; });
     if (add) {
@@ -320,15 +321,15 @@ void Scene::IndexTag(SceneObject* o, bool add, const std::string& tag) {
     }
 }
 
-void Scene::OnTagChanged(SceneObject* o, const std::string& oldTag) {
+void SceneRuntime::TagChanged(SceneObject* o, const std::string& oldTag) {
     if (!o->activeInHierarchy_) return;
-    if (!oldTag.empty() && oldTag != "Untagged") IndexTag(o, false, oldTag);
-    if (!o->tag_.empty() && o->tag_ != "Untagged") IndexTag(o, true, o->tag_);
+    if (!oldTag.empty() && oldTag != "Untagged") IndexTag(*o->scene_, o, false, oldTag);
+    if (!o->tag_.empty() && o->tag_ != "Untagged") IndexTag(*o->scene_, o, true, o->tag_);
 }
 
-void Scene::OnActiveChanged(SceneObject* o) {
+void SceneRuntime::IndexActivity(SceneObject* o) {
     if (o->tag_.empty() || o->tag_ == "Untagged") return;
-    IndexTag(o, o->activeInHierarchy_, o->tag_);
+    IndexTag(*o->scene_, o, o->activeInHierarchy_, o->tag_);
 }
 
 const std::vector<SceneObject*>& Scene::FindObjectsWithTag(const std::string& tag) const {
@@ -378,45 +379,45 @@ void Scene::ForEachObject(const std::function<void(SceneObject*)>& fn) const {
 
 // ---- per-frame passes -----------------------------------------------------------
 
-void Scene::RunStarts() {
+void SceneRuntime::RunStarts(Scene& s) {
     // Start can add components; those start in this pass too.
-    for (size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i].get();
+    for (size_t i = 0; i < s.pendingStart_.size(); ++i) {
+        Component* c = s.pendingStart_[i].get();
         if (!c || c->started_ || c->destroyRequested_) continue;
         if (!c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
-    std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r || r->started_; });
+    std::erase_if(s.pendingStart_, [](const Ref<Component>& r) { return !r || r->started_; });
 }
 
 // Calls `fn` on every started, enabled component of an active object, in scene
 // order. Components added during the pass wait for the next one.
 template <void (Component::*fn)()>
-void Scene::RunPass() {
-    const size_t n = components_.size();
+void SceneRuntime::RunPass(Scene& s) {
+    const size_t n = s.components_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = s.components_[i];
         if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) (c->*fn)();
     }
 }
 
-void Scene::RunFixedUpdate() {
-    RunPass<&Component::FixedUpdate>();
+void SceneRuntime::RunFixedUpdate(Scene& s) {
+    RunPass<&Component::FixedUpdate>(s);
 }
-void Scene::RunUpdate() {
-    RunPass<&Component::Update>();
+void SceneRuntime::RunUpdate(Scene& s) {
+    RunPass<&Component::Update>(s);
 }
-void Scene::RunLateUpdate() {
-    RunPass<&Component::LateUpdate>();
+void SceneRuntime::RunLateUpdate(Scene& s) {
+    RunPass<&Component::LateUpdate>(s);
 }
-void Scene::RunGUI() {
-    RunPass<&Component::OnGUI>();
+void SceneRuntime::RunGUI(Scene& s) {
+    RunPass<&Component::OnGUI>(s);
 }
 
 // ---- routines --------------------------------------------------------------------
 
-void Scene::AddRoutine(Component* owner, Routine r) {
+void SceneRuntime::AddRoutine(Scene& s, Component* owner, Routine r) {
     Routine::Handle h = r.release();
     if (!h) return;
     if (!owner->isActiveAndEnabled() && !owner->gameObject()->activeInHierarchy()) {
@@ -429,31 +430,32 @@ void Scene::AddRoutine(Component* owner, Routine r) {
         return;
     }
     auto& p = h.promise();
-    float due = p.waitSeconds < 0 ? -1.0f : engine_->clock().time() + p.waitSeconds;
-    newRoutines_.push_back({owner, h, due, {}});
+    float due = p.waitSeconds < 0 ? -1.0f : s.engine_->clock().time() + p.waitSeconds;
+    s.newRoutines_.push_back({owner, h, due, {}});
 }
 
-void Scene::AddInvoke(Component* owner, float seconds, std::function<void()> fn) {
-    newRoutines_.push_back({owner, {}, engine_->clock().time() + std::max(0.0f, seconds), std::move(fn)});
+void SceneRuntime::AddInvoke(Scene& s, Component* owner, float seconds, std::function<void()> fn) {
+    s.newRoutines_.push_back({owner, {}, s.engine_->clock().time() + std::max(0.0f, seconds), std::move(fn)});
 }
 
-void Scene::StopRoutines(Component* owner) {
-    auto stop = [owner](RoutineSlot& s) {
-        if (s.owner.get() == owner) {
-            if (s.h) s.h.destroy();
-            s.h = {};
-            s.invoke = nullptr;
-            s.owner.reset();
+void SceneRuntime::StopRoutines(Scene& s, Component* owner) {
+    auto stop = [owner](Scene::RoutineSlot& slot) {
+        if (slot.owner.get() == owner) {
+            if (slot.h) slot.h.destroy();
+            slot.h = {};
+            slot.invoke = nullptr;
+            slot.owner.reset();
         }
     };
-    for (auto& s : routines_) stop(s);
-    for (auto& s : newRoutines_) stop(s);
+    for (auto& slot : s.routines_) stop(slot);
+    for (auto& slot : s.newRoutines_) stop(slot);
 }
 
-void Scene::RunRoutines(float) {
-    float now = engine_->clock().time() + 1e-5f;
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& s = routines_[i];
+void SceneRuntime::RunRoutines(Scene& scene) {
+    auto& routines = scene.routines_;
+    float now = scene.engine_->clock().time() + 1e-5f;
+    for (size_t i = 0; i < routines.size(); ++i) {
+        Scene::RoutineSlot& s = routines[i];
         Component* owner = s.owner.get();
         if (!owner || owner->destroyRequested_) {
             if (s.h) s.h.destroy();
@@ -473,7 +475,7 @@ void Scene::RunRoutines(float) {
         Routine::Handle h = s.h;
         h.resume();
         // `s` may have moved if the routine started others (they go to newRoutines_).
-        RoutineSlot& again = routines_[i];
+        Scene::RoutineSlot& again = routines[i];
         if (!again.h) continue;  // stopped from inside
         if (h.done()) {
             h.destroy();
@@ -482,15 +484,15 @@ void Scene::RunRoutines(float) {
             continue;
         }
         auto& p = h.promise();
-        again.wait = p.waitSeconds < 0 ? -1.0f : engine_->clock().time() + p.waitSeconds;
+        again.wait = p.waitSeconds < 0 ? -1.0f : scene.engine_->clock().time() + p.waitSeconds;
         // A "next frame" wait set during this pass resumes next frame.
         if (again.wait < 0) again.wait = -2.0f;
     }
-    std::erase_if(routines_, [](const RoutineSlot& s) { return !s.owner; });
-    for (auto& s : routines_)
+    std::erase_if(routines, [](const Scene::RoutineSlot& s) { return !s.owner; });
+    for (auto& s : routines)
         if (s.wait == -2.0f) s.wait = -1.0f;
-    for (auto& s : newRoutines_) routines_.push_back(std::move(s));
-    newRoutines_.clear();
+    for (auto& s : scene.newRoutines_) routines.push_back(std::move(s));
+    scene.newRoutines_.clear();
 }
 
 }  // namespace wh

@@ -12,6 +12,7 @@
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 
@@ -101,14 +102,14 @@ class Loader final : public LoadContext {
             loadingTemplates_.erase(name);
             return nullptr;
         }
-        SceneObject* root =
-            scene_.CreateTemplateRoot(j.contains("name") ? j["name"].get<std::string>() : name);
+        SceneObject* root = SceneRuntime::CreateTemplateRoot(
+            scene_, j.contains("name") ? j["name"].get<std::string>() : name);
         scope.templateRoot = root;
         BuildObject(j, root, "");
         ResolvePending(scope);
         loadingTemplates_.erase(name);
         if (errors.size() != before) return nullptr;
-        return scene_.AdoptTemplate(name, root);
+        return SceneRuntime::AdoptTemplate(scene_, name, root);
     }
 
     // Scene file: {"name": ..., "objects": [...]}
@@ -162,7 +163,7 @@ class Loader final : public LoadContext {
             SceneObject* o;
             {
                 // Built, overridden, then awoken with the rest of the scene.
-                Scene::SuspendActivation hold(scene_);
+                SceneRuntime::SuspendActivation hold(scene_);
                 o = scene_.Instantiate(t, parent);
             }
             if (!name.empty()) o->SetName(name);
@@ -170,7 +171,8 @@ class Loader final : public LoadContext {
             objectPath_ = parentPath;
             return;
         }
-        SceneObject* o = scope_->templateRoot ? scene_.CreateTemplateRoot(name) : scene_.CreateObject(name);
+        SceneObject* o =
+            scope_->templateRoot ? SceneRuntime::CreateTemplateRoot(scene_, name) : scene_.CreateObject(name);
         if (scope_->templateRoot)
             o->SetParent(parent ? parent : scope_->templateRoot, false);
         else if (parent)
@@ -351,7 +353,7 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std
     auto scene = std::make_unique<Scene>(&engine, name);
     Loader loader(engine, *scene);
     {
-        Scene::SuspendActivation hold(*scene);
+        SceneRuntime::SuspendActivation hold(*scene);
         // Every read checks its types; this is the last guard, so that a value
         // of an unexpected JSON type anywhere is an error and never a crash.
         try {

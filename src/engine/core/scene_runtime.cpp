@@ -41,7 +41,7 @@ void SceneRuntime::ActivityChanged(SceneObject* o) {
             Wake(c);
         } else {
             Disable(c);
-            o->scene_->StopRoutines(c);
+            StopRoutines(*o->scene_, c);
         }
         if (o->activeInHierarchy_ != alive->activeInHierarchy_) break;
     }

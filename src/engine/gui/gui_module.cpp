@@ -420,8 +420,8 @@ void GuiModule::Emit(ImDrawList* dl, const GuiCommand& c) {
 }
 
 // The house-advert card of the adverts service, over everything else.
-static void DrawAdvertCard(GuiState& st) {
-    const AdvertCard& card = Adverts::Card();
+static void DrawAdvertCard(GuiState& st, const Engine& engine) {
+    const AdvertCard& card = Adverts::Card(engine);
     if (!card.visible) return;
     Rect r = Adverts::CardRect({static_cast<float>(st.screenW), static_cast<float>(st.screenH)});
     Rect g{r.x, st.screenH - r.y - r.height, r.width, r.height};
@@ -460,7 +460,7 @@ static void DrawAdvertCard(GuiState& st) {
 }
 
 void GuiModule::EndGui(Engine& e) {
-    DrawAdvertCard(state_);
+    DrawAdvertCard(state_, e);
     std::stable_sort(state_.commands.begin(), state_.commands.end(),
                      [](const GuiCommand& a, const GuiCommand& b) { return a.depth < b.depth; });
     lastPass_.swap(state_.commands);  // both keep their storage from frame to frame

@@ -13,6 +13,7 @@
 
 #include "common/engine.h"
 #include "common/gui.h"
+#include "engine/core/engine_module.h"
 
 struct ImDrawList;
 struct ImGuiContext;

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "common/engine.h"
+#include "engine/core/engine_module.h"
 #include "engine/render/gl_window.h"
 
 namespace wh {

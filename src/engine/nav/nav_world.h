@@ -8,6 +8,7 @@
 
 #include "common/nav.h"
 #include "common/scene.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 

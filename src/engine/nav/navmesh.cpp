@@ -15,6 +15,7 @@
 #include "common/log.h"
 #include "common/nav.h"
 #include "common/physics.h"
+#include "engine/core/engine_module.h"
 #include "engine/nav/nav_world.h"
 
 namespace wh {
@@ -277,7 +278,7 @@ bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
 }
 
 NavWorld& NavWorld::Ready(Scene& scene) {
-    NavWorld& w = scene.Service<NavWorld>();
+    NavWorld& w = SceneRuntime::Service<NavWorld>(scene);
     if (!w.built && !w.attempted) w.Build(scene, {});
     return w;
 }
@@ -329,11 +330,11 @@ bool NavWorld::Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
 // ---- NavMesh -----------------------------------------------------------------------
 
 bool NavMesh::Build(Scene& scene, const NavMeshBuildSettings& settings) {
-    return scene.Service<NavWorld>().Build(scene, settings);
+    return SceneRuntime::Service<NavWorld>(scene).Build(scene, settings);
 }
 
 bool NavMesh::IsBuilt(Scene& scene) {
-    auto* w = scene.FindService<NavWorld>();
+    auto* w = SceneRuntime::FindService<NavWorld>(scene);
     return w && w->built;
 }
 
@@ -358,7 +359,7 @@ bool NavMesh::CalculatePath(Scene& scene, Vec3 from, Vec3 to, std::vector<Vec3>&
 class NavModule : public EngineModule {
   public:
     void OnSceneLoaded(Scene& s) override {
-        if (!s.FindAll<NavMeshAgent>(true).empty()) s.Service<NavWorld>().Build(s, {});
+        if (!s.FindAll<NavMeshAgent>(true).empty()) SceneRuntime::Service<NavWorld>(s).Build(s, {});
     }
 };
 

@@ -522,7 +522,7 @@ void RaiseHits(CharacterController& cc, SceneObject* o, const std::vector<Hit>& 
 CollisionFlags CharacterController::Move(Vec3 motion) {
     SceneObject* o = gameObject();
     if (!CheckFinite(motion, "controller move", o)) return flags_;
-    ColliderState* s = physicsState();
+    ColliderState* s = Access::State(*this);
     if (!s || !s->object_ || !s->valid || !isActiveAndEnabled()) return flags_;
     PhysicsWorld& world = PhysicsWorld::Of(scene());
     world.SyncForQuery();

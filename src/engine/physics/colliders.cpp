@@ -68,7 +68,8 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     if (state_ && gameObject() && gameObject()->scene())
-        if (auto* w = gameObject()->scene()->FindService<PhysicsWorld>()) w->RemoveCollider(this);
+        if (auto* w = SceneRuntime::FindService<PhysicsWorld>(*gameObject()->scene()))
+            w->RemoveCollider(this);
 }
 
 void Collider::OnEnable() {
@@ -76,17 +77,17 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (auto* w = scene().FindService<PhysicsWorld>()) w->RemoveCollider(this);
+    if (auto* w = SceneRuntime::FindService<PhysicsWorld>(scene())) w->RemoveCollider(this);
 }
 
 void Collider::OnDestroy() {
     if (state_)
-        if (auto* w = scene().FindService<PhysicsWorld>()) w->RemoveCollider(this);
+        if (auto* w = SceneRuntime::FindService<PhysicsWorld>(scene())) w->RemoveCollider(this);
 }
 
 Bounds Collider::bounds() const {
     if (state_)
-        if (auto* w = scene().FindService<PhysicsWorld>()) return w->BoundsOf(this);
+        if (auto* w = SceneRuntime::FindService<PhysicsWorld>(scene())) return w->BoundsOf(this);
     // Not in the world (disabled, or its object is inactive): a point at its centre.
     return {object().TransformPoint(center), Vec3::Zero()};
 }

@@ -59,11 +59,11 @@ PhysicsWorld::~PhysicsWorld() {
     unloading_ = true;
     for (auto& [c, s] : colliders_) {
         Detach(*s);
-        c->SetPhysicsState(nullptr, 0);
+        Access::Bind(*c, nullptr, 0);
     }
     for (auto& [rb, b] : bodies_) {
         DestroyBody(*b);
-        rb->SetPhysicsState(nullptr);
+        Access::Bind(*rb, nullptr);
     }
     colliders_.clear();
     bodies_.clear();

@@ -28,6 +28,7 @@
 
 #include "common/physics.h"
 #include "common/scene.h"
+#include "engine/core/scene_runtime.h"
 #include "engine/physics/neighbour_grid.h"
 
 namespace wh {
@@ -107,6 +108,21 @@ struct BodyState {
     NeighbourGrid::Footprint grid;
 };
 
+// The simulation's hold on the physics components: the state each one is tied
+// to, and the motion a body keeps while it is out of the world. Game code has
+// neither.
+struct Access {
+    static ColliderState* State(const Collider& c) { return c.state_; }
+    static void Bind(Collider& c, ColliderState* s, uint64_t id) {
+        c.state_ = s;
+        c.physicsId_ = id;
+    }
+    static BodyState* State(const Rigidbody& rb) { return rb.state_; }
+    static void Bind(Rigidbody& rb, BodyState* s) { rb.state_ = s; }
+    static Vec3& StoredVelocity(Rigidbody& rb) { return rb.storedVelocity_; }
+    static Vec3& StoredAngularVelocity(Rigidbody& rb) { return rb.storedAngularVelocity_; }
+};
+
 inline btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};
 }
@@ -154,11 +170,11 @@ struct TouchCollector : btCollisionWorld::ContactResultCallback {
 
 class PhysicsWorld : public SceneService {
   public:
-    // Made by Scene::Service, which hands over the scene it belongs to.
+    // Made by SceneRuntime::Service, which hands over the scene it belongs to.
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
-    static PhysicsWorld& Of(Scene& s) { return s.Service<PhysicsWorld>(); }
+    static PhysicsWorld& Of(Scene& s) { return SceneRuntime::Service<PhysicsWorld>(s); }
 
     // Registration (from the components' OnEnable / OnDisable / OnDestroy).
     void AddCollider(Collider* c);

@@ -28,7 +28,7 @@ Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
     if (state_ && gameObject() && gameObject()->scene())
-        if (auto* w = gameObject()->scene()->FindService<PhysicsWorld>()) w->RemoveBody(this);
+        if (auto* w = SceneRuntime::FindService<PhysicsWorld>(*gameObject()->scene())) w->RemoveBody(this);
 }
 
 void Rigidbody::OnEnable() {
@@ -36,17 +36,17 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (auto* w = scene().FindService<PhysicsWorld>()) w->RemoveBody(this);
+    if (auto* w = SceneRuntime::FindService<PhysicsWorld>(scene())) w->RemoveBody(this);
 }
 
 void Rigidbody::OnDestroy() {
     if (state_)
-        if (auto* w = scene().FindService<PhysicsWorld>()) w->RemoveBody(this);
+        if (auto* w = SceneRuntime::FindService<PhysicsWorld>(scene())) w->RemoveBody(this);
 }
 
 namespace {
 btRigidBody* BodyOf(const Rigidbody* rb) {
-    BodyState* s = rb->physicsState();
+    BodyState* s = Access::State(*rb);
     return s ? s->body.get() : nullptr;
 }
 bool Dynamic(const Rigidbody* rb) {

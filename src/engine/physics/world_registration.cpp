@@ -33,7 +33,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     CS* raw = s.get();
     colliders_[c] = std::move(s);
     order_.push_back(raw);  // ids ascend, so the list stays sorted
-    c->SetPhysicsState(raw, raw->id);
+    Access::Bind(*c, raw, raw->id);
     if (raw->kind == ShapeKind::Controller) {
         // A controller is always its own object; the object's body (if any) is separate.
         Attach(*raw);
@@ -53,7 +53,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     CS* s = it->second.get();
     BS* body = s->body;
     Detach(*s);
-    c->SetPhysicsState(nullptr, 0);
+    Access::Bind(*c, nullptr, 0);
     std::unique_ptr<CS> keep = std::move(it->second);
     colliders_.erase(it);
     std::erase(order_, s);
@@ -74,7 +74,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->object = rb->gameObject();
     BS* raw = b.get();
     bodies_[rb] = std::move(b);
-    rb->SetPhysicsState(raw);
+    Access::Bind(*rb, raw);
     RehomeObject(raw->object);
 }
 
@@ -83,14 +83,14 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     if (it == bodies_.end()) return;
     BS* b = it->second.get();
     if (b->body) {
-        rb->storedVelocity_ = FromBt(b->body->getLinearVelocity());
-        rb->storedAngularVelocity_ = FromBt(b->body->getAngularVelocity());
+        Access::StoredVelocity(*rb) = FromBt(b->body->getLinearVelocity());
+        Access::StoredAngularVelocity(*rb) = FromBt(b->body->getAngularVelocity());
     }
     std::vector<CS*> members = b->parts;
     members.insert(members.end(), b->triggers.begin(), b->triggers.end());
     for (CS* s : members) Detach(*s);
     DestroyBody(*b);
-    rb->SetPhysicsState(nullptr);
+    Access::Bind(*rb, nullptr);
     std::unique_ptr<BS> keep = std::move(it->second);
     bodies_.erase(it);
     // Its colliders become static ones.
@@ -192,7 +192,7 @@ void PhysicsWorld::DestroyBody(BS& b) {
 }
 
 void PhysicsWorld::RebuildBody(BS& b) {
-    Vec3 v = b.rb->storedVelocity_, w = b.rb->storedAngularVelocity_;
+    Vec3 v = Access::StoredVelocity(*b.rb), w = Access::StoredAngularVelocity(*b.rb);
     if (b.body) {
         v = FromBt(b.body->getLinearVelocity());
         w = FromBt(b.body->getAngularVelocity());

@@ -170,11 +170,6 @@ Camera* Camera::main(Scene& scene) {
     return nullptr;
 }
 
-Camera* Camera::main() {
-    Engine* e = CurrentEngine();
-    return e && e->scene() ? main(*e->scene()) : nullptr;
-}
-
 float Camera::pixelWidth() const {
     if (!targetTexture.empty()) return static_cast<float>(std::max(1, textureWidth));
     Engine* e = gameObject() && gameObject()->scene() ? &engine() : CurrentEngine();

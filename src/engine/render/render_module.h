@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/engine.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 

@@ -7,6 +7,7 @@
 
 #include "common/engine.h"
 #include "common/store.h"
+#include "engine/core/engine_module.h"
 
 namespace wh {
 

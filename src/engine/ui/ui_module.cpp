@@ -11,6 +11,7 @@
 #include "common/engine.h"
 #include "common/scene.h"
 #include "common/ui.h"
+#include "engine/core/engine_module.h"
 #include "engine/gui/font_atlas.h"
 #include "engine/gui/gui_module.h"
 #include "engine/render/gl_util.h"
@@ -57,7 +58,8 @@ int ModalIndex(const std::vector<SceneObject*>& objs) {
 
 bool IsPointerOverUI(Scene& scene, Vec2 screen) {
     if (IsModalOpen(scene)) return true;
-    if (Adverts::Card().visible && Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
+    if (Adverts::Card(scene.engine()).visible &&
+        Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
         return true;
     for (SceneObject* o : UiObjects(scene)) {
         RectTransform* rt = o->GetComponent<RectTransform>();
