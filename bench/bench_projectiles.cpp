@@ -14,6 +14,7 @@
 #include "common/physics.h"
 #include "common/random.h"
 #include "common/scene.h"
+#include "engine/core/scene_runtime.h"
 #include "projectiles/mover_missile.h"
 
 namespace wh {
@@ -31,8 +32,8 @@ enum class Setup {
 };
 
 SceneObject* MissileTemplate(Scene& s, bool physics) {
-    SceneObject* t = s.CreateTemplateRoot("HomingQuill");
-    s.AdoptTemplate("HomingQuill", t);
+    SceneObject* t = SceneRuntime::CreateTemplateRoot(s, "HomingQuill");
+    SceneRuntime::AdoptTemplate(s, "HomingQuill", t);
     if (physics) {
         auto* rb = t->AddComponent<Rigidbody>();
         rb->useGravity = false;

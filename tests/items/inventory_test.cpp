@@ -15,6 +15,7 @@
 #include "common/log.h"
 #include "common/physics.h"
 #include "common/scene.h"
+#include "engine/core/scene_runtime.h"
 #include "items/character_inventory.h"
 #include "items/item_inventory.h"
 #include "items/item_manager.h"
@@ -56,8 +57,8 @@ class InventoryTest : public ::testing::Test {
     }
 
     SceneObject* Template(const std::string& name) {
-        SceneObject* t = scene.CreateTemplateRoot(name);
-        scene.AdoptTemplate(name, t);
+        SceneObject* t = SceneRuntime::CreateTemplateRoot(scene, name);
+        SceneRuntime::AdoptTemplate(scene, name, t);
         return t;
     }
     ItemInventory* Equipment(Item index, int slot, int damage, int defend, WeaponType type, bool primary) {

@@ -11,6 +11,7 @@
 #include "common/engine.h"
 #include "common/physics.h"
 #include "common/scene.h"
+#include "engine/core/scene_runtime.h"
 #include "projectiles/missile_base.h"
 #include "projectiles/mover_missile.h"
 
@@ -20,10 +21,10 @@ namespace {
 class MissileTest : public ::testing::Test {
   protected:
     MissileTest() : scene(engine.NewScene("Missiles")) {
-        burst = scene.CreateTemplateRoot("Burst");
-        scene.AdoptTemplate("Burst", burst);
-        quill = scene.CreateTemplateRoot("Quill");
-        scene.AdoptTemplate("Quill", quill);
+        burst = SceneRuntime::CreateTemplateRoot(scene, "Burst");
+        SceneRuntime::AdoptTemplate(scene, "Burst", burst);
+        quill = SceneRuntime::CreateTemplateRoot(scene, "Quill");
+        SceneRuntime::AdoptTemplate(scene, "Quill", quill);
         auto* rb = quill->AddComponent<Rigidbody>();
         rb->useGravity = false;
         auto* sphere = quill->AddComponent<SphereCollider>();
