@@ -1,0 +1,41 @@
+// The arena's status panel: health and experience of the player's animal.
+#include "control/player_status_panel.h"
+
+#include <string>
+
+#include "character/character_status.h"
+#include "common/scene.h"
+#include "control/player_manager.h"
+#include "survival/level_manager.h"
+
+namespace wh {
+
+WH_REGISTER_COMPONENT(PlayerStatusPanel);
+void PlayerStatusPanel::Describe(ClassBuilder& d) {
+    using P = PlayerStatusPanel;
+    d.Field("HPBar", &P::HPBar)
+        .Field("XPBar", &P::XPBar)
+        .Field("HPValueText", &P::HPValueText)
+        .Field("XPValueText", &P::XPValueText)
+        .Field("LevelText", &P::LevelText);
+}
+
+void PlayerStatusPanel::Update() {
+    const PlayerManager* pm = scene().FindFirst<PlayerManager>();
+    const CharacterStatus* status = pm ? pm->gameObject()->GetComponent<CharacterStatus>() : nullptr;
+    if (status) {
+        if (Slider* s = HPBar.get()) s->SetValue(static_cast<float>(status->HP));
+        if (Text* t = HPValueText.get()) t->text = std::to_string(status->HP) + " / 100";
+    }
+    if (const LevelManager* levels = LevelManager::instance.get()) {
+        if (Slider* s = XPBar.get()) {
+            s->maxValue = static_cast<float>(levels->MaximumXP);
+            s->SetValue(static_cast<float>(levels->CurrentXP));
+        }
+        if (Text* t = XPValueText.get())
+            t->text = std::to_string(levels->CurrentXP) + " / " + std::to_string(levels->MaximumXP);
+        if (Text* t = LevelText.get()) t->text = "LEVEL :  " + std::to_string(levels->CharacterLevel);
+    }
+}
+
+}  // namespace wh

@@ -1,0 +1,171 @@
+// End to end: the two touch-control scenes run headless with scripts of
+// touches. In the Arena the fox is tapped to a point on the ground (its
+// marker shows, then goes) and then onto a wolf, which it chases, bites and
+// kills for experience; on the Trail a drag on the left third walks it up the
+// path to a wolf, a press on the lower right bites it dead, and a second drag
+// walks on. Both scenes run without a single warning or error line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const std::string kDataDir = fs::path(__FILE__).parent_path().string() + "/data";
+
+struct SceneRun {
+    int exitCode = -1;
+    Json dump;
+    std::string log;  // everything the run wrote to stderr
+    int currentXP = -1;
+};
+
+// Runs the game binary headless (argument vector, no shell) with its own
+// store, and reads the dump, the log and the stored experience.
+SceneRun RunScene(const std::string& scene, int frames, const std::string& script) {
+    SceneRun r;
+    fs::path dir = fs::temp_directory_path() /
+                   ("wh_touch_" + scene + "_" + std::to_string(frames) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path dump = dir / "dump.json", store = dir / "progress.db", err = dir / "stderr.txt";
+    std::vector<std::string> args = {
+        WH_BINARY_DIR "/wildhood", "--headless", "--scene",     scene,     "--frames",
+        std::to_string(frames),    "--dump",     dump.string(), "--store", store.string()};
+    if (!script.empty()) {
+        args.push_back("--input");
+        args.push_back(kDataDir + "/" + script);
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
+        if (!std::freopen(err.c_str(), "w", stderr)) std::_Exit(126);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::ifstream in(dump); in) r.dump = Json::parse(in, nullptr, false);
+    if (std::ifstream in(err); in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        r.log = ss.str();
+    }
+    {
+        wh::ProgressStore s(store.string());
+        r.currentXP = s.GetInt("CURRENTXP");
+    }
+    fs::remove_all(dir);
+    return r;
+}
+
+const Json* FindObject(const Json& dump, const std::string& path) {
+    for (const Json& o : dump["objects"])
+        if (o.value("path", "") == path) return &o;
+    return nullptr;
+}
+
+const Json* Fields(const Json& dump, const std::string& path, const std::string& type) {
+    const Json* o = FindObject(dump, path);
+    if (!o) return nullptr;
+    for (const Json& c : (*o)["components"])
+        if (c.value("type", "") == type) return &c["fields"];
+    return nullptr;
+}
+
+int CountNamed(const Json& dump, const std::string& prefix) {
+    int n = 0;
+    for (const Json& o : dump["objects"]) {
+        const std::string p = o.value("path", "");
+        if (p.rfind(prefix, 0) == 0 && p.find('/') == std::string::npos) ++n;
+    }
+    return n;
+}
+
+float FlatDistance(const Json& pos, float x, float z) {
+    return std::hypot(pos[0].get<float>() - x, pos[2].get<float>() - z);
+}
+
+TEST(TouchScenesE2E, BothScenesRun300FramesWithoutWarningsOrErrors) {
+    for (const char* scene : {"Arena", "Trail"}) {
+        SCOPED_TRACE(scene);
+        SceneRun r = RunScene(scene, 300, "");
+        ASSERT_EQ(r.exitCode, 0) << r.log;
+        EXPECT_EQ(r.dump.value("scene", ""), scene);
+        EXPECT_EQ(r.log, "") << "no log lines at all";
+    }
+}
+
+// The script taps the ground at (4, -2) in frame 10 (lifting in frame 11) and
+// the wolf at (6, 3) in frame 120.
+TEST(TouchScenesE2E, ArenaTheFoxWalksToTheTappedPointThenKillsTheTappedWolf) {
+    SceneRun early = RunScene("Arena", 60, "arena_walk_and_bite.json");
+    ASSERT_EQ(early.exitCode, 0) << early.log;
+    const Json* player = FindObject(early.dump, "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_LT(FlatDistance((*player)["position"], 4, -2), 0.3f) << "walked to the tapped point";
+    EXPECT_EQ(CountNamed(early.dump, "GroundMarker"), 1) << "its marker, still showing";
+    const Json* marker = FindObject(early.dump, "GroundMarker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_LT(FlatDistance((*marker)["position"], 4, -2), 0.3f);
+    const Json* control = Fields(early.dump, "Controls", "PlayerCharacterTopdownController");
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE((*control)["objectFollowing"].is_null());
+
+    SceneRun r = RunScene("Arena", 900, "arena_walk_and_bite.json");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.log, "");
+    EXPECT_EQ(FindObject(r.dump, "Enemies/Wolf1"), nullptr) << "the tapped wolf is dead";
+    EXPECT_NE(FindObject(r.dump, "Enemies/Wolf0"), nullptr) << "the others were left alone";
+    EXPECT_NE(FindObject(r.dump, "Enemies/Wolf2"), nullptr);
+    player = FindObject(r.dump, "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_LT(FlatDistance((*player)["position"], 6, 3), 2.3f) << "it stopped within reach of the wolf";
+    EXPECT_EQ(CountNamed(r.dump, "GroundMarker"), 0) << "ground markers last 3 s";
+    const Json* status = Fields(r.dump, "Player", "CharacterStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ((*status)["HP"], 100);
+    EXPECT_EQ(r.currentXP, 10) << "the wolf's experience";
+    const Json* xp = Fields(r.dump, "Canvas/CharacterStatus/XPBar/XPValueText", "Text");
+    ASSERT_NE(xp, nullptr);
+    EXPECT_EQ((*xp)["text"], "10 / 100");
+}
+
+// The script drags up on the left third until the fox stands at the first
+// wolf, holds the bite area for six seconds, then drags up again.
+TEST(TouchScenesE2E, TrailTheFoxWalksThePathAndBitesTheWolfOnIt) {
+    SceneRun r = RunScene("Trail", 600, "trail_walk_and_bite.json");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.log, "");
+    EXPECT_EQ(FindObject(r.dump, "Enemies/Wolf0"), nullptr) << "bitten dead";
+    EXPECT_NE(FindObject(r.dump, "Enemies/Wolf1"), nullptr);
+    EXPECT_EQ(r.currentXP, 10);
+    const Json* player = FindObject(r.dump, "Player");
+    ASSERT_NE(player, nullptr);
+    const Json& p = (*player)["position"];
+    EXPECT_GT(p[2].get<float>(), 40) << "walked on up the path";
+    EXPECT_LT(std::abs(p[0].get<float>()), 2.5f) << "and stayed on it";
+    const Json* cam = FindObject(r.dump, "MainCamera");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_LT((*cam)["position"][2].get<float>(), p[2].get<float>()) << "the camera looks along +z at it";
+}
+
+}  // namespace
