@@ -9,6 +9,8 @@
 
 #include "common/input.h"
 #include "control/touch_screen_val.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/scene_runtime.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -38,7 +40,7 @@ void BM_TouchAreaPolls(benchmark::State& st) {
     for (int i = 0; i < 10; ++i)
         in.TouchEvent(i, {static_cast<float>(90 + 180 * i), static_cast<float>(50 + 100 * i)},
                       TouchPhase::Began);
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     for (int i = 0; i < 10; i += 2)
         in.TouchEvent(i, {static_cast<float>(100 + 180 * i), static_cast<float>(60 + 100 * i)},
                       TouchPhase::Moved);

@@ -16,6 +16,8 @@
 #include "control/player_character_controller.h"
 #include "control/player_character_topdown_controller.h"
 #include "control/player_manager.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/scene_runtime.h"
 
 namespace wh {
 namespace {
@@ -151,7 +153,7 @@ TEST(PlayerCharacterControllerTest, AreasForScreenWidths) {
         fox->AddComponent<PlayerManager>();
         auto* pc = s.CreateObject("Control")->AddComponent<PlayerCharacterController>();
         e.Start();
-        s.RunStarts();
+        SceneRuntime::RunStarts(s);
         EXPECT_EQ(pc->touchScreenMover.AreaTouch, c.mover);
         EXPECT_EQ(pc->touchScreenPress.AreaTouch, c.pressAtStart);
         e.RunFrames(1, kDt);
@@ -207,15 +209,15 @@ TEST_F(ThirdPersonTest, APressAttacksTwiceAndAMovingFingerDoesNot) {
     engine.RunFrames(1, kDt);
     EXPECT_GT(character->attackStack, 0) << "the press reached the character in its frame";
 
-    in.BeginFrame();  // the finger stands still: still pressed
+    FrameLoop::NextInputFrame(in);  // the finger stands still: still pressed
     EXPECT_EQ(WritesOfOneControl(), 2 * one);
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {1150, 250}, TouchPhase::Moved);
     EXPECT_EQ(WritesOfOneControl(), 0u) << "a finger moving on the area is no press";
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {1150, 250}, TouchPhase::Ended);
     EXPECT_EQ(WritesOfOneControl(), 0u) << "nor is one that lifts";
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(2, {1100, 500}, TouchPhase::Began);  // upper right: not the bite area
     EXPECT_EQ(WritesOfOneControl(), 0u);
     in.TouchEvent(3, {1279, 360}, TouchPhase::Began);  // its top edge, near its right end
@@ -227,10 +229,10 @@ TEST_F(ThirdPersonTest, AFingerDraggedIntoTheBiteAreaPressesItOnceItStops) {
     InputState& in = engine.input();
     in.TouchEvent(1, {700, 200}, TouchPhase::Began);  // between the two areas
     EXPECT_EQ(WritesOfOneControl(), 0u);
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {1000, 200}, TouchPhase::Moved);
     EXPECT_EQ(WritesOfOneControl(), 0u);
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     EXPECT_EQ(WritesOfOneControl(), 2 * one) << "stationary in the area";
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/input.h"
 #include "control/touch_screen_val.h"
+#include "engine/core/frame_loop.h"
 
 namespace wh {
 namespace {
@@ -23,7 +24,7 @@ void Put(InputState& in, const std::vector<Finger>& fingers) {
     in.SetScreenSize({1280, 720});
     for (size_t i = 0; i < fingers.size(); ++i)
         in.TouchEvent(static_cast<int>(i) + 1, fingers[i].pos, TouchPhase::Began);
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     for (size_t i = 0; i < fingers.size(); ++i)
         if (fingers[i].phase != TouchPhase::Stationary)
             in.TouchEvent(static_cast<int>(i) + 1, fingers[i].pos, fingers[i].phase);
@@ -102,11 +103,11 @@ TEST(TouchAreaTest, DragDirectionFromTheAnchor) {
     EXPECT_EQ(t.controllerPositionTemp, Vec2(100, 500));
     EXPECT_EQ(t.controllerPositionNext, Vec2(100, 500));
 
-    in.BeginFrame();  // the finger now stands still on its anchor
+    FrameLoop::NextInputFrame(in);  // the finger now stands still on its anchor
     EXPECT_EQ(t.OnTouchDirection(), Vec2(0, 0)) << "no offset from the anchor";
 
     // GUI (160, 420) is screen (160, 300): 60 right, 80 up.
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {160, 300}, TouchPhase::Moved);
     Vec2 d = t.OnTouchDirection();
     EXPECT_NEAR(d.x, 0.6f, 1e-5f);
@@ -115,19 +116,19 @@ TEST(TouchAreaTest, DragDirectionFromTheAnchor) {
     EXPECT_EQ(t.controllerPositionNext, Vec2(160, 420));
 
     // How far does not matter, only which way.
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {400, 220}, TouchPhase::Moved);
     d = t.OnTouchDirection();
     EXPECT_NEAR(d.x, 1, 1e-5f);
     EXPECT_NEAR(d.y, 0, 1e-5f);
 
     // Lifting inside still counts in its frame; afterwards nothing does.
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {100, 120}, TouchPhase::Ended);
     d = t.OnTouchDirection();
     EXPECT_NEAR(d.x, 0, 1e-5f);
     EXPECT_NEAR(d.y, -1, 1e-5f);
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     EXPECT_EQ(in.touchCount(), 0);
     EXPECT_EQ(t.OnTouchDirection(), Vec2(0, 0));
     EXPECT_EQ(t.controllerPositionNext, Vec2(100, 600)) << "a finished touch leaves the positions";
@@ -142,7 +143,7 @@ TEST(TouchAreaTest, FingersOutsideAreSkippedAndSeveralInsideShareTheAnchor) {
     in.TouchEvent(3, {900, 320}, TouchPhase::Began);
     t.OnTouchDirection();
     EXPECT_EQ(t.controllerPositionTemp, Vec2(100, 500));
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     // Finger 1 drags right, finger 2 (down outside, moving in the right half)
     // is not in the area, finger 3 slides in from outside: measured from the
     // stored anchor too.
@@ -155,7 +156,7 @@ TEST(TouchAreaTest, FingersOutsideAreSkippedAndSeveralInsideShareTheAnchor) {
     EXPECT_NEAR(d.y, s, 1e-5f);
     EXPECT_EQ(t.controllerPositionNext, Vec2(100, 400)) << "the last finger inside";
     // Two fingers pulling opposite ways cancel out.
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {150, 220}, TouchPhase::Moved);
     in.TouchEvent(3, {50, 220}, TouchPhase::Moved);
     EXPECT_EQ(t.OnTouchDirection(), Vec2(0, 0));
@@ -168,10 +169,10 @@ TEST(TouchAreaTest, ANewTouchDownInsideMovesTheAnchor) {
     in.TouchEvent(1, {300, 300}, TouchPhase::Began);
     t.OnTouchDirection();
     EXPECT_EQ(t.controllerPositionTemp, Vec2(300, 421));
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(1, {300, 300}, TouchPhase::Ended);
     t.OnTouchDirection();
-    in.BeginFrame();
+    FrameLoop::NextInputFrame(in);
     in.TouchEvent(2, {50, 50}, TouchPhase::Began);
     EXPECT_EQ(t.OnTouchDirection(), Vec2(0, 0));
     EXPECT_EQ(t.controllerPositionTemp, Vec2(50, 671));
