@@ -23,7 +23,9 @@ void CharacterSkillBase::Describe(ClassBuilder& d) {
         .Field("SkillPoint", &B::SkillPoint)
         .Op("DeploySkillIndex", &B::DeploySkillIndex)
         .Op("DeploySkill", &B::DeploySkill)
-        .Op("DeployWithAttacking", static_cast<void (B::*)()>(&B::DeployWithAttacking));
+        .Op("DeployWithAttacking", static_cast<void (B::*)()>(&B::DeployWithAttacking))
+        // Scene data name one operation per binding: the slot-taking form gets its own name.
+        .Op("DeployWithAttackingIndex", static_cast<void (B::*)(int)>(&B::DeployWithAttacking));
 }
 
 void CharacterSkillBase::Start() {
