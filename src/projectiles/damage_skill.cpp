@@ -9,9 +9,7 @@ namespace wh {
 
 WH_REGISTER_COMPONENT(DamageSkill);
 void DamageSkill::Describe(ClassBuilder& d) {
-    d.Field("Force", &DamageSkill::Force)
-        .Field("Radius", &DamageSkill::Radius)
-        .Op("Explode", &DamageSkill::Explode);
+    d.Field("Force", &DamageSkill::Force).Field("Radius", &DamageSkill::Radius);
 }
 
 void DamageSkill::Start() {

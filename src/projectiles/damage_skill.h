@@ -19,7 +19,7 @@ class DamageSkill : public SkillBase {
     int Force = 0;     // strength of the explosion push
     float Radius = 0;  // radius of the damage sphere and of the push
 
-    // The explosion itself (what Start does).
+    // The explosion itself: what Start does, once.
     void Explode();
 
     void Start() override;
