@@ -91,6 +91,12 @@ TEST_F(SkillContentTest, TheWolfsBombFliesAndBlowsUpByTheFox) {
 
 TEST_F(SkillContentTest, TheGameHudsSkillKeyRoarsAndShowsItsCooldown) {
     Load("Game");
+    // A new run opens with the first task's window; the HUD takes keys once it is closed.
+    if (scene->FindByPath("Canvas/QuestWindow")->activeInHierarchy()) {
+        Tap("Return");  // a click: it counts on the release
+        engine.RunFrames(2, kDt);
+    }
+    ASSERT_TRUE(scene->FindAll<ModalWindow>().empty());
     Tap("Q");
     bool waved = false;
     for (int f = 0; f < 60 && !waved; ++f) {
