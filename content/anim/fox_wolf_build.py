@@ -53,6 +53,7 @@ FOX = dict(
            ("Body", "ShoulderSlot", (0, 0.1, 0.22), None)],
     # Item indices of the scenes' catalogue (templates/ItemCatalogue.json): fangs and a collar.
     starterItems=[0, 2],
+    skills=[1, 0, 3],  # the roar first: the SKILL button deploys it
 )
 WOLF = dict(
     prefix="wolf",
@@ -361,6 +362,9 @@ def animal(a, name, kinegraph):
         paths = add_embed_slots(body, a["slots"])
         comps.append({"type": "CharacterInventory", "ItemEmbedSlot": paths})
         comps.append({"type": "CharacterStarterItem", "StarterItem": a["starterItems"]})
+    if "skills" in a:  # an animal with skills: catalogue indices and their levels
+        comps.append({"type": "CharacterSkillManager", "SkillIndex": a["skills"],
+                      "SkillLevel": [1] * len(a["skills"])})
     return {"name": name, "components": comps, "children": [body]}
 
 

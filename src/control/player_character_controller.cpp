@@ -2,6 +2,7 @@
 // areas and the calls they make on the character each frame.
 #include "control/player_character_controller.h"
 
+#include "character/character_skill_base.h"
 #include "character/character_system.h"
 #include "common/clock.h"
 #include "common/engine.h"
@@ -77,9 +78,11 @@ void PlayerCharacterController::mobileController() {
     c->Moving(Vec3(d.x, 0, d.y), 1);
 }
 
-// The animal's skills join the game with the skill manager; until then a
-// press only bites. Once CharacterSkillBase is in, this is the one line
-//   if (auto* s = character->GetComponent<CharacterSkillBase>()) s->DeployWithAttacking();
-void PlayerCharacterController::OfferSkill() {}
+// A press also offers the animal's skill, armed to fire at the bite's damage
+// moment (an animal without skills only bites).
+void PlayerCharacterController::OfferSkill() {
+    if (CharacterSystem* c = character.get())
+        if (auto* skills = c->GetComponent<CharacterSkillBase>()) skills->DeployWithAttacking();
+}
 
 }  // namespace wh

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "character/character_skill_base.h"
 #include "character/character_status.h"
 #include "character/character_system.h"
 #include "common/engine.h"
@@ -222,6 +223,14 @@ TEST_F(ThirdPersonTest, APressAttacksTwiceAndAMovingFingerDoesNot) {
     EXPECT_EQ(WritesOfOneControl(), 0u);
     in.TouchEvent(3, {1279, 360}, TouchPhase::Began);  // its top edge, near its right end
     EXPECT_EQ(WritesOfOneControl(), 2 * one);
+}
+
+TEST_F(ThirdPersonTest, APressOffersTheAnimalsSkill) {
+    auto* skills = fox->AddComponent<CharacterSkillBase>();
+    ASSERT_FALSE(skills->attackingSkill);
+    engine.input().TouchEvent(1, {1100, 200}, TouchPhase::Began);
+    control->mobileController();
+    EXPECT_TRUE(skills->attackingSkill) << "armed for the bite's damage moment";
 }
 
 TEST_F(ThirdPersonTest, AFingerDraggedIntoTheBiteAreaPressesItOnceItStops) {
