@@ -18,81 +18,15 @@
 #include <vector>
 
 #include "common/store.h"
+#include "e2e/run_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using namespace wh::test;
 
 // The script closes the last window by frame 1262; a few frames more let
 // the next announcement open.
 constexpr int kFrames = 1320;
-const std::string kDataDir = fs::path(__FILE__).parent_path().string() + "/data";
-
-struct GameRun {
-    int exitCode = -1;
-    Json dump;
-    fs::path store;
-};
-
-// Runs the game binary headless (argument vector, no shell) and reads the dump.
-GameRun RunGame(const std::string& script, int frames, const std::string& tag) {
-    GameRun r;
-    fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path dump = dir / "dump.json";
-    r.store = dir / "progress.db";
-    std::vector<std::string> args = {WH_BINARY_DIR "/wildhood",
-                                     "--headless",
-                                     "--scene",
-                                     "2",
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     kDataDir + "/" + script,
-                                     "--dump",
-                                     dump.string(),
-                                     "--store",
-                                     r.store.string()};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(dump);
-    if (in) r.dump = Json::parse(in, nullptr, false);
-    return r;
-}
-
-const Json* FindObject(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o.value("path", "") == path) return &o;
-    return nullptr;
-}
-
-const Json* FindComponent(const Json& dump, const std::string& path, const std::string& type) {
-    const Json* o = FindObject(dump, path);
-    if (!o) return nullptr;
-    for (const Json& c : (*o)["components"])
-        if (c.value("type", "") == type) return &c["fields"];
-    return nullptr;
-}
-
-// Removes a run's temporary folder (its store) and the run.
-void FinishRun(GameRun*& run) {
-    if (!run) return;
-    fs::remove_all(run->store.parent_path());
-    delete run;
-    run = nullptr;
-}
 
 class GameSceneE2E : public ::testing::Test {
   protected:
