@@ -54,6 +54,19 @@ TEST_F(GameSceneE2E, TheSameScriptReplaysToTheSameDump) {
     FinishRun(again);
 }
 
+// A finished task asks for a rewarded advert, and the dump says so with the
+// time scale, so pauses and adverts can be checked from outside.
+TEST_F(GameSceneE2E, TheDumpCarriesTheTimeScaleAndTheAdvertRequests) {
+    ASSERT_TRUE(run_->dump.contains("timeScale"));
+    EXPECT_DOUBLE_EQ(run_->dump["timeScale"].get<double>(), 1.0) << "nothing left paused";
+    int rewarded = 0;
+    for (const Json& a : run_->dump["adverts"]) {
+        EXPECT_GT(a.value("frame", 0), 0);
+        rewarded += a.value("placement", "") == "rewardedVideo";
+    }
+    EXPECT_GE(rewarded, 3) << "one per finished task";
+}
+
 TEST_F(GameSceneE2E, TheFirstThreeQuestsAreDoneAndTheFoxHasGrown) {
     ASSERT_EQ(run_->exitCode, 0);
     wh::ProgressStore store(run_->store.string());

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "common/ads.h"
 #include "common/engine.h"
 
 namespace wh {
@@ -50,6 +51,14 @@ Json DumpScene(const Scene& scene) {
     j["scene"] = scene.name();
     j["frame"] = scene.engine().clock().frameCount();
     j["time"] = scene.engine().clock().time();
+    // Pauses and adverts can be checked from outside: the time scale, and
+    // every advert request by placement, game time and frame (not real time,
+    // so a replay dumps the same).
+    j["timeScale"] = scene.engine().clock().timeScale();
+    Json adverts = Json::array();
+    for (const AdvertRequest& r : Adverts::Requests(scene.engine()))
+        adverts.push_back({{"placement", r.placement}, {"time", r.time}, {"frame", r.frame}});
+    j["adverts"] = std::move(adverts);
     j["objects"] = std::move(objects);
     return j;
 }
