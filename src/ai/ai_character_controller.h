@@ -29,9 +29,9 @@ class AICharacterController : public Component {
     float DistanceAttack = 2;  // bite range; the status's PrimaryWeaponDistance every frame
     float DistanceMoveTo = 5;  // chase range
     float TurnSpeed = 10;
-    bool BrutalMode = false;  // bite in range whatever the mood
-    bool RushMode = false;    // notice targets at any distance
-    float PatrolRange = 10;   // half size of the wander square around home
+    bool BrutalMode = false;     // bite in range whatever the mood
+    bool RushMode = false;       // notice targets at any distance
+    float PatrolRange = 10;      // half size of the wander square around home
     Vec3 positionTemp{0, 0, 0};  // home point
     int aiTime = 0;              // frames before the mood is re-drawn
     int aiState = 0;             // mood 0..3

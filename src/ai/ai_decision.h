@@ -64,8 +64,9 @@ template <typename C>
 void AIThink(C& c) {
     SceneObject& self = c.object();
     CharacterSystem* character = c.character.get();
-    if (character && character->characterStatus)
-        c.DistanceAttack = character->characterStatus->PrimaryWeaponDistance;
+    const CharacterStatus* status = character ? character->characterStatus.get() : nullptr;
+    if (!status) status = self.GetComponent<CharacterStatus>();
+    if (status) c.DistanceAttack = status->PrimaryWeaponDistance;
 
     const Vec3 here = self.position();
     const float dist = Vec3::Distance(c.PositionTarget, here);

@@ -34,7 +34,7 @@ class AINavAgentCharacterController : public Component {
     bool BrutalMode = false;
     bool RushMode = false;
     float PatrolRange = 10;
-    float targetChangeTolerance = 1;  // how far the goal moves before the path is planned again
+    float targetChangeTolerance = 1;   // how far the goal moves before the path is planned again
     Vec3 positionTargetTemp{0, 0, 0};  // the goal last given to the agent
     Vec3 positionTemp{0, 0, 0};
     int aiTime = 0;

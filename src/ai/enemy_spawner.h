@@ -29,9 +29,9 @@ class EnemySpawner : public Component {
     float TimeSpawn = 3;
     int MaxObject = 10;
     std::string PlayerTag = "Player";
-    bool PlayerEnter = true;  // false: spawn whether or not a player is near
-    float timetemp = 0;       // time of the last spawn (or of the start)
-    int indexSpawn = 0;       // index into Objectman of the next spawn
+    bool PlayerEnter = true;                  // false: spawn whether or not a player is near
+    float timetemp = 0;                       // time of the last spawn (or of the start)
+    int indexSpawn = 0;                       // index into Objectman of the next spawn
     std::vector<Ref<SceneObject>> spawnList;  // every enemy made here; destroyed ones stay
     bool OnActive = false;
     int ObjectsNumber = 0;  // entries of spawnList still alive

@@ -21,8 +21,8 @@ void PathRequests::BeginFrame(int64_t frame) {
 }
 
 void PathRequests::Request(NavMeshAgent* agent, Vec3 destination, int64_t frame) {
-    if (!agent) return;
     BeginFrame(frame);
+    if (!agent) return;
     const uint64_t id = agent->object().id();
     if (auto it = destination_.find(id); it != destination_.end()) {
         it->second = destination;  // keeps its place in line

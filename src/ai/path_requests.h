@@ -22,7 +22,9 @@ class PathRequests : public SceneService {
 
     static PathRequests& Of(Scene& scene) { return scene.Service<PathRequests>(); }
 
-    // Sets the agent's destination now, or as soon as the budget allows.
+    // Sets the agent's destination now, or as soon as the budget allows. The
+    // first request of a frame serves the line first (with no agent it only
+    // serves the line).
     void Request(NavMeshAgent* agent, Vec3 destination, int64_t frame);
     // Agents waiting for their plan.
     size_t waiting() const { return line_.size(); }

@@ -30,8 +30,12 @@ void EnemyStatus::Update() {
         if (Text* t = ui->EnemyNameText.get()) t->text = EnemyName;
     }
     switch (charactername) {
-        case CharacterName::BlackCat: EnemyName = "Black Cat"; break;
-        case CharacterName::BlackDog: EnemyName = "Black Dog"; break;
+        case CharacterName::BlackCat:
+            EnemyName = "Black Cat";
+            break;
+        case CharacterName::BlackDog:
+            EnemyName = "Black Dog";
+            break;
     }
 }
 
