@@ -16,9 +16,9 @@ import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("fox_wolf_build", os.path.join(HERE, "fox_wolf_build.py"))
-fw = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(fw)
+_found = importlib.util.spec_from_file_location("fox_wolf_build", os.path.join(HERE, "fox_wolf_build.py"))
+fw = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(fw)
 
 BLACK = (0.07, 0.07, 0.08, 1)
 MUZZLE = (0.62, 0.60, 0.57, 1)
