@@ -2,6 +2,7 @@
 // enemies, the spawn timer and the drop onto the ground.
 #include "ai/enemy_spawner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/clock.h"
@@ -70,8 +71,8 @@ void EnemySpawner::Update() {
 
     // Whole-unit offsets in [-h, h - 1]; an area 0 wide on an axis spawns on its centre.
     auto offset = [](float size) {
-        int h = static_cast<int>(std::trunc(0.5f * size));
-        if (h < 0) h = -h;
+        // Half the size, truncated; kept to a million units so it fits an int.
+        int h = static_cast<int>(std::trunc(std::clamp(std::fabs(0.5f * size), 0.0f, 1e6f)));
         return h == 0 ? 0 : Random::RangeInclusive(-h, h - 1);
     };
     const int dx = offset(scale.x);
