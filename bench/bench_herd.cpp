@@ -117,6 +117,15 @@ void Herd(benchmark::State& st, bool clips) {
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60);  // land, pick wander points, plan paths
     for (auto _ : st) engine.Frame(1.0f / 60);
     st.counters["animals"] = count;
+    // How many were chasing the target at the end, and (navmesh) how many had a path.
+    int chasing = 0, paths = 0;
+    for (Controller* ai : s.FindAll<Controller>()) {
+        chasing += ai->ObjectTarget ? 1 : 0;
+        if constexpr (std::is_same_v<Controller, AINavAgentCharacterController>)
+            paths += ai->agent && ai->agent->hasPath() ? 1 : 0;
+    }
+    st.counters["chasing"] = chasing;
+    if constexpr (std::is_same_v<Controller, AINavAgentCharacterController>) st.counters["paths"] = paths;
     // Seconds of frame time per animal (printed with its unit prefix, e.g. 2u).
     st.counters["per_animal"] = benchmark::Counter(static_cast<double>(st.iterations()) * count,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
