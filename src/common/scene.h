@@ -28,6 +28,12 @@ class SceneService {
     virtual ~SceneService() = default;
 };
 
+// Per-scene state that a game subsystem shares among its components (a
+// crowd's path-planning budget, ...): made on first use with
+// scene.GameService<T>() and destroyed with the scene. Only types derived from
+// this reach game code, so the engine's own services stay engine-side.
+class GameSceneService : public SceneService {};
+
 class RemapTable;
 
 class Scene {
@@ -72,6 +78,9 @@ class Scene {
     T* FindFirst(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> FindAll(bool includeInactive = false) const;
+    // The scene's instance of a game service (see GameSceneService).
+    template <typename S>
+    S& GameService();
 
     const std::vector<SceneObject*>& roots() const { return roots_; }
     // Calls fn for every object in scene order.
@@ -141,6 +150,18 @@ T* Scene::FindFirst(bool includeInactive) const {
             }
         }
     return best ? dynamic_cast<T*>(best) : nullptr;
+}
+
+template <typename S>
+S& Scene::GameService() {
+    static_assert(std::is_base_of_v<GameSceneService, S>, "a game service derives from GameSceneService");
+    auto key = std::type_index(typeid(S));
+    auto it = services_.find(key);
+    if (it == services_.end()) {
+        it = services_.emplace(key, std::make_unique<S>()).first;
+        serviceOrder_.push_back(key);
+    }
+    return static_cast<S&>(*it->second);
 }
 
 template <typename T>

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "ai/safe_area.h"
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/physics.h"
 #include "common/render.h"
 #include "engine/render/mesh_builder.h"
+#include "survival/enemy_status_active.h"
 #include "survival/quest_collect.h"
 
 namespace wh::test {
@@ -64,6 +66,14 @@ std::vector<Allowed> AllowList() {
          "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers "
          "where the HUD offers its buttons",
          IsZone},
+        {"enemy status range",
+         "an enemy's status volume reaches a few metres around it: the enemy panel opens while the "
+         "player's animal is that near",
+         [](const Collider& c) { return c.isTrigger && c.GetComponent<EnemyStatusActive>() != nullptr; }},
+        {"safe area",
+         "a safe area (the den around the start and the mate) is an invisible trigger that pushes "
+         "enemies out",
+         [](const Collider& c) { return c.isTrigger && c.GetComponent<SafeArea>() != nullptr; }},
         {"corpse body",
          "a corpse's one rigid body holds the trunk and reaches down to the feet so that it lies on "
          "its legs; the head and the tail hang outside it",

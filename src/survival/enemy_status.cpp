@@ -1,0 +1,42 @@
+// EnemyStatus: copies the enemy's health and name into the HUD's enemy panel.
+#include "survival/enemy_status.h"
+
+#include "character/character_status.h"
+#include "common/ui.h"
+#include "survival/game_ui.h"
+
+namespace wh {
+
+Ref<EnemyStatus> EnemyStatus::instance;
+
+WH_REGISTER_COMPONENT(EnemyStatus);
+void EnemyStatus::Describe(ClassBuilder& d) {
+    d.Field("EnemyHP", &EnemyStatus::EnemyHP)
+        .Field("EnemyName", &EnemyStatus::EnemyName)
+        .Field("charactername", &EnemyStatus::charactername);
+}
+
+void EnemyStatus::Awake() {
+    instance = this;
+}
+
+void EnemyStatus::Update() {
+    SceneObject* enemy = object().parent();
+    if (auto* status = enemy ? enemy->GetComponent<CharacterStatus>() : nullptr) EnemyHP = status->HP;
+    if (GameUI* ui = GameUI::instance.get()) {
+        // Always out of 100, whatever the enemy's own maximum.
+        if (Text* t = ui->EnemyHpValueText.get()) t->text = std::to_string(EnemyHP) + " / 100";
+        if (Slider* s = ui->EnemyHPBar.get()) s->SetValue(static_cast<float>(EnemyHP));
+        if (Text* t = ui->EnemyNameText.get()) t->text = EnemyName;
+    }
+    switch (charactername) {
+        case CharacterName::BlackCat:
+            EnemyName = "Black Cat";
+            break;
+        case CharacterName::BlackDog:
+            EnemyName = "Black Dog";
+            break;
+    }
+}
+
+}  // namespace wh
