@@ -138,9 +138,9 @@ def enemy(a, navmesh):
     if navmesh:
         comps.append(dict({"type": "AINavAgentCharacterController"}, **ai))
         comps.append({"type": "NavMeshAgent", "radius": t["radius"], "height": a["bodyY"] * 2, "speed": 3})
-        # The dog's bomb skill joins here once the skill catalogue has it: a
-        # skill component (a CharacterSkillBase) beside the controller, which
+        # The dog's bomb (the scenes' skill catalogue, index 2): its AI
         # deploys it on about one bite in five.
+        comps.append({"type": "CharacterSkillManager", "SkillIndex": [2], "SkillLevel": [1]})
     else:
         comps.append(dict({"type": "AICharacterController"}, **ai))
     status = {"name": "Status", "active": False,
