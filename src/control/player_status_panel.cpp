@@ -1,6 +1,7 @@
 // The arena's status panel: health and experience of the player's animal.
 #include "control/player_status_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "character/character_status.h"
@@ -34,7 +35,10 @@ void PlayerStatusPanel::Update() {
         }
         if (Text* t = XPValueText.get())
             t->text = std::to_string(levels->CurrentXP) + " / " + std::to_string(levels->MaximumXP);
-        if (Text* t = LevelText.get()) t->text = "LEVEL :  " + std::to_string(levels->CharacterLevel);
+        // A store that has no level yet (no game scene has started a run on
+        // it) holds a level-1 animal, as the game's first start writes.
+        if (Text* t = LevelText.get())
+            t->text = "LEVEL :  " + std::to_string(std::max(1, levels->CharacterLevel));
     }
 }
 

@@ -142,7 +142,10 @@ TEST(TouchScenesE2E, ArenaTheFoxWalksToTheTappedPointThenKillsTheTappedWolf) {
     EXPECT_EQ(CountNamed(r.dump, "GroundMarker"), 0) << "ground markers last 3 s";
     const Json* status = Fields(r.dump, "Player", "CharacterStatus");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ((*status)["HP"], 100);
+    // The spawner's black cats and dogs come hunting across the clearing and
+    // may have bitten it by now; it lives.
+    EXPECT_GT((*status)["HP"].get<int>(), 0);
+    EXPECT_LE((*status)["HP"].get<int>(), 100);
     EXPECT_EQ(r.currentXP, 10) << "the wolf's experience";
     const Json* xp = Fields(r.dump, "Canvas/CharacterStatus/XPBar/XPValueText", "Text");
     ASSERT_NE(xp, nullptr);
