@@ -140,6 +140,33 @@ TEST(TriggerTest, AFlyingTriggerBodyMeetsWallsAndOtherTriggers) {
     (void)wall;
 }
 
+TEST(TriggerTest, ATriggerThatMeetsNoTriggersPairsOnlyWithSolidsWhicheverSideSaysSo) {
+    // The same flight as above, with meetsTriggers off on the shot, then on the pickup.
+    for (bool offOnShot : {true, false}) {
+        PhysicsScene t;
+        t.Box("Wall", {10, 0, 0}, {1, 4, 4});
+        SceneObject* pickup = t.Box("Pickup", {5, 0, 0}, {1, 1, 1});
+        auto* pickupBox = pickup->GetComponent<BoxCollider>();
+        pickupBox->isTrigger = true;
+        auto* pickupCount = pickup->AddComponent<TriggerCounter>();
+        SceneObject* shot = t.scene.CreateObject("Shot");
+        auto* sphere = shot->AddComponent<SphereCollider>();
+        sphere->radius = 0.2f;
+        sphere->isTrigger = true;
+        (offOnShot ? static_cast<Collider*>(sphere) : pickupBox)->meetsTriggers = false;
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        auto* shotCount = shot->AddComponent<TriggerCounter>();
+        t.engine.Start();
+        rb->SetVelocity({10, 0, 0});
+        t.Run(150);
+        ASSERT_EQ(shotCount->others.size(), 1u) << offOnShot;
+        EXPECT_EQ(shotCount->others[0], "Wall") << offOnShot;
+        EXPECT_EQ(shotCount->exits, 1) << offOnShot;
+        EXPECT_EQ(pickupCount->enters + pickupCount->stays + pickupCount->exits, 0) << offOnShot;
+    }
+}
+
 TEST(TriggerTest, RemovingThingsInsideTheCallbacksIsSafe) {
     TriggerScene t;
     t.walker->velocity = {2, 0, 0};

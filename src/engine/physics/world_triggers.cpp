@@ -26,11 +26,13 @@ btScalar TouchCollector::addSingleResult(btManifoldPoint& cp, const btCollisionO
 
 void PhysicsWorld::UpdateTriggers() {
     std::vector<Pair> next;
+    next.reserve(pairs_.size());
+    CandidateCollector cands;
     for (CS* t : triggers_) {
         if (!t->object_ || !t->collider->isActiveAndEnabled()) continue;
         btVector3 mn, mx;
         t->object_->getCollisionShape()->getAabb(t->object_->getWorldTransform(), mn, mx);
-        CandidateCollector cands;
+        cands.found.clear();
         broadphase_->aabbTest(mn, mx, cands);
         bool triggerMoves = t->body != nullptr;
         for (btCollisionObject* co : cands.found) {
@@ -40,8 +42,10 @@ void PhysicsWorld::UpdateTriggers() {
                 CS* os = static_cast<CS*>(co->getUserPointer());
                 otherMoves = os->kind == ShapeKind::Controller || os->body != nullptr;
                 if (os->object == t->object) continue;
-                // Two triggers: counted once, from the lower id.
-                if (os->collider->isTrigger && os->kind != ShapeKind::Controller && os->id < t->id) continue;
+                // Two triggers: counted once, from the lower id, and only when both meet triggers.
+                if (os->collider->isTrigger && os->kind != ShapeKind::Controller &&
+                    (os->id < t->id || !os->collider->meetsTriggers || !t->collider->meetsTriggers))
+                    continue;
             } else if (co->getUserIndex() == kRoleBody) {
                 auto* b = static_cast<BS*>(co->getUserPointer());
                 if (b->object == t->object || b->parts.empty()) continue;
