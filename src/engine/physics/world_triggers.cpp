@@ -22,6 +22,42 @@ btScalar TouchCollector::addSingleResult(btManifoldPoint& cp, const btCollisionO
     return 0;
 }
 
+namespace {
+
+// The colliders of `other` that the probe's shape touches, by the exact tests
+// for simple shapes; false (and nothing added) when a shape pair needs Bullet.
+bool TouchesSimply(const btCollisionObject* probe, const btCollisionObject* other,
+                   std::vector<Collider*>& out) {
+    const btCollisionShape* ps = probe->getCollisionShape();
+    const btTransform& pt = probe->getWorldTransform();
+    if (other->getUserIndex() == kRoleCollider) {
+        Overlap o = SimpleOverlap(ps, pt, other->getCollisionShape(), other->getWorldTransform());
+        if (o == Overlap::Unknown) return false;
+        if (o == Overlap::Yes)
+            out.push_back(static_cast<const ColliderState*>(other->getUserPointer())->collider);
+        return true;
+    }
+    const auto* b = static_cast<const BodyState*>(other->getUserPointer());
+    if (!b->compound || other->getCollisionShape() != b->compound.get()) return false;
+    const btCompoundShape* compound = b->compound.get();
+    const size_t start = out.size();
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        Overlap o = SimpleOverlap(ps, pt, child, other->getWorldTransform() * compound->getChildTransform(i));
+        if (o == Overlap::Unknown || (o == Overlap::Yes && !child->getUserPointer())) {
+            out.resize(start);
+            return false;
+        }
+        if (o == Overlap::No) continue;
+        Collider* c = static_cast<const ColliderState*>(child->getUserPointer())->collider;
+        if (std::find(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), c) == out.end())
+            out.push_back(c);
+    }
+    return true;
+}
+
+}  // namespace
+
 }  // namespace physics_detail
 
 void PhysicsWorld::UpdateTriggers() {
@@ -54,7 +90,8 @@ void PhysicsWorld::UpdateTriggers() {
             }
             if (!triggerMoves && !otherMoves) continue;
             TouchCollector touch(t->object_.get());
-            world_->contactPairTest(t->object_.get(), co, touch);
+            if (!TouchesSimply(t->object_.get(), co, touch.touched))
+                world_->contactPairTest(t->object_.get(), co, touch);
             for (Collider* oc : touch.touched) {
                 if (!oc->isActiveAndEnabled()) continue;
                 Pair p;
