@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 # `make run` opens the game scene directly until the menus exist.
 ARGS       ?= --scene 2
 
-.PHONY: all deps configure build run test test-asan bench clean playground
+.PHONY: all deps configure build run test test-asan bench clean playground install
 
 all: build
 
@@ -41,6 +41,12 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; ALSOFT_DRIVERS=null $$b || exit 1; done
+
+# Installs the game under PREFIX (default /usr/local): bin/wildhood, its
+# content in share/wildhood, a menu entry and an icon.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
