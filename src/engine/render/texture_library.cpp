@@ -243,8 +243,7 @@ const ImageData* TextureLibrary::Find(const std::string& name) {
     auto img = std::make_unique<ImageData>();
     bool ok = false;
     if (IsSafeAssetName(name, nullptr)) {
-        std::string path =
-            (dir_.empty() ? DefaultContentDir() + "/textures" : dir_) + "/" + name + ".png";
+        std::string path = (dir_.empty() ? DefaultContentDir() + "/textures" : dir_) + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
         if (unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4)) {
             img->width = w;
