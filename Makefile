@@ -39,8 +39,10 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cd $(ASAN_BUILD) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan
 
+# Every bench program, then one table of the figures that have goals
+# (bench/goals.json); each program's full output lands in $(BUILD)/bench-output.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; ALSOFT_DRIVERS=null $$b || exit 1; done
+	./scripts/bench-table $(BUILD)
 
 # Installs the game under PREFIX (default /usr/local): bin/wildhood, its
 # content in share/wildhood, a menu entry and an icon.
