@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,14 +27,17 @@ struct GameRun {
 };
 
 // Runs the game binary headless (argument vector, no shell) and reads the dump.
+// `prepare`, when given, writes the saved progress the run starts from.
 inline GameRun RunGame(const std::string& script, int frames, const std::string& tag,
-                       const std::string& scene = "2") {
+                       const std::string& scene = "2",
+                       const std::function<void(const fs::path& store)>& prepare = {}) {
     GameRun r;
     fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::path dump = dir / "dump.json";
     r.store = dir / "progress.db";
+    if (prepare) prepare(r.store);
     std::vector<std::string> args = {WH_BINARY_DIR "/wildhood",
                                      "--headless",
                                      "--scene",
