@@ -27,7 +27,7 @@ struct GameRun {
 
 // Runs the game binary headless (argument vector, no shell) and reads the dump.
 inline GameRun RunGame(const std::string& script, int frames, const std::string& tag,
-                       const std::string& scene = "2") {
+                       const std::string& scene = "Game") {
     GameRun r;
     fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
