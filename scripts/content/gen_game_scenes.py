@@ -29,7 +29,7 @@ ANIMALS = [
     dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer", portrait=True, clips="deer",
          mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
     dict(scene="GameGoose", file="game_goose.json", template="Goose", name="Goose", icon="icon_goose",
-         portrait=True, clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg", eggSystem=True),
+         portrait=True, attack="PECK", clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg", eggSystem=True),
 ]
 
 DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
@@ -96,6 +96,8 @@ def game_scene(a):
                  {"type": "Button", "onClick": [{"target": "/Quests", "component": "QuestManager",
                                                  "op": "TaskClose"}]}]}}},
     ]
+    if "attack" in a:  # the attack button names the animal's first attack (the HUD says BITE)
+        objects[-1]["override"]["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
         hud = objects[-1]["override"]
