@@ -100,8 +100,12 @@ def game_scene(a):
                  {"type": "Button", "onClick": [{"target": "/Quests", "component": "QuestManager",
                                                  "op": "TaskClose"}]}]}}},
     ]
+    hud = objects[-1]["override"]
+    # The welcome window greets the animal played and names its attack button.
+    hud["TutorialWindow/Title"] = {"components": [{"type": "Text", "text": "WELCOME, LITTLE " + a["name"].upper()}]}
     if "attack" in a:
-        objects[-1]["override"]["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
+        hud["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
+        hud["TutorialWindow/Line5"] = {"components": [{"type": "Text", "text": a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"}]}
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
         hud = objects[-1]["override"]
