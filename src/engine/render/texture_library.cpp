@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/render.h"
 #include "engine/anim/asset_names.h"
+#include "engine/render/map_icons.h"
 
 namespace wh {
 
@@ -231,7 +232,7 @@ bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
         });
         img.repeat = false;
     } else {
-        return false;
+        return GenerateMapIcon(name, img);
     }
     return true;
 }
