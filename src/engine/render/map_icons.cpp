@@ -135,6 +135,38 @@ bool GenerateMapIcon(const std::string& name, ImageData& out) {
         s.outline[0] = s.outline[1] = s.outline[2] = 1;
         const std::vector<P> arrow{{0.5f, 0.08f}, {0.86f, 0.88f}, {0.5f, 0.68f}, {0.14f, 0.88f}};
         s.inside = [arrow](float u, float v) { return InPolygon(u, v, arrow); };
+    } else if (name == "icon_landmark") {
+        fill(0.62f, 0.64f, 0.66f);
+        const std::vector<P> stone = Star(6, 0.44f, 0.36f);
+        s.inside = [stone](float u, float v) { return InPolygon(u, v, stone); };
+    } else if (name == "radar_bg") {
+        // A radar's face: a faint disc with range rings, a cross and a rim,
+        // light enough that the icons beneath show through it.
+        const int n = 256;
+        out.width = out.height = n;
+        out.repeat = false;
+        out.rgba.assign(static_cast<size_t>(n) * n * 4, 0);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float u = (x + 0.5f) / n - 0.5f, v = (y + 0.5f) / n - 0.5f;
+                const float r = std::sqrt(u * u + v * v), px = 1.0f / n;
+                if (r > 0.5f) continue;
+                float a = 0.28f, c = 0.1f;
+                auto line = [&](float d, float width, float alpha) {
+                    if (std::fabs(d) < width) a = std::max(a, alpha), c = 0.85f;
+                };
+                line(r - 0.49f, 2.5f * px, 0.95f);
+                line(r - 0.33f, 1.0f * px, 0.55f);
+                line(r - 0.17f, 1.0f * px, 0.55f);
+                line(u, 0.8f * px, 0.4f);
+                line(v, 0.8f * px, 0.4f);
+                uint8_t* p = &out.rgba[(static_cast<size_t>(y) * n + x) * 4];
+                p[0] = static_cast<uint8_t>(c * 200);
+                p[1] = static_cast<uint8_t>(c * 255);
+                p[2] = static_cast<uint8_t>(c * 220);
+                p[3] = static_cast<uint8_t>(a * 255);
+            }
+        return true;
     } else if (name == "icon_needle") {
         s = IconSpec{32, 256, {1, 1, 1}, {dark[0], dark[1], dark[2]}, 2, {}};
         const std::vector<P> head{{0.5f, 0.01f}, {0.9f, 0.11f}, {0.5f, 0.085f}, {0.1f, 0.11f}};

@@ -3,8 +3,9 @@
 //
 //   "icon_water" drop, "icon_meadow" clover, "icon_collectible" star,
 //   "icon_mate" heart, "icon_den" house, "icon_enemy" four-pointed spike,
-//   "icon_player" arrow, "icon_needle" white arrowhead at the top of a tall
-//   strip (a compass needle turned about its centre; tint it with its image).
+//   "icon_player" arrow, "icon_landmark" grey stone, "icon_needle" white
+//   arrowhead at the top of a tall strip (a compass needle turned about its
+//   centre; tint it with its image), "radar_bg" a radar's see-through face.
 #pragma once
 
 #include <string>
