@@ -26,8 +26,12 @@ void LabelSpawner::OnEnable() {
     if (SpawnOnEnable) Spawn();
 }
 
+void LabelSpawner::Touched(const SceneObject& other) {
+    if (!TouchTag.empty() && other.CompareTag(TouchTag)) Spawn();
+}
+
 void LabelSpawner::OnTriggerEnter(Collider& other) {
-    if (!TouchTag.empty() && other.object().CompareTag(TouchTag)) Spawn();
+    Touched(other.object());
 }
 
 }  // namespace wh

@@ -23,6 +23,9 @@ class LabelSpawner : public Component {
     // Makes one label now; returns it (nullptr without a template).
     SceneObject* Spawn();
 
+    // The touch of an object (what OnTriggerEnter runs).
+    void Touched(const SceneObject& other);
+
     void OnEnable() override;
     void OnTriggerEnter(Collider& other) override;
 };
