@@ -94,7 +94,9 @@ Vec2 BinnacleScript::MarkerOffset(Vec3 o, float w, float h) const {
 }
 
 void BinnacleScript::DrawRadarMarkers() {
-    if (!player) return;
+    // A radius of 0 or less would put every icon at an infinite offset; the
+    // icons stay where they were until the radius is usable.
+    if (!player || !(radarRadius > 0)) return;
     RectTransform* panel = GetComponent<RectTransform>();
     const Rect rect = panel ? panel->rect() : Rect{0, 0, 0, 0};
     SceneObject* layer = radarLayer.get();

@@ -155,6 +155,14 @@ TEST_F(BinnacleTest, IconsSitByBearingAndDistanceWithThePanelYUpAndNothingClampe
         EXPECT_NEAR(world.x, c.offset.x, 1e-3f);
         EXPECT_NEAR(world.y, c.offset.y, 1e-3f);
     }
+    // A radius of 0 would send icons to infinity: they stay where they were.
+    const Vec2 before = Offset(BinnacleScript::radarMarkers[0]);
+    panel->radarRadius = 0;
+    target->SetPosition(player->position() + Vec3{5, 0, 5});
+    Frame();
+    const Vec2 after = Offset(BinnacleScript::radarMarkers[0]);
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
 }
 
 TEST_F(BinnacleTest, TheMapCameraStaysAboveThePlayerLookingDown) {
