@@ -35,6 +35,8 @@ ANIMALS = [
          eggSystem=True),
 ]
 
+HUD_WIRING = {"Minimap": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MinimapCamera"}]}, "MapWindow/MapView": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MapCamera", "reverseCompassingObjects": ["Canvas/MapWindow/MapView/PlayerArrow"]}]}, "LevelUpEffect/LevelUpLabelSpawner": {"components": [{"type": "LabelSpawner", "At": "/Player"}]}, "PauseWindow/FpsButton": {"components": [{"type": "Button", "onClick": [{"target": "/Fps", "component": "FpsToggle", "op": "Toggle"}]}]}}
+
 DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
              "RemainingText"]
 
@@ -66,6 +68,7 @@ def game_scene(a):
             {"type": "OrbitSceneObject", "Target": "Player"},
             {"type": "OrbitFollow", "Target": "Player", "Stick": "CameraJoystick", "MoveStick": "MovementJoystick"}]},
         {"template": "GameMapCamera", "name": "MapCamera"},
+        {"template": "MinimapCamera", "name": "MinimapCamera"},
         {"template": "GameMoveStick", "name": "MovementJoystick", "components": [
             {"type": "VirtualJoystick", "target": "Player", "frame": "MainCamera"}]},
         {"template": "GameCameraStick", "name": "CameraJoystick"},
@@ -101,6 +104,9 @@ def game_scene(a):
                                                  "op": "TaskClose"}]}]}}},
     ]
     hud = objects[-1]["override"]
+    # The minimap, the map window's icons, the level-up label and the pause
+    # menu's frame-rate button reach the scene's player, cameras and display.
+    hud.update(HUD_WIRING)
     # The welcome window greets the animal played and names its attack button.
     hud["TutorialWindow/Title"] = {"components": [{"type": "Text", "text": "WELCOME, LITTLE " + a["name"].upper()}]}
     if "attack" in a:
@@ -108,10 +114,10 @@ def game_scene(a):
         hud["TutorialWindow/Line5"] = {"components": [{"type": "Text", "text": a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"}]}
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
-        hud = objects[-1]["override"]
         hud[icon] = {"components": [{"type": "Image", "color": [1, 1, 1, 1]}]}
         for part in ("Muzzle", "EyeL", "EyeR"):
             hud[icon + "/" + part] = {"active": False}
+    objects.append({"template": "FpsDisplay", "name": "Fps"})
     return {"name": a["scene"], "objects": objects}
 
 

@@ -246,7 +246,10 @@ void Engine::Frame(float rawDelta) {
     for (auto& m : modules_) m->Render(*this);
     for (auto& m : modules_) m->RenderUI(*this);
     for (auto& m : modules_) m->BeginGui(*this);
-    if (scene_) SceneRuntime::RunGUI(*scene_);
+    if (scene_)
+        SceneRuntime::RunGUI(*scene_, [this] {
+            for (auto& m : modules_) m->BeforeComponentGui(*this);
+        });
     for (auto& m : modules_) m->EndGui(*this);
     for (auto& m : modules_) m->Present(*this);
 

@@ -14,6 +14,7 @@
 #include "common/render.h"
 #include "engine/anim/asset_names.h"
 #include "engine/core/content_dir.h"
+#include "engine/render/map_icons.h"
 
 namespace wh {
 
@@ -232,7 +233,7 @@ bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
         });
         img.repeat = false;
     } else {
-        return false;
+        return GenerateMapIcon(name, img);
     }
     return true;
 }
