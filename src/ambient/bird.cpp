@@ -34,6 +34,7 @@ Vec3 Bird::GetNewPos() const {
 }
 
 void Bird::Start() {
+    Random::Cosmetic looks;
     anim = GetComponent<Animator>();
     // Whole degrees, so the birds of one flock start out of step.
     angleX = static_cast<float>(Random::RangeInclusive(0, 359));
@@ -48,6 +49,7 @@ void Bird::OnAnimatorMove() {
         if (!a->GetCurrentAnimatorStateInfo(0).IsTag("NewAnim")) {
             canChangeAnim = true;
         } else if (canChangeAnim) {
+            Random::Cosmetic looks;
             a->SetInteger("AnimNum", Random::RangeInclusive(0, animCount));
             canChangeAnim = false;
         }

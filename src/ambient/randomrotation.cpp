@@ -6,6 +6,7 @@
 namespace wh {
 
 void ScrambleRotation(SceneObject& obj) {
+    Random::Cosmetic looks;
     Quat q = obj.rotation();
     q.x = Random::Rotation().x;
     q.y = Random::Rotation().y;

@@ -34,6 +34,7 @@ Vec3 Swarm::GetNewPos() const {
 }
 
 void Swarm::Start() {
+    Random::Cosmetic looks;
     angle = Random::Range(0.0f, 360.0f);
     lastPosition = GetNewPos();
     SceneObject* original = bird.get();

@@ -4,6 +4,7 @@
 // physics step it moves itself by the change of a sine bob of height
 // `amplitude` whose phase turns at `speed` degrees per second. Only the change
 // is applied, so the bob adds to whatever moves its parent (a SwarmCenter).
+// Like every ambient component it draws from the cosmetic random stream.
 //
 //   { "type": "Swarm", "bird": {"template": "Bird"}, "birdsCount": 6,
 //     "swarmRadius": 6, "birdsDistance": 2, "amplitude": 1.5, "speed": 40 }

@@ -13,6 +13,7 @@ void SwarmCenter::Describe(ClassBuilder& d) {
 
 void SwarmCenter::Start() {
     // Flocks placed side by side should not all start at the same heading.
+    Random::Cosmetic looks;
     object().Rotate({0, Random::Range(0.0f, 360.0f), 0});
 }
 

@@ -237,14 +237,15 @@ TEST_F(DecorTest, RandomOrientationTakesXYZFromThreeDrawsAndKeepsW) {
     ps->RandomRotation = true;
     engine.Start();
 
-    Random::Seed(11);
     auto expected = [](Quat before) {
+        Random::Cosmetic looks;
         Quat q = before;
         q.x = Random::Rotation().x;
         q.y = Random::Rotation().y;
         q.z = Random::Rotation().z;
         return q.Normalized();
     };
+    Random::Seed(11);
     const Quat rockQ = expected(rock->rotation());
     const Quat sparkQ = expected(spark->rotation());
     Random::Seed(11);

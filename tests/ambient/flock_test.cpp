@@ -76,9 +76,13 @@ TEST_F(FlockTest, TheHubCarriesTheSwarmRoundWhileItBobs) {
     engine.Start();
 
     // The draws of this seed, in the order the two start: hub, then swarm.
-    Random::Seed(2024);
-    const float heading = Random::Range(0.0f, 360.0f);
-    const float phase = Random::Range(0.0f, 360.0f);
+    float heading = 0, phase = 0;
+    {
+        Random::Seed(2024);
+        Random::Cosmetic looks;
+        heading = Random::Range(0.0f, 360.0f);
+        phase = Random::Range(0.0f, 360.0f);
+    }
     Random::Seed(2024);
 
     for (int frame = 1; frame <= 50; ++frame) {
@@ -106,11 +110,17 @@ TEST_F(FlockTest, BirdsFillTheBoxAboveTheSwarmAsItsChildren) {
     Swarm* swarm = MakeSwarm(hub, {0, 0, 0}, 40);
     engine.Start();
     Random::Seed(7);
-    Random::Range(0.0f, 360.0f);  // the bob's phase
-    const Vec3 first{Random::Range(0.0f, 3.0f) * 2, Random::Range(0.0f, 3.0f) * 2,
-                     Random::Range(0.0f, 3.0f) * 2};
+    const int gameDraw = Random::Range(0, 1000000);  // what the game's own next draw would be
+    Vec3 first;
+    {
+        Random::Seed(7);
+        Random::Cosmetic looks;
+        Random::Range(0.0f, 360.0f);  // the bob's phase
+        first = {Random::Range(0.0f, 3.0f) * 2, Random::Range(0.0f, 3.0f) * 2, Random::Range(0.0f, 3.0f) * 2};
+    }
     Random::Seed(7);
     Frames(1);
+    EXPECT_EQ(Random::Range(0, 1000000), gameDraw) << "forty birds spread without touching the game's draws";
 
     const SceneObject& s = swarm->object();
     ASSERT_EQ(s.childCount(), 40);
@@ -209,10 +219,14 @@ TEST_F(BirdTest, WobblesOnThreeWavesOnTopOfWhatMovesIt) {
     Build();
     b->speedX = 40, b->speedY = -90, b->speedZ = 10;
     b->amplitudeX = 0.5f, b->amplitudeY = 1, b->amplitudeZ = 2;
-    Random::Seed(31);
-    const float ax = static_cast<float>(Random::RangeInclusive(0, 359));
-    const float ay = static_cast<float>(Random::RangeInclusive(0, 359));
-    const float az = static_cast<float>(Random::RangeInclusive(0, 359));
+    float ax = 0, ay = 0, az = 0;
+    {
+        Random::Seed(31);
+        Random::Cosmetic looks;
+        ax = static_cast<float>(Random::RangeInclusive(0, 359));
+        ay = static_cast<float>(Random::RangeInclusive(0, 359));
+        az = static_cast<float>(Random::RangeInclusive(0, 359));
+    }
     Random::Seed(31);
     Frames(1);
     EXPECT_EQ(b->angleX, ax + 40 * kStep);
