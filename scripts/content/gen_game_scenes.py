@@ -45,6 +45,8 @@ def game_scene(a):
     c = a["clips"]
     objects = [
         {"template": "GameWorld", "name": "World"},
+        {"template": "BirdFlock", "name": "Birds"},
+        {"template": "AmbientLife", "name": "AmbientLife"},
         {"template": "ItemCatalogue", "name": "Items"},
         # The sky turned half round: the morning sun then shines from behind
         # the camera onto the animal and the lake ahead of it.

@@ -13,7 +13,8 @@
 //
 // Textures are named: a file content/textures/<name>.png, a camera's render
 // texture (Camera::targetTexture), or a generated one ("white", "grass",
-// "water", "sand", "rock", "noise", "circle", "ring", "rounded"). Everything
+// "water", "sand", "rock", "noise", "circle", "ring", "rounded", and the
+// effect sheets "ripples", "spark", "slash"). Everything
 // here works headless too; only drawing needs the window.
 #pragma once
 
