@@ -26,6 +26,7 @@ BlackFade::BlackFade() {
 }
 
 void BlackFade::Fade(float start, float end, float delay) {
+    faded_ = true;
     Alpha = start;
     alphaTarget = end;
     Delay = delay;
@@ -35,8 +36,10 @@ void BlackFade::Fade(float start, float end) {
     Fade(start, end, 1);
 }
 
+// A fade asked for before this first frame (by a door or a component that
+// starts with the scene) is kept rather than cancelled.
 void BlackFade::Start() {
-    alphaTarget = Alpha;
+    if (!faded_) alphaTarget = Alpha;
 }
 
 void BlackFade::Update() {

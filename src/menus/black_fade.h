@@ -8,9 +8,9 @@
 //   scene().FindFirst<BlackFade>()->Fade(1, 0);   // black at once, then clear
 //
 // Nothing fades until Fade is called: before the first frame the target is
-// set to the current opacity. A scene load is carried out at the end of the
-// frame that asked for it, after that frame is drawn, so the loading picture
-// is on screen while the next scene loads.
+// set to the current opacity (unless a fade was already started). A scene load is carried out at the end of
+// the frame that asked for it, after that frame is drawn, so the loading picture is on screen while the next
+// scene loads.
 #pragma once
 
 #include <string>
@@ -37,6 +37,9 @@ class BlackFade : public Component {
     void Start() override;
     void Update() override;
     void OnGUI() override;
+
+  private:
+    bool faded_ = false;  // Fade was called
 };
 
 }  // namespace wh
