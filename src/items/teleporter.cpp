@@ -47,6 +47,7 @@ void Teleporter::Enter() {
     if (SceneNameToGo != s.name()) {
         // Only a scene that is in the scene list: a misspelt name fades and
         // stays, rather than starting a load that cannot happen.
+        if (engine().sceneList().empty()) engine().LoadSceneList();
         if (engine().FindScene(SceneNameToGo))
             sceneToLoad_ = SceneNameToGo;
         else
