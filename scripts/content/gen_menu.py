@@ -17,6 +17,8 @@ from gen_world import dump
 # Until the deer and the goose exist every slot shows the fox.
 ANIMALS = [("Fox", "Fox"), ("Fox", "Fox"), ("Fox", "Fox")]
 GOLD = [1, 0.88, 0.4, 1]
+# The windows are nearly opaque: the animals behind would muddle the text.
+WINDOW = [0.05, 0.06, 0.11, 0.95]
 GREEN = [0.2, 0.62, 0.3, 0.95]
 BLUE = [0.22, 0.3, 0.5, 0.95]
 RED = [0.75, 0.25, 0.2, 0.95]
@@ -165,15 +167,15 @@ def how_to_play_page(i, heading, lines):
         menu_button("CloseButton", rt((200, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close", RED,
                     keys=CLOSE_KEYS, size=24),
     ]
-    return ui("HowToPlay%d" % i, rt((0, 0), (980, 480)), [image(PANEL_DARK, "rounded", True),
+    return ui("HowToPlay%d" % i, rt((0, 0), (980, 480)), [image(WINDOW, "rounded", True),
                                                           {"type": "ModalWindow"}], kids, active=False)
 
 
 # The controls window follows the README's controls table.
 CONTROLS = [
     ("", "PHONE (TOUCH)", "KEYS AND MOUSE", "GAMEPAD"),
-    ("Walk / run", "left stick", "W A S D or arrows", "left stick"),
-    ("Turn the camera", "right stick", "right-drag; J L, I K", "right stick"),
+    ("Walk / run", "movement stick", "W A S D or arrows", "left stick"),
+    ("Turn the camera", "camera stick", "right-drag; J L, I K", "right stick"),
     ("Drink / eat", "DRINK / EAT", "E / F", "X"),
     ("Love", "LOVE", "R", "Y"),
     ("Bite", "BITE", "Space", "A"),
@@ -196,12 +198,12 @@ def controls_window():
             kids.append(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
                               17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head))
         y -= 34
-    kids.append(label("Mouse", rt((0, 96), (900, 30), (0.5, 0), pivot=(0.5, 0)),
+    kids.append(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
                       "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
                       16, color=[0.8, 0.85, 1, 1], bold=False))
     kids.append(menu_button("CloseButton", rt((0, 20), (220, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close",
                             RED, keys=CLOSE_KEYS, size=24))
-    return ui("ControlsWindow", rt((0, 0), (960, 560)), [image(PANEL_DARK, "rounded", True),
+    return ui("ControlsWindow", rt((0, 0), (960, 600)), [image(WINDOW, "rounded", True),
                                                          {"type": "ModalWindow"}], kids, active=False)
 
 
@@ -251,7 +253,7 @@ def select_panel():
 
 
 def dialog():
-    return ui("DialogWindow", rt((0, 0), (620, 320)), [image(PANEL_DARK, "rounded", True), {"type": "ModalWindow"}], [
+    return ui("DialogWindow", rt((0, 0), (620, 320)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}], [
         label("Title", rt((0, -20), (580, 48), (0.5, 1), pivot=(0.5, 1)), "PLAY AS THIS ANIMAL?", 34, color=GOLD),
         label("Line0", rt((0, -84), (580, 30), (0.5, 1), pivot=(0.5, 1)), "All animals share one life:", 21,
               bold=False),
