@@ -14,8 +14,7 @@ from gen_hud import PANEL_DARK, WHITE, button, image, label, rt, text, ui
 from gen_world import dump
 
 # The carousel, in scene-list order of the game scenes (2 + index).
-# Until the deer and the goose exist every slot shows the fox.
-ANIMALS = [("Fox", "Fox"), ("Fox", "Fox"), ("Fox", "Fox")]
+ANIMALS = [("Fox", "Fox"), ("Deer", "Deer"), ("Goose", "Goose")]
 GOLD = [1, 0.88, 0.4, 1]
 # The windows are nearly opaque: the animals behind would muddle the text.
 WINDOW = [0.05, 0.06, 0.11, 0.95]
