@@ -7,6 +7,7 @@
 #include "common/registry.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "common/ui.h"
 #include "control/player_manager.h"
 #include "menus/black_fade.h"
 
@@ -71,8 +72,18 @@ void Teleporter::OnGUI() {
     if (!cam) return;
     const Vec3 sp = cam->WorldToScreenPoint(position() + Vec3{0, 2, 0});
     if (sp.z <= 0) return;  // behind the camera: no button in the air
-    if (Gui::Button(ButtonRect({sp.x, sp.y}, static_cast<float>(Gui::screenHeight())), ButtonLabel()))
+    if (Gui::Button(ButtonRect({sp.x, sp.y}, static_cast<float>(Gui::screenHeight())), ButtonLabel())) {
         Enter();
+        return;
+    }
+    // Keys and the gamepad press the shown button too, unless a window
+    // (the pause menu, a task) owns the screen.
+    if (IsModalOpen(scene())) return;
+    for (const char* key : kEnterKeys)
+        if (engine().input().GetKeyDown(key)) {
+            Enter();
+            return;
+        }
 }
 
 // The load is asked for in the frame after the door was entered, from the

@@ -2,8 +2,8 @@
 // on the door's object notices the player (an object carrying a
 // PlayerManager) walking in; then the door shows a button 2 units above
 // itself, "Enter - " and DoorName, until the player is more than 3 units
-// from it. TeleporterHitEnter also enters by itself in every frame in which
-// the player is at the door.
+// from it (Enter or the gamepad's LB press it too). TeleporterHitEnter also
+// enters by itself in every frame in which the player is at the door.
 //
 //   { "type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2] },
 //   { "type": "Teleporter", "DoorName": "Den", "SceneNameToGo": "MenuScene" }
@@ -38,6 +38,8 @@ class Teleporter : public Component {
 
     // Beyond this distance from the door the player is no longer at it.
     static constexpr float kLeaveDistance = 3.0f;
+    // Keys that press the enter button while it is shown.
+    static constexpr const char* kEnterKeys[] = {"Return", "Pad LB"};
 
     void Enter();
     // The enter button's rectangle in GUI pixels for the door's point

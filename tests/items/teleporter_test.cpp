@@ -12,6 +12,7 @@
 #include "common/engine.h"
 #include "common/physics.h"
 #include "common/render.h"
+#include "common/ui.h"
 #include "control/player_manager.h"
 #include "engine/gui/gui_module.h"
 #include "menus/black_fade.h"
@@ -155,6 +156,37 @@ TEST_F(DoorTest, ClickingTheButtonEntersAndTheDoorLeadsToItsScene) {
     engine.Frame(0.02f);
     EXPECT_EQ(SceneNumber(), engine.FindScene("GameDeer")->number);
     (void)t;
+}
+
+TEST_F(DoorTest, EnterOrTheGamepadPressTheShownButtonButNotUnderAWindow) {
+    Teleporter* t = Build();
+    t->SceneNameToGo = "Woods";               // enter without leaving the scene
+    engine.input().KeyEvent("Return", true);  // not at the door yet
+    engine.Frame(0.02f);
+    engine.input().KeyEvent("Return", false);
+    EXPECT_FLOAT_EQ(fade->Alpha, 0);
+
+    StandAt(player, {0, 0, 0.5f});
+    SceneObject* window = engine.scene()->CreateObject("PauseWindow");
+    window->AddComponent<ModalWindow>();
+    engine.input().KeyEvent("Pad LB", true);
+    engine.Frame(0.02f);
+    engine.input().KeyEvent("Pad LB", false);
+    EXPECT_FLOAT_EQ(fade->Alpha, 0);
+
+    window->SetActive(false);
+    for (const char* key : {"Return", "Pad LB"}) {
+        SCOPED_TRACE(key);
+        player->SetPosition({0, 0, 0.5f});
+        Frames(2);
+        fade->Fade(0, 0);
+        engine.input().KeyEvent(key, true);
+        engine.Frame(0.02f);
+        engine.input().KeyEvent(key, false);
+        EXPECT_GT(fade->Alpha, 0.95f);
+        EXPECT_EQ(player->position(), Vec3::Zero());  // brought to the door's spot
+        Frames(2);
+    }
 }
 
 TEST_F(DoorTest, EnteringNeedsAPlayerASceneNameAndTheFade) {
