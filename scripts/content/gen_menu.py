@@ -72,9 +72,6 @@ def world():
             {"type": "MeshRenderer", "mesh": "cylinder", "segments": 24,
              "material": {"color": [0.42, 0.72, 0.3, 1], "mainTexture": "grass", "mainTextureScale": [12, 12]}},
             {"type": "BoxCollider", "size": [1, 2, 1]}]},
-        {"name": "Meadow", "position": [0, 0.005, -0.3], "scale": [5.2, 0.01, 5.2], "components": [
-            {"type": "MeshRenderer", "mesh": "cylinder", "segments": 16,
-             "material": {"color": [0.55, 0.8, 0.38, 1]}}]},
     ]
     for i, (x, z, s) in enumerate([(-9, -7, 1.2), (-12, 2, 1.5), (-7, 6.5, 1.0), (-16, -12, 1.6),
                                    (-14, 9, 1.3)]):
@@ -137,7 +134,7 @@ HOW_TO_PLAY = [
         "Your baby stays with you from then on.",
         "Choosing another animal starts a new life."]),
     ("DAY AND SEASONS", [
-        "A day lasts three minutes; then night falls.",
+        "A day and its night pass in three minutes.",
         "Every 90 days the season turns: Summer, Autumn,",
         "Winter, Spring. The panel at the top shows the",
         "season, the weather and the time of day, and",
