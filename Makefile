@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 # `make run` opens the game scene directly until the menus exist.
-ARGS       ?= --scene 2
+ARGS       ?=
 
 .PHONY: all deps configure build run test test-asan bench clean playground
 
