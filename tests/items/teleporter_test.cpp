@@ -120,6 +120,15 @@ TEST_F(DoorTest, TheButtonShowsAboveTheDoorFromTheEntryUntilThePlayerIsFarFromIt
     EXPECT_TRUE(Buttons().empty());
     EXPECT_EQ(t->player.get(), player);  // the door remembers who came
 
+    // A door behind the camera puts no button in the air.
+    StandAt(player, {0, 0, 0.5f});
+    engine.scene()->FindByPath("Camera")->SetPosition({0, 3, 10});
+    engine.Frame(0.02f);
+    EXPECT_TRUE(t->entering);
+    EXPECT_TRUE(Buttons().empty());
+    engine.scene()->FindByPath("Camera")->SetPosition({0, 3, -10});
+    StandAt(player, {0, 0, 3.5f});
+
     // Walking back in shows it again; with ShowGUI off nothing is drawn.
     t->ShowGUI = false;
     StandAt(player, {0, 0, 0.5f});
