@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 # `make run` opens the game scene directly until the menus exist.
 ARGS       ?=
 
-.PHONY: all deps configure build run test test-asan bench clean playground
+.PHONY: all deps configure build run test test-asan bench clean playground install
 
 all: build
 
@@ -37,10 +37,19 @@ $(ASAN_BUILD)/CMakeCache.txt:
 test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan
 
+# Every bench program, then one table of the figures that have goals
+# (bench/goals.json); each program's full output lands in $(BUILD)/bench-output.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; ALSOFT_DRIVERS=null $$b || exit 1; done
+	./scripts/bench-table $(BUILD)
+
+# Installs the game under PREFIX (default /usr/local): bin/wildhood, its
+# content in share/wildhood, a menu entry and an icon.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

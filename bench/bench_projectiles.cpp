@@ -41,6 +41,7 @@ SceneObject* MissileTemplate(Scene& s, bool physics) {
         auto* box = t->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {0.12f, 0.12f, 0.6f};
+        box->meetsTriggers = false;  // as MissileBase sets it: its hit is never a trigger
     }
     auto* mover = t->AddComponent<MoverMissile>();
     mover->Seeker = true;

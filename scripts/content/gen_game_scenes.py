@@ -27,17 +27,21 @@ ADVERT_SECONDS = 300
 GRASS = ["footstep_grass_1", "footstep_grass_2", "footstep_grass_3"]
 WATER = ["footstep_water_1", "footstep_water_2"]
 
-# The HUD's portrait: the fox's face is drawn by the HUD itself (an orange
-# circle with a muzzle and eyes); the others bring a picture of their own
-# (`portrait`), shown untinted without the fox's muzzle and eyes.
 # The animals in carousel order; the scene list holds their scenes from number 2 on.
+# `template`: the player's animal; `clips`: the prefix of its clips; `mate`, `baby`, `egg`:
+# the family's templates; `eggSystem`: the baby hatches from the egg. The HUD's portrait:
+# the fox's face is drawn by the HUD itself (an orange circle with a muzzle and eyes); the
+# others bring a picture of their own (`portrait`), shown untinted without the fox's muzzle
+# and eyes. `attack` renames the attack button (the HUD says BITE). `den`: the scene has a
+# den by the start (DEN below).
 ANIMALS = [
     dict(scene="Game", file="game.json", template="Fox", name="Fox", icon="circle", clips="fox",
          mate="Mate", baby="Baby", egg="Egg", eggSystem=False, den=True),
-    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer", portrait=True, clips="deer",
-         mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
+    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer",
+         portrait=True, clips="deer", mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
     dict(scene="GameGoose", file="game_goose.json", template="Goose", name="Goose", icon="icon_goose",
-         portrait=True, clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg", eggSystem=True),
+         portrait=True, attack="PECK", clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg",
+         eggSystem=True),
 ]
 
 DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
@@ -78,6 +82,7 @@ def game_scene(a):
         {"template": a["baby"], "name": "Baby", "position": BABY, "euler": [0, 160, 0], "active": False},
         {"template": a["egg"], "name": "Egg", "position": EGG, "active": False},
         {"template": "GameCollectibles", "name": "Collectibles"},
+        {"template": "WorldPickups"},
         {"template": "GameEnemies", "name": "Enemies"},
         {"template": "GameSafeAreas", "name": "SafeAreas"},
         {"template": "Quests", "name": "Quests", "components": [
@@ -104,6 +109,12 @@ def game_scene(a):
                  {"type": "Button", "onClick": [{"target": "/Quests", "component": "QuestManager",
                                                  "op": "TaskClose"}]}]}}},
     ]
+    hud = objects[-1]["override"]
+    # The welcome window greets the animal played and names its attack button.
+    hud["TutorialWindow/Title"] = {"components": [{"type": "Text", "text": "WELCOME, LITTLE " + a["name"].upper()}]}
+    if "attack" in a:
+        hud["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
+        hud["TutorialWindow/Line5"] = {"components": [{"type": "Text", "text": a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"}]}
     objects += [
         {"name": "Adverts", "components": [{"type": "ADSC", "advtime": ADVERT_SECONDS}]},
         {"name": "Fade", "components": [{"type": "BlackFade", "BG": "black", "LoadingBG": "loading"}]},
@@ -114,7 +125,6 @@ def game_scene(a):
              "SpawnOffset": [round(t - d, 3) for t, d in zip(TUNNEL_EXIT, DEN)]}]})
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
-        hud = next(o for o in objects if o["name"] == "Canvas")["override"]
         hud[icon] = {"components": [{"type": "Image", "color": [1, 1, 1, 1]}]}
         for part in ("Muzzle", "EyeL", "EyeR"):
             hud[icon + "/" + part] = {"active": False}

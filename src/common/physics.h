@@ -78,6 +78,10 @@ class Collider : public Component {
 
     Vec3 center;
     bool isTrigger = false;
+    // A trigger that leaves this off pairs only with solid colliders and
+    // controllers, never with other triggers (a swarm of missiles that ignore
+    // triggers then costs nothing among itself).
+    bool meetsTriggers = true;
 
     // World bounds of the shape as it stands in the physics world now (the
     // shape computed from the object's transform when it is not in the world).

@@ -70,10 +70,12 @@ void OrbitSceneObject::OrbitStep() {
     // 2-3. The wanted distance, pulled in by the nearest obstacle behind the target.
     float d = -zoomVal;
     SceneObject* target = Target.get();
-    if (CameraCollision && target) {
+    // Only a hit nearer than the wanted distance can pull the camera in, so the
+    // ray stops there: an endless ray walks every terrain cell to the horizon.
+    if (CameraCollision && target && d > 0) {
         RaycastHit hit;
         const Vec3 from = target->position() + TargetOffset;
-        if (Physics::Raycast(scene(), from, -object().forward(), hit)) {
+        if (Physics::Raycast(scene(), from, -object().forward(), hit, d)) {
             SceneObject* o = hit.object;
             if (o && o != gameObject() && o != target && !o->GetComponent<CharacterSystem>()) {
                 // See-through props are looked through, not stopped at.

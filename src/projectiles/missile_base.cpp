@@ -21,6 +21,9 @@ void MissileBase::Describe(ClassBuilder& d) {
 
 void MissileBase::Start() {
     scene().Destroy(&object(), LifeTime);
+    // The hit is never a trigger, so the missile's trigger volume need not meet other triggers.
+    for (auto& c : object().components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->isTrigger) col->meetsTriggers = false;
 }
 
 void MissileBase::Update() {

@@ -65,7 +65,8 @@ std::vector<Allowed> AllowList() {
          [](const Collider& c) { return c.isTrigger && c.GetComponent<QuestCollect>() != nullptr; }},
         {"zone",
          "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers "
-         "where the HUD offers its buttons",
+         "where the HUD offers its buttons, and a pickup's or meat's reach (PickupZone, EatZone) is larger "
+         "than the small thing so that the animal takes it by brushing past",
          IsZone},
         {"enemy status range",
          "an enemy's status volume reaches a few metres around it: the enemy panel opens while the "

@@ -54,7 +54,7 @@ TEST(MenuFlow, TheGooseDiesAndTheDeathWindowsRestartReturnsToTheMenu) {
     // so the goose starves within about 750 s; RESTART is pressed every few
     // frames from frame 700 on (a warning while the window is not shown).
     GameRun* run = new GameRun(
-        RunGame("menu_goose_death_restart.json", 1000, "menu_goose_death", "Splash", {"--dt", "1"}));
+        RunGame("menu_goose_death_restart.json", 1000, "menu_goose_death", "Splash", {}, {"--dt", "1"}));
     ASSERT_EQ(run->exitCode, 0) << run->log;
     EXPECT_EQ(run->log.find("[error]"), std::string::npos) << run->log;
     EXPECT_EQ(run->dump.value("scene", ""), SceneNamed(1));

@@ -1,5 +1,7 @@
 // Trigger volumes: enter, stay and exit for walkers and bodies, exit on
 // deactivation, disabling and removal, and removal inside the callbacks.
+#include <cmath>
+
 #include "physics/physics_fixture.h"
 
 namespace wh::test {
@@ -138,6 +140,103 @@ TEST(TriggerTest, AFlyingTriggerBodyMeetsWallsAndOtherTriggers) {
     EXPECT_EQ(pickupCount->enters, 1);
     EXPECT_EQ(pickupCount->exits, 1);
     (void)wall;
+}
+
+TEST(TriggerTest, ATriggerThatMeetsNoTriggersPairsOnlyWithSolidsWhicheverSideSaysSo) {
+    // The same flight as above, with meetsTriggers off on the shot, then on the pickup.
+    for (bool offOnShot : {true, false}) {
+        PhysicsScene t;
+        t.Box("Wall", {10, 0, 0}, {1, 4, 4});
+        SceneObject* pickup = t.Box("Pickup", {5, 0, 0}, {1, 1, 1});
+        auto* pickupBox = pickup->GetComponent<BoxCollider>();
+        pickupBox->isTrigger = true;
+        auto* pickupCount = pickup->AddComponent<TriggerCounter>();
+        SceneObject* shot = t.scene.CreateObject("Shot");
+        auto* sphere = shot->AddComponent<SphereCollider>();
+        sphere->radius = 0.2f;
+        sphere->isTrigger = true;
+        (offOnShot ? static_cast<Collider*>(sphere) : pickupBox)->meetsTriggers = false;
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        auto* shotCount = shot->AddComponent<TriggerCounter>();
+        t.engine.Start();
+        rb->SetVelocity({10, 0, 0});
+        t.Run(150);
+        ASSERT_EQ(shotCount->others.size(), 1u) << offOnShot;
+        EXPECT_EQ(shotCount->others[0], "Wall") << offOnShot;
+        EXPECT_EQ(shotCount->exits, 1) << offOnShot;
+        EXPECT_EQ(pickupCount->enters + pickupCount->stays + pickupCount->exits, 0) << offOnShot;
+    }
+}
+
+// Simple shape pairs, each placed just touching and just apart (5 cm either
+// way), turned so that faces, edges and ends meet.
+TEST(TriggerTest, ShapesMeetExactlyWhereTheyTouch) {
+    enum Kind { Sphere, Box, CapsuleY, CapsuleX };
+    struct Case {
+        const char* what;
+        Kind probe;  // the trigger, on a body without gravity at x = distance
+        Kind other;  // a static solid at the origin (or a body's part, see below)
+        Quat probeRot, otherRot;
+        float distance;  // where they touch
+        float along;     // the axis the probe is moved along: 0 x, 1 y, 2 z
+    };
+    const float r2 = std::sqrt(2.0f);
+    const Case cases[] = {
+        {"spheres", Sphere, Sphere, Quat::Identity(), Quat::Identity(), 1.0f, 0},
+        {"sphere on a box's edge", Sphere, Box, Quat::Identity(), Quat::Euler(0, 45, 0), 0.5f + r2 / 2, 0},
+        {"box faces", Box, Box, Quat::Identity(), Quat::Identity(), 1.0f, 1},
+        {"crossed box edges", Box, Box, Quat::Euler(0, 0, 45), Quat::Euler(0, 45, 0), r2, 0},
+        {"sphere beside a capsule", Sphere, CapsuleY, Quat::Identity(), Quat::Identity(), 0.8f, 0},
+        {"sphere over a capsule's end", Sphere, CapsuleY, Quat::Identity(), Quat::Identity(), 1.5f, 1},
+        {"crossed capsules", CapsuleY, CapsuleX, Quat::Identity(), Quat::Identity(), 0.6f, 2},
+        {"capsule beside a box", CapsuleY, Box, Quat::Identity(), Quat::Identity(), 0.8f, 0},
+    };
+    auto add = [](SceneObject* o, Kind k, bool trigger) {
+        Collider* c = nullptr;
+        if (k == Sphere) {
+            auto* s = o->AddComponent<SphereCollider>();
+            s->radius = 0.5f;
+            c = s;
+        } else if (k == Box) {
+            c = o->AddComponent<BoxCollider>();  // 1 x 1 x 1
+        } else {
+            auto* cap = o->AddComponent<CapsuleCollider>();
+            cap->radius = 0.3f;
+            cap->height = 2;
+            cap->direction = k == CapsuleX ? Axis::X : Axis::Y;
+            c = cap;
+        }
+        c->isTrigger = trigger;
+    };
+    for (const Case& c : cases)
+        for (float gap : {-0.05f, 0.05f})
+            for (bool otherIsBodyPart : {false, true}) {
+                // As a body's part the solid sits 3 m off its body's centre, so the
+                // part's own place in the body counts.
+                PhysicsScene t;
+                SceneObject* other = t.scene.CreateObject("Other");
+                Vec3 offset = otherIsBodyPart ? Vec3(0, 0, -3) : Vec3::Zero();
+                other->SetPositionAndRotation(-offset, c.otherRot);
+                if (otherIsBodyPart) {
+                    auto* rb = other->AddComponent<Rigidbody>();
+                    rb->isKinematic = true;
+                }
+                add(other, c.other, false);
+                if (otherIsBodyPart)
+                    other->GetComponent<Collider>()->center = Quat::Inverse(c.otherRot) * offset;
+                SceneObject* probe = t.scene.CreateObject("Probe");
+                Vec3 at = Vec3::Zero();
+                (c.along == 0 ? at.x : c.along == 1 ? at.y : at.z) = c.distance + gap;
+                probe->SetPositionAndRotation(at, c.probeRot);
+                add(probe, c.probe, true);
+                if (!otherIsBodyPart) probe->AddComponent<Rigidbody>()->useGravity = false;
+                auto* count = probe->AddComponent<TriggerCounter>();
+                t.engine.Start();
+                t.Run(2);
+                EXPECT_EQ(count->enters, gap < 0 ? 1 : 0)
+                    << c.what << " gap " << gap << " body part " << otherIsBodyPart;
+            }
 }
 
 TEST(TriggerTest, RemovingThingsInsideTheCallbacksIsSafe) {

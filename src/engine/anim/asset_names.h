@@ -10,6 +10,7 @@
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/registry.h"
+#include "engine/core/content_dir.h"
 #include "engine/core/current_engine.h"
 
 namespace wh {
@@ -39,7 +40,7 @@ inline bool IsSafeAssetName(const std::string& name, std::string* why) {
 inline std::string ResolveContentDir(const std::string& contentDir) {
     std::string dir = contentDir;
     if (dir.empty() && CurrentEngine()) dir = CurrentEngine()->contentDir();
-    if (dir.empty()) dir = WH_CONTENT_DIR;
+    if (dir.empty()) dir = DefaultContentDir();
     return dir;
 }
 

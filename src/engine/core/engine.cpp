@@ -32,6 +32,7 @@
 #include "common/log.h"
 #include "common/random.h"
 #include "common/registry.h"
+#include "engine/core/content_dir.h"
 #include "engine/core/current_engine.h"
 #include "engine/core/engine_module.h"
 #include "engine/core/frame_loop.h"
@@ -51,7 +52,7 @@ std::vector<ModuleFactory>& ModuleFactories() {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     g_current = this;
-    contentDir_ = config_.contentDir.empty() ? std::string(WH_CONTENT_DIR) : config_.contentDir;
+    contentDir_ = config_.contentDir.empty() ? DefaultContentDir() : config_.contentDir;
     Random::Seed(config_.seed);
     if (config_.fixedDelta) FrameLoop::Uncap(clock_);
     input_.SetScreenSize({static_cast<float>(config_.width), static_cast<float>(config_.height)});

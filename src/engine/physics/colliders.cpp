@@ -17,7 +17,9 @@ WH_REGISTER_COMPONENT(MeshCollider);
 WH_REGISTER_COMPONENT(TerrainCollider);
 
 void Collider::Describe(ClassBuilder& d) {
-    d.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+    d.Field("center", &Collider::center)
+        .Field("isTrigger", &Collider::isTrigger)
+        .Field("meetsTriggers", &Collider::meetsTriggers);
 }
 void BoxCollider::Describe(ClassBuilder& d) {
     d.Field("size", &BoxCollider::size);

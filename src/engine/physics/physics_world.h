@@ -14,6 +14,7 @@
 //   world_registration.cpp   adding and removing colliders and bodies, rebuilds
 //   world_step.cpp           pose sync, the step and the write-back
 //   world_triggers.cpp       trigger pairs and their callbacks
+//   world_overlap.cpp        exact overlap tests for simple shape pairs
 //   world_queries.cpp        ray casts, sphere overlaps, bounds
 //   neighbour_grid.cpp       the character mover's neighbour grid
 #pragma once
@@ -147,6 +148,12 @@ inline bool FiniteTransform(const SceneObject* o) {
 // The shape kind of a collider, and every value its shape and placement depend on.
 ShapeKind KindOf(const Collider* c);
 ShapeKey KeyOf(const Collider* c, ShapeKind kind, const SceneObject* o);
+
+// Whether two shapes at these poses touch, answered exactly for boxes, spheres
+// and capsules (capsule against box excepted); Unknown for every other pair.
+enum class Overlap { No, Yes, Unknown };
+Overlap SimpleOverlap(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+                      const btTransform& tb);
 
 // Collects the collision objects whose broadphase bounds meet a box.
 struct CandidateCollector : btBroadphaseAabbCallback {

@@ -22,15 +22,53 @@ btScalar TouchCollector::addSingleResult(btManifoldPoint& cp, const btCollisionO
     return 0;
 }
 
+namespace {
+
+// The colliders of `other` that the probe's shape touches, by the exact tests
+// for simple shapes; false (and nothing added) when a shape pair needs Bullet.
+bool TouchesSimply(const btCollisionObject* probe, const btCollisionObject* other,
+                   std::vector<Collider*>& out) {
+    const btCollisionShape* ps = probe->getCollisionShape();
+    const btTransform& pt = probe->getWorldTransform();
+    if (other->getUserIndex() == kRoleCollider) {
+        Overlap o = SimpleOverlap(ps, pt, other->getCollisionShape(), other->getWorldTransform());
+        if (o == Overlap::Unknown) return false;
+        if (o == Overlap::Yes)
+            out.push_back(static_cast<const ColliderState*>(other->getUserPointer())->collider);
+        return true;
+    }
+    const auto* b = static_cast<const BodyState*>(other->getUserPointer());
+    if (!b->compound || other->getCollisionShape() != b->compound.get()) return false;
+    const btCompoundShape* compound = b->compound.get();
+    const size_t start = out.size();
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        Overlap o = SimpleOverlap(ps, pt, child, other->getWorldTransform() * compound->getChildTransform(i));
+        if (o == Overlap::Unknown || (o == Overlap::Yes && !child->getUserPointer())) {
+            out.resize(start);
+            return false;
+        }
+        if (o == Overlap::No) continue;
+        Collider* c = static_cast<const ColliderState*>(child->getUserPointer())->collider;
+        if (std::find(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), c) == out.end())
+            out.push_back(c);
+    }
+    return true;
+}
+
+}  // namespace
+
 }  // namespace physics_detail
 
 void PhysicsWorld::UpdateTriggers() {
     std::vector<Pair> next;
+    next.reserve(pairs_.size());
+    CandidateCollector cands;
     for (CS* t : triggers_) {
         if (!t->object_ || !t->collider->isActiveAndEnabled()) continue;
         btVector3 mn, mx;
         t->object_->getCollisionShape()->getAabb(t->object_->getWorldTransform(), mn, mx);
-        CandidateCollector cands;
+        cands.found.clear();
         broadphase_->aabbTest(mn, mx, cands);
         bool triggerMoves = t->body != nullptr;
         for (btCollisionObject* co : cands.found) {
@@ -40,8 +78,10 @@ void PhysicsWorld::UpdateTriggers() {
                 CS* os = static_cast<CS*>(co->getUserPointer());
                 otherMoves = os->kind == ShapeKind::Controller || os->body != nullptr;
                 if (os->object == t->object) continue;
-                // Two triggers: counted once, from the lower id.
-                if (os->collider->isTrigger && os->kind != ShapeKind::Controller && os->id < t->id) continue;
+                // Two triggers: counted once, from the lower id, and only when both meet triggers.
+                if (os->collider->isTrigger && os->kind != ShapeKind::Controller &&
+                    (os->id < t->id || !os->collider->meetsTriggers || !t->collider->meetsTriggers))
+                    continue;
             } else if (co->getUserIndex() == kRoleBody) {
                 auto* b = static_cast<BS*>(co->getUserPointer());
                 if (b->object == t->object || b->parts.empty()) continue;
@@ -50,7 +90,8 @@ void PhysicsWorld::UpdateTriggers() {
             }
             if (!triggerMoves && !otherMoves) continue;
             TouchCollector touch(t->object_.get());
-            world_->contactPairTest(t->object_.get(), co, touch);
+            if (!TouchesSimply(t->object_.get(), co, touch.touched))
+                world_->contactPairTest(t->object_.get(), co, touch);
             for (Collider* oc : touch.touched) {
                 if (!oc->isActiveAndEnabled()) continue;
                 Pair p;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
@@ -65,6 +66,21 @@ GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
     g_window->context_ = ctx;
     g_window->RefreshSize();
     return g_window;
+}
+
+void GlWindow::SetIcon(const std::string& pngPath) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(pngPath.c_str(), &w, &h, &n, 4);
+    if (!px) {
+        Log::Warn("the window icon could not be read: " + pngPath);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(px);
 }
 
 void GlWindow::Close() {

@@ -18,6 +18,9 @@ class GlWindow {
     // Opens the window (off-screen when there is no display).
     // False, with a logged reason, when it cannot.
     static GlWindow* Open(int width, int height, const std::string& title);
+    // The window's icon from a PNG file; a missing or unreadable file keeps
+    // the desktop's default icon.
+    void SetIcon(const std::string& pngPath);
     static void Close();
 
     SDL_Window* sdl() const { return window_; }

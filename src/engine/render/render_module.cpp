@@ -567,6 +567,7 @@ void RenderModule::OnEngineStart(Engine& e) {
         Log::Error("no window: running without drawing");
         return;
     }
+    w->SetIcon(e.contentDir() + "/icon/wildhood.png");
     gl_ = std::make_unique<RendererGl>();
     if (!gl_->Init()) {
         gl_.reset();

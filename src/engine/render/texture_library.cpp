@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/render.h"
 #include "engine/anim/asset_names.h"
+#include "engine/core/content_dir.h"
 
 namespace wh {
 
@@ -242,8 +243,7 @@ const ImageData* TextureLibrary::Find(const std::string& name) {
     auto img = std::make_unique<ImageData>();
     bool ok = false;
     if (IsSafeAssetName(name, nullptr)) {
-        std::string path =
-            (dir_.empty() ? std::string(WH_CONTENT_DIR) + "/textures" : dir_) + "/" + name + ".png";
+        std::string path = (dir_.empty() ? DefaultContentDir() + "/textures" : dir_) + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
         if (unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4)) {
             img->width = w;

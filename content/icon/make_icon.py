@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Draws the game's icon (a fox's face on a meadow-green disc) as wildhood.png.
+
+Plain Python only: polygons are filled with 4x4 supersampling and written as an
+RGBA PNG through zlib, so the icon can be rebuilt on any machine.
+"""
+import os
+import struct
+import zlib
+
+SIZE = 256
+SS = 4  # samples per pixel side
+
+# Shapes in a 0..1 square, drawn in order (later ones on top).
+DISC = ((0.5, 0.5), 0.48, (92, 160, 72))
+SHAPES = [
+    # ears: outer orange, inner dark
+    ([(0.16, 0.14), (0.40, 0.36), (0.22, 0.50)], (226, 112, 36)),
+    ([(0.84, 0.14), (0.60, 0.36), (0.78, 0.50)], (226, 112, 36)),
+    ([(0.20, 0.22), (0.34, 0.37), (0.24, 0.44)], (70, 38, 24)),
+    ([(0.80, 0.22), (0.66, 0.37), (0.76, 0.44)], (70, 38, 24)),
+    # head
+    ([(0.18, 0.42), (0.34, 0.30), (0.66, 0.30), (0.82, 0.42), (0.50, 0.86)], (232, 120, 40)),
+    # white cheeks down to the muzzle
+    ([(0.18, 0.42), (0.36, 0.58), (0.50, 0.86)], (246, 240, 228)),
+    ([(0.82, 0.42), (0.64, 0.58), (0.50, 0.86)], (246, 240, 228)),
+    # eyes and nose
+    ([(0.33, 0.47), (0.41, 0.44), (0.40, 0.51)], (30, 22, 18)),
+    ([(0.67, 0.47), (0.59, 0.44), (0.60, 0.51)], (30, 22, 18)),
+    ([(0.45, 0.78), (0.55, 0.78), (0.50, 0.86)], (30, 22, 18)),
+]
+
+
+def inside(poly, x, y):
+    hit = False
+    j = len(poly) - 1
+    for i in range(len(poly)):
+        xi, yi = poly[i]
+        xj, yj = poly[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            hit = not hit
+        j = i
+    return hit
+
+
+def colour_at(x, y):
+    (cx, cy), r, disc = DISC
+    if (x - cx) ** 2 + (y - cy) ** 2 > r * r:
+        return None
+    c = disc
+    for poly, col in SHAPES:
+        if inside(poly, x, y):
+            c = col
+    return c
+
+
+def main():
+    rows = []
+    for py in range(SIZE):
+        row = bytearray([0])  # PNG filter: none
+        for px in range(SIZE):
+            acc = [0, 0, 0]
+            n = 0
+            for sy in range(SS):
+                for sx in range(SS):
+                    c = colour_at((px + (sx + 0.5) / SS) / SIZE, (py + (sy + 0.5) / SS) / SIZE)
+                    if c:
+                        n += 1
+                        for k in range(3):
+                            acc[k] += c[k]
+            if n:
+                row += bytes([acc[0] // n, acc[1] // n, acc[2] // n, 255 * n // (SS * SS)])
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
+    png += chunk(b"IEND", b"")
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wildhood.png")
+    with open(out, "wb") as f:
+        f.write(png)
+
+
+if __name__ == "__main__":
+    main()
