@@ -3,8 +3,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
-# `make run` opens the game scene directly until the menus exist.
-ARGS       ?= --scene 2
+# Extra options for `make run` (the game starts at the splash, then the menu).
+ARGS       ?=
 
 .PHONY: all deps configure build run test test-asan bench clean playground install
 

@@ -16,6 +16,14 @@ MATE = [14.0, 2.339, -30.0]
 BABY = [12.0, 2.371, -27.5]
 EGG = [15.5, 2.44, -27.0]
 
+# The den near the start, its door turned towards the spawn; its burrow at
+# the back is a tunnel that comes out past the berry meadow, by the mushrooms.
+DEN = [-18.0, 2.94, -10.0]
+DEN_YAW = 60.9
+TUNNEL_EXIT = [-4.0, 3.2, -42.0]
+# An advert card every five minutes of play.
+ADVERT_SECONDS = 300
+
 GRASS = ["footstep_grass_1", "footstep_grass_2", "footstep_grass_3"]
 WATER = ["footstep_water_1", "footstep_water_2"]
 
@@ -24,15 +32,16 @@ WATER = ["footstep_water_1", "footstep_water_2"]
 # the family's templates; `eggSystem`: the baby hatches from the egg. The HUD's portrait:
 # the fox's face is drawn by the HUD itself (an orange circle with a muzzle and eyes); the
 # others bring a picture of their own (`portrait`), shown untinted without the fox's muzzle
-# and eyes. `attack` renames the attack button (the HUD says BITE).
+# and eyes. `attack` renames the attack button (the HUD says BITE). `den`: the scene has a
+# den by the start (DEN below).
 ANIMALS = [
     dict(scene="Game", file="game.json", template="Fox", name="Fox", icon="circle", clips="fox",
-         mate="Mate", baby="Baby", egg="Egg", eggSystem=False),
+         mate="Mate", baby="Baby", egg="Egg", eggSystem=False, den=True),
     dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer",
-         portrait=True, clips="deer", mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
+         portrait=True, clips="deer", mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False, den=True),
     dict(scene="GameGoose", file="game_goose.json", template="Goose", name="Goose", icon="icon_goose",
          portrait=True, attack="PECK", clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg",
-         eggSystem=True),
+         eggSystem=True, den=True),
 ]
 
 HUD_WIRING = {"Minimap": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MinimapCamera"}]}, "MapWindow/MapView": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MapCamera", "reverseCompassingObjects": ["Canvas/MapWindow/MapView/PlayerArrow"]}]}, "LevelUpEffect/LevelUpLabelSpawner": {"components": [{"type": "LabelSpawner", "At": "/Player"}]}, "PauseWindow/FpsButton": {"components": [{"type": "Button", "onClick": [{"target": "/Fps", "component": "FpsToggle", "op": "Toggle"}]}]}}
@@ -114,6 +123,14 @@ def game_scene(a):
     if "attack" in a:
         hud["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
         hud["TutorialWindow/Line5"] = {"components": [{"type": "Text", "text": a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"}]}
+    objects += [
+        {"name": "Adverts", "components": [{"type": "ADSC", "advtime": ADVERT_SECONDS}]},
+        {"name": "Fade", "components": [{"type": "BlackFade", "BG": "black", "LoadingBG": "loading"}]},
+    ]
+    if a.get("den"):
+        objects.append({"template": "Den", "name": "Den", "position": DEN, "euler": [0, DEN_YAW, 0], "components": [
+            {"type": "TeleporterHitEnter", "SceneNameToGo": a["scene"],
+             "SpawnOffset": [round(t - d, 3) for t, d in zip(TUNNEL_EXIT, DEN)]}]})
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
         hud[icon] = {"components": [{"type": "Image", "color": [1, 1, 1, 1]}]}
