@@ -39,17 +39,21 @@ void Bot::Report(const BotView& v, const BotIntent& want) {
     lastTime_ = v.time;
     questTotal_ = v.questTotal;
     lastText_ = v.questText;
-    if (quest_ < 0) quest_ = v.quest;
     auto say = [&](const std::string& line) {
         std::printf("bot: %5.1f min  %s\n", v.time / 60.0f, line.c_str());
         std::fflush(stdout);
     };
+    if (quest_ < 0) {
+        quest_ = v.quest;
+        doneBefore_ = v.allDone;
+        if (doneBefore_) say("every task was done before this run; the bot lives on");
+    }
     while (quest_ < v.quest) {
         say(Str("task ", quest_ + 1, " of ", v.questTotal, " done"));
         ++quest_;
     }
     lastQuest_ = v.quest;
-    if (v.allDone && doneAt_ < 0) {
+    if (v.allDone && doneAt_ < 0 && !doneBefore_) {
         doneAt_ = v.time;
         say(Str("task ", v.quest + 1, " of ", v.questTotal, " done: every task is done"));
     }
@@ -70,6 +74,7 @@ std::string Bot::Summary() const {
     if (died())
         return Str("bot: the animal died after ", minutes(), " minutes of play, on task ", lastQuest_ + 1);
     if (!sawGame_) return "bot: no game was played";
+    if (doneBefore_) return Str("bot: lived on for ", lastTime_ / 60.0f, " minutes of play after the chain");
     return Str("bot: not finished after ", lastTime_ / 60.0f, " minutes of play: task ", lastQuest_ + 1,
                " of ", questTotal_, " (", lastText_, ")");
 }

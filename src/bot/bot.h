@@ -7,8 +7,9 @@
 // script that --input replays to the same dump.
 //
 // It says on stdout how the run goes (each task done, with the minutes of
-// play it took) and asks the engine to quit a second after the chain is
-// finished or the animal has died.
+// play it took) and asks the engine to quit a second after it has finished
+// the chain or the animal has died. In a game whose chain was finished
+// before the run it lives on (drinks, eats, fights) until the frames are done.
 //
 //   Bot bot(seed);
 //   RunHeadless(options, [&](Engine& e) { return bot.Play(e); });
@@ -43,7 +44,7 @@ class Bot {
 
     BotMind mind_;
     BotHands hands_;
-    bool sawGame_ = false, saidNoGame_ = false;
+    bool sawGame_ = false, saidNoGame_ = false, doneBefore_ = false;
     int quest_ = -1;
     float doneAt_ = -1, diedAt_ = -1, lastTime_ = 0, nextStatus_ = 60;
     int lastQuest_ = 0, questTotal_ = 0;
