@@ -31,8 +31,8 @@ const char* KeyOf(BotPress p) {
     return nullptr;
 }
 
-Json TouchEvent(Vec2 at, const char* phase) {
-    return Json{{"touch", {{"id", BotHands::kStickFinger}, {"x", at.x}, {"y", at.y}, {"phase", phase}}}};
+Json TouchEvent(int id, Vec2 at, const char* phase) {
+    return Json{{"touch", {{"id", id}, {"x", at.x}, {"y", at.y}, {"phase", phase}}}};
 }
 
 // Turning this far off the way it is to face is close enough.
@@ -87,23 +87,43 @@ void BotHands::Stick(const BotView& v, const BotIntent& want, BotRandom& rng, Js
 
     const Vec2 stick = amount > 0 ? StickFor(way, v.viewAhead, amount) : Vec2{};
     const bool wantStick = stick.x != 0 || stick.y != 0;
-    if (fingerDown_ && (!wantStick || !v.stickHeld)) {
-        events.push_back(TouchEvent(fingerAt_, "ended"));
-        fingerDown_ = false;
+    move_.Play(wantStick, v.stickCenter, stick * (v.stickRadius * 0.99f), v.stickHeld, events);
+
+    // The view: swing it round while the way leads across or back towards
+    // the camera, until it looks nearly the way the animal goes.
+    float swing = 0;
+    if (walking && v.cameraStickFound) {
+        const Vec3 w = Flat(way).Normalized();
+        const float ahead = Vec3::Dot(w, v.viewAhead);
+        swinging_ = swinging_ ? ahead < 0.8f : ahead < 0.2f;
+        const Vec3 right{v.viewAhead.z, 0, -v.viewAhead.x};
+        if (swinging_)
+            swing = Vec3::Dot(w, right) >= 0 ? 1.0f : -1.0f;  // the stick's right turns the view right
+    } else {
+        swinging_ = false;
+    }
+    camera_.Play(swing != 0, v.cameraStickCenter, {swing * 0.8f * v.cameraStickRadius, 0}, v.cameraStickHeld,
+                 events);
+}
+
+void BotHands::Finger::Play(bool want, Vec2 center, Vec2 offset, bool held, Json& events) {
+    if (down && (!want || !held)) {
+        events.push_back(TouchEvent(id, at, "ended"));
+        down = false;
         return;  // a new touch goes down in a later frame
     }
-    if (!wantStick) return;
-    if (!fingerDown_) {
-        grab_ = v.stickCenter;
-        fingerAt_ = grab_;
-        fingerDown_ = true;
-        events.push_back(TouchEvent(grab_, "began"));
+    if (!want) return;
+    if (!down) {
+        grab = center;
+        at = grab;
+        down = true;
+        events.push_back(TouchEvent(id, grab, "began"));
         return;
     }
-    const Vec2 at = grab_ + stick * (v.stickRadius * 0.99f);
-    if (Vec2::Distance(at, fingerAt_) > 1.0f) {
-        fingerAt_ = at;
-        events.push_back(TouchEvent(at, "moved"));
+    const Vec2 to = grab + offset;
+    if (Vec2::Distance(to, at) > 1.0f) {
+        at = to;
+        events.push_back(TouchEvent(id, to, "moved"));
     }
 }
 

@@ -134,7 +134,7 @@ BotWindow WindowOf(Scene& scene, const GameUI* ui, const QuestManager* qm) {
     return IsModalOpen(scene) ? BotWindow::Other : BotWindow::None;
 }
 
-void LookAtSticks(Scene& scene, Engine& engine, const SceneObject& animal, BotView& v) {
+void LookAtSticks(Scene& scene, Engine& engine, BotView& v) {
     for (VirtualJoystick* j : scene.FindAll<VirtualJoystick>()) {
         if (j->joystickName == "MovementJoystick") {
             v.stickFound = true;
@@ -146,12 +146,12 @@ void LookAtSticks(Scene& scene, Engine& engine, const SceneObject& animal, BotVi
             v.viewAhead = view && view->activeInHierarchy() ? FlatUnit(view->forward(), v.facing) : v.facing;
         } else if (j->joystickName == "CameraJoystick") {
             v.cameraStickFound = true;
+            v.cameraStickHeld = j->isTouched();
             const Vec2 s = engine.input().screenSize();
             v.cameraStickCenter = {j->center.x * s.x, j->center.y * s.y};
             v.cameraStickRadius = j->ScreenRadius();
         }
     }
-    (void)animal;
 }
 
 void LookAtWorld(Scene& scene, const SceneObject& animal, BotView& v) {
@@ -282,7 +282,7 @@ BotView LookAt(Engine& engine) {
     v.birthCountdown = ui->BabyTimerControl;
     v.babyBorn = store && store->GetInt("BABYCONTROL") == 1;
 
-    LookAtSticks(*scene, engine, animal, v);
+    LookAtSticks(*scene, engine, v);
     LookAtWorld(*scene, animal, v);
     return v;
 }

@@ -82,6 +82,7 @@ struct BotView {
     Vec2 cameraStickCenter;
     float cameraStickRadius = 80;
     bool cameraStickFound = false;
+    bool cameraStickHeld = false;
 
     // The needs (0..1) and the zone buttons.
     float water = 1, food = 1, energy = 1, breed = 0;

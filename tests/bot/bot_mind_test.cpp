@@ -291,4 +291,39 @@ TEST(BotHands, PlayTheStickAndTheKeysAsAFingerAndAKeyboardWould) {
     EXPECT_TRUE(hands.Play(v, walk, rng)["events"].empty());
 }
 
+// Walking across or back towards the camera, a second finger swings the
+// view round the way the animal goes (the camera does not follow an animal
+// running at it); walking ahead it stays off the camera stick.
+TEST(BotHands, SwingTheViewWhenTheWayLeadsBackTowardsTheCamera) {
+    struct Case {
+        Vec3 target;
+        float swing;  // the camera finger's drag: +1 right, -1 left, 0 none
+    };
+    const Case cases[] = {
+        {{0, 0, 20}, 0}, {{3, 0, 20}, 0}, {{20, 0, -5}, 1}, {{-20, 0, -5}, -1}, {{-1, 0, -20}, -1}};
+    for (const Case& c : cases) {
+        BotView v = World();
+        v.collectibles.clear();
+        v.avoid.clear();
+        v.cameraStickFound = true;
+        v.cameraStickCenter = {730, 158};
+        v.cameraStickRadius = 80;
+        BotRandom rng(1);
+        BotHands hands;
+        BotIntent walk;
+        walk.walk = true;
+        walk.target = c.target;
+        Json first = hands.Play(v, walk, rng)["events"];
+        v.stickHeld = v.cameraStickHeld = true;
+        Json second = hands.Play(v, walk, rng)["events"];
+        float drag = 0;
+        bool began = false;
+        for (const Json& e : first) began |= e["touch"]["id"] == BotHands::kCameraFinger;
+        for (const Json& e : second)
+            if (e["touch"]["id"] == BotHands::kCameraFinger) drag = (e["touch"]["x"].get<float>() - 730) / 64;
+        EXPECT_EQ(began, c.swing != 0) << c.target.x << "," << c.target.z;
+        EXPECT_NEAR(drag, c.swing, 1e-3f) << c.target.x << "," << c.target.z;
+    }
+}
+
 }  // namespace
