@@ -145,7 +145,9 @@ struct SceneCase {
 };
 
 const SceneCase kScenes[] = {
-    {"Game", 0, 60},  // the fox: every task
+    {"Game", 0, 60},      // the fox: every task
+    {"GameDeer", 3, 30},  // the deer and the goose: their first three tasks
+    {"GameGoose", 3, 30},
 };
 
 class BotPlays : public ::testing::TestWithParam<SceneCase> {
