@@ -19,17 +19,20 @@ EGG = [15.5, 2.44, -27.0]
 GRASS = ["footstep_grass_1", "footstep_grass_2", "footstep_grass_3"]
 WATER = ["footstep_water_1", "footstep_water_2"]
 
-# The HUD's portrait: the fox's face is drawn by the HUD itself (an orange
-# circle with a muzzle and eyes); the others bring a picture of their own
-# (`portrait`), shown untinted without the fox's muzzle and eyes.
 # The animals in carousel order; the scene list holds their scenes from number 2 on.
+# `template`: the player's animal; `clips`: the prefix of its clips; `mate`, `baby`, `egg`:
+# the family's templates; `eggSystem`: the baby hatches from the egg. The HUD's portrait:
+# the fox's face is drawn by the HUD itself (an orange circle with a muzzle and eyes); the
+# others bring a picture of their own (`portrait`), shown untinted without the fox's muzzle
+# and eyes. `attack` renames the attack button (the HUD says BITE).
 ANIMALS = [
     dict(scene="Game", file="game.json", template="Fox", name="Fox", icon="circle", clips="fox",
          mate="Mate", baby="Baby", egg="Egg", eggSystem=False),
-    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer", portrait=True, clips="deer",
-         mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
+    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer",
+         portrait=True, clips="deer", mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
     dict(scene="GameGoose", file="game_goose.json", template="Goose", name="Goose", icon="icon_goose",
-         portrait=True, clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg", eggSystem=True),
+         portrait=True, attack="PECK", clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg",
+         eggSystem=True),
 ]
 
 DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
@@ -96,6 +99,8 @@ def game_scene(a):
                  {"type": "Button", "onClick": [{"target": "/Quests", "component": "QuestManager",
                                                  "op": "TaskClose"}]}]}}},
     ]
+    if "attack" in a:
+        objects[-1]["override"]["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
         hud = objects[-1]["override"]
