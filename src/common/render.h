@@ -146,6 +146,10 @@ class Camera : public Component {
     std::string targetTexture;                    // empty: the screen
     int textureWidth = 256, textureHeight = 256;  // 1..4096 pixels
     float refreshInterval = 0;                    // seconds; 0: every frame
+    // With refreshInterval > 0: the least real time between two drawings, so
+    // a view that changes every frame (a heading-up minimap while the animal
+    // turns) redraws at most 1 / refreshMinGap times a second. 0: no limit.
+    float refreshMinGap = 0;
 
     // The active, enabled camera on the first active object tagged
     // "MainCamera", or nullptr.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/store.h"
+#include "e2e/run_game.h"
 
 namespace {
 
@@ -230,18 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BotPlays, ::testing::ValuesIn(kScenes),
 // is alive at the end only if it drank, and its food tells the same of eating.
 TEST(BotLivesOn, DrinksAndEatsBeforeTheBarsRunOut) {
     const fs::path dir = FreshDir("lives_on");
-    {
-        wh::ProgressStore s((dir / "progress.db").string());
-        s.SetInt("FIRSTPLAY", 1);
-        s.SetInt("TUTORIALSHOWED", 1);
-        s.SetInt("CHARACTERLEVEL", 4);
-        s.SetInt("WOMANCONTROL", 1);
-        s.SetInt("BABYCONTROL", 1);
-        s.SetInt("QUESTNUMBERCOUNTER", 5);
-        s.SetInt("QUESTSCOMPLETED", 1);
-        for (const char* k : {"BUYUME_X", "BUYUME_Y", "BUYUME_Z"}) s.SetFloat(k, 1.0f);
-        ASSERT_TRUE(s.Commit());
-    }
+    ASSERT_TRUE(wh::test::WriteRunUnderWay(
+        dir / "progress.db",
+        {{"CHARACTERLEVEL", 4}, {"BABYCONTROL", 1}, {"QUESTNUMBERCOUNTER", 5}, {"QUESTSCOMPLETED", 1}}));
     const int frames = static_cast<int>(15 * 60 / kDt);
     const GameRun r = PlayBot("Game", dir, frames, 3);
     ASSERT_EQ(r.exitCode, 0) << r.err;

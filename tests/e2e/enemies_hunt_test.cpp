@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/store.h"
+#include "e2e/run_game.h"
 
 namespace {
 
@@ -38,17 +39,8 @@ TEST(EnemiesE2E, CatsSpawnChaseAndBiteAndTheFoxBitesOneToDeath) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path store = dir / "progress.db", dump = dir / "dump.json";
-    {
-        // A run in progress: the tutorial is over and the kill task is current.
-        wh::ProgressStore s(store.string());
-        s.SetInt("FIRSTPLAY", 1);
-        s.SetInt("TUTORIALSHOWED", 1);
-        s.SetInt("QUESTNUMBERCOUNTER", 4);
-        s.SetInt("CHARACTERLEVEL", 1);
-        s.SetInt("WOMANCONTROL", 1);
-        for (const char* k : {"BUYUME_X", "BUYUME_Y", "BUYUME_Z"}) s.SetFloat(k, 1.0f);
-        ASSERT_TRUE(s.Commit());
-    }
+    // A run in progress: the tutorial is over and the kill task is current.
+    ASSERT_TRUE(wh::test::WriteRunUnderWay(store, {{"QUESTNUMBERCOUNTER", 4}, {"CHARACTERLEVEL", 1}}));
     std::vector<std::string> args = {WH_BINARY_DIR "/wildhood",
                                      "--headless",
                                      "--scene",

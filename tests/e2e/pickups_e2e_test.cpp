@@ -18,14 +18,7 @@ constexpr int kFrames = 1280;
 TEST(PickupsE2E, TheFoxEatsTheMeatOfAKilledCatAndBitesALogToPieces) {
     GameRun run = RunGame("bite_log_eat_meat.json", kFrames, "meat", "Game", [](const fs::path& store) {
         // A run in progress: the tutorial is over and the kill task is current.
-        wh::ProgressStore s(store.string());
-        s.SetInt("FIRSTPLAY", 1);
-        s.SetInt("TUTORIALSHOWED", 1);
-        s.SetInt("QUESTNUMBERCOUNTER", 4);
-        s.SetInt("CHARACTERLEVEL", 1);
-        s.SetInt("WOMANCONTROL", 1);
-        for (const char* k : {"BUYUME_X", "BUYUME_Y", "BUYUME_Z"}) s.SetFloat(k, 1.0f);
-        ASSERT_TRUE(s.Commit());
+        ASSERT_TRUE(WriteRunUnderWay(store, {{"QUESTNUMBERCOUNTER", 4}, {"CHARACTERLEVEL", 1}}));
     });
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_TRUE(run.dump.is_object());

@@ -13,7 +13,10 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "common/store.h"
 
 namespace wh::test {
 
@@ -21,6 +24,19 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 inline const std::string kDataDir = fs::path(__FILE__).parent_path().string() + "/data";
+
+// Writes the saved progress of a run under way: the tutorial seen, the
+// animal grown to full size, the mate met, and the given keys on top (the
+// current task, the level, ...). Returns false when the store would not commit.
+inline bool WriteRunUnderWay(const fs::path& store, std::initializer_list<std::pair<const char*, int>> keys) {
+    wh::ProgressStore s(store.string());
+    s.SetInt("FIRSTPLAY", 1);
+    s.SetInt("TUTORIALSHOWED", 1);
+    s.SetInt("WOMANCONTROL", 1);
+    for (const char* k : {"BUYUME_X", "BUYUME_Y", "BUYUME_Z"}) s.SetFloat(k, 1.0f);
+    for (const auto& [k, v] : keys) s.SetInt(k, v);
+    return s.Commit();
+}
 
 struct GameRun {
     int exitCode = -1;

@@ -57,5 +57,28 @@ TEST(RenderTextureSchedule, RedrawsOnlyWhenShownAndTheViewOrTheClockMoved) {
     EXPECT_EQ(sched.redraws(), 6);
 }
 
+// A view that changes every frame redraws at most once per refreshMinGap.
+TEST(RenderTextureScheduleTest, TheLeastGapHoldsBackAViewThatChangesEveryFrame) {
+    Engine engine;
+    Scene& s = engine.NewScene("Schedule");
+    SceneObject* o = s.CreateObject("MinimapCamera");
+    auto* cam = o->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 40;
+    cam->targetTexture = "Minimap";
+    cam->refreshInterval = 1;
+    cam->refreshMinGap = 0.1f;
+    RenderTextureSchedule sched;
+    ASSERT_TRUE(sched.Due(*cam, 0, true));
+    int drawn = 0;
+    // A second of frames at 60 a second, the camera turning a degree each.
+    for (int f = 1; f <= 60; ++f) {
+        o->Rotate({0, 1, 0});
+        drawn += sched.Due(*cam, f / 60.0, true) ? 1 : 0;
+    }
+    EXPECT_GE(drawn, 8) << "every seventh frame of sixty a second";
+    EXPECT_LE(drawn, 10) << "at most ten drawings a second, not sixty";
+}
+
 }  // namespace
 }  // namespace wh::test

@@ -161,7 +161,8 @@ void Camera::Describe(ClassBuilder& d) {
         .Field("targetTexture", &Camera::targetTexture)
         .Field("textureWidth", &Camera::textureWidth, Limits{1, 4096})
         .Field("textureHeight", &Camera::textureHeight, Limits{1, 4096})
-        .Field("refreshInterval", &Camera::refreshInterval);
+        .Field("refreshInterval", &Camera::refreshInterval)
+        .Field("refreshMinGap", &Camera::refreshMinGap);
 }
 
 Camera* Camera::main(Scene& scene) {

@@ -23,6 +23,7 @@ bool RenderTextureSchedule::Due(const Camera& cam, double now, bool shown) {
     if (it == last_.end()) return record();
     if (!shown) return false;
     const Last& l = it->second;
+    if (now - l.time < cam.refreshMinGap) return false;
     // Half a texel of the picture, in world units (orthographic), or a
     // hundredth of a unit for a perspective camera.
     const float texel = cam.orthographic

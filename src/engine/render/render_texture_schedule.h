@@ -4,7 +4,8 @@
 // RawImage, and then only when its view changed (moved by half a texel or
 // more, turned by a quarter degree or more, zoomed) or refreshInterval
 // seconds of real time have passed since its last drawing (so the sun's
-// light and moving things still reach the picture).
+// light and moving things still reach the picture), and never sooner than
+// refreshMinGap seconds after its last drawing.
 //
 //   RenderTextureSchedule schedule;
 //   if (schedule.Due(cam, clock.realtime(), shown)) { draw; }
