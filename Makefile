@@ -6,7 +6,12 @@ CMAKE_ARGS ?=
 # `make run` opens the game scene directly until the menus exist.
 ARGS       ?= --scene 2
 
-.PHONY: all deps configure build run test test-asan bench clean playground
+WEB_BUILD  ?= build-web
+WEB_OBJ    ?= build-web-cmake
+# Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
+WEB_ENV    = NODE_PATH=/usr/share/nodejs
+
+.PHONY: all deps configure build run test test-asan bench clean playground web web-deps test-web bench-web
 
 all: build
 
@@ -44,3 +49,22 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The web build: $(WEB_BUILD)/ is a static folder (index.html, wildhood.js,
+# .wasm, .data) that any web server can hand to a phone's browser.
+web-deps:
+	./scripts/install-web-deps
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(WEB_BUILD))
+	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS) --target wildhood
+
+# Plays the web build in headless Chromium as a phone: taps, the stick,
+# DRINK in the water, a reload that keeps the progress; screenshots in docs/.
+test-web: web
+	./scripts/web-test
+
+# Frame time of the same scene in headless Chromium and in the desktop build.
+bench-web: web build
+	./scripts/web-bench
