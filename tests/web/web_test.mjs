@@ -105,9 +105,19 @@ async function main() {
     await sleep(1500);
     await page.screenshot({ path: path.join(docs, 'web-menu.png') });
     check('the front scenes lead to the menu', !!front, front ? front.scene : 'no menu');
-    await tap(cdp, { x: PHONE.width / 2, y: PHONE.height / 2 });
+    await tap(cdp, { x: PHONE.width / 10, y: PHONE.height / 10 });
     const askedFullscreen = await page.evaluate(() => window.wildhoodFullscreenAsked === true);
     check('the first tap is taken (fullscreen asked for)', askedFullscreen);
+    // Tap through the front: the menu's first button (PLAY) leads on to a scene of play.
+    let menu = await state(page);
+    const play = menu && menu.scene === 'MenuScene' && menu.objects.find((o) => o.activeInHierarchy &&
+      o.components.some((c) => c.type === 'Button' && c.fields.interactable));
+    if (play) {
+      await tap(cdp, centreOnPage(menu, play.path, PHONE));
+      const next = await waitFor('a scene after the menu', async () => { const s = await state(page); return s && s.scene !== 'MenuScene' ? s : null; }, 30000)
+        .catch(() => null);
+      check(`tapping ${play.path} leaves the menu`, !!next, next ? next.scene : 'still on the menu');
+    }
 
     // --- the Fox's game scene, by the page address ----------------------------
     await page.goto(url + '?scene=' + encodeURIComponent(GAME_SCENE));
