@@ -1,9 +1,9 @@
 // The web build played in headless Chromium as a phone (844x390 landscape,
-// touch): the front scene comes up and takes a tap; the Fox's game scene
-// (from the page address) is played with the movement stick into the water
-// nearest the spawn and DRINK is tapped there; the page is reloaded and the
-// progress the store wrote (through IndexedDB) is there again and is what the
-// game goes on from. Screenshots: docs/web-menu.png, docs/web-game.png,
+// touch): the front scenes come up, take the first tap (fullscreen) and PLAY;
+// the Fox's game scene (from the page address) is played with the movement
+// stick into the water nearest the spawn and DRINK is tapped there; a hidden
+// page pauses the game; the page is reloaded and the progress the store wrote
+// (through IndexedDB) is there again and is what the game goes on from. Screenshots: docs/web-menu.png, docs/web-game.png,
 // docs/web-reload.png.
 //
 //   node tests/web/web_test.mjs [build-web] [docs]
@@ -183,6 +183,22 @@ async function main() {
       `${before.toFixed(3)} -> ${after.toFixed(3)}`);
     await page.screenshot({ path: path.join(docs, 'web-game.png') });
 
+    // The page goes to the background (another tab, the phone's home screen):
+    // headless Chromium never hides a page by itself, so the page is told it
+    // is hidden as a browser tells it (visibilityState + visibilitychange);
+    // the game pauses (time scale 0) and stays paused when it comes back.
+    const setHidden = (h) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, h);
+    const scaleBefore = st.timeScale;
+    await setHidden(true);
+    await sleep(500);
+    await setHidden(false);
+    const frameThen = (await state(page)).frame;
+    st = await waitFor('frames after the page came back', async () => { const s = await state(page); return s && s.frame > frameThen + 5 ? s : null; }, 20000);
+    check('hiding the page pauses the game', scaleBefore > 0 && st.timeScale === 0, `time scale ${scaleBefore} -> ${st.timeScale}`);
     // --- progress survives a reload ------------------------------------------
     const synced = await page.evaluate(() => (Module.whSave ? Module.whSave.synced + (Module.whSave.busy ? 1 : 0) : 0));
     await waitFor('a save to IndexedDB', () => savedToBrowser(page, synced), 20000);
