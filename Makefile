@@ -11,7 +11,7 @@ WEB_OBJ    ?= build-web-cmake
 # Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test test-asan bench clean playground web web-deps test-web bench-web
+.PHONY: all deps configure build run test test-asan bench clean playground web web-deps serve-web test-web bench-web
 
 all: build
 
@@ -59,6 +59,12 @@ web: web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(WEB_BUILD))
 	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS) --target wildhood
+
+# Serves the web folder to the local network: a phone on the same network
+# opens http://<this machine's address>:$(WEB_PORT)/ (?scene=NAME starts a scene).
+WEB_PORT ?= 8000
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 0.0.0.0 --directory $(WEB_BUILD)
 
 # Plays the web build in headless Chromium as a phone: taps, the stick,
 # DRINK in the water, a reload that keeps the progress; screenshots in docs/.
