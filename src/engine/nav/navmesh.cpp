@@ -40,6 +40,30 @@ void NavWorld::Reset() {
     built = false;
 }
 
+#ifdef WH_NO_NAVMESH
+
+bool NavWorld::Build(Scene&, const NavMeshBuildSettings& in) {
+    Reset();
+    attempted = true;
+    settings = in;
+    static bool told = false;
+    if (!told) Log::Error("navmesh: this build has no Recast/Detour; agents find no path");
+    told = true;
+    return false;
+}
+
+bool NavWorld::Nearest(Vec3, Vec3, dtPolyRef& ref, Vec3&) const {
+    ref = 0;
+    return false;
+}
+
+bool NavWorld::Path(Vec3, Vec3, std::vector<Vec3>& corners) const {
+    corners.clear();
+    return false;
+}
+
+#else
+
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
@@ -154,30 +178,6 @@ bool Gather(Scene& scene, Geometry& g) {
 }
 
 }  // namespace
-
-#ifdef WH_NO_NAVMESH
-
-bool NavWorld::Build(Scene&, const NavMeshBuildSettings& in) {
-    Reset();
-    attempted = true;
-    settings = in;
-    static bool told = false;
-    if (!told) Log::Error("navmesh: this build has no Recast/Detour; agents find no path");
-    told = true;
-    return false;
-}
-
-bool NavWorld::Nearest(Vec3, Vec3, dtPolyRef& ref, Vec3&) const {
-    ref = 0;
-    return false;
-}
-
-bool NavWorld::Path(Vec3, Vec3, std::vector<Vec3>& corners) const {
-    corners.clear();
-    return false;
-}
-
-#else
 
 bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
     Reset();
