@@ -125,6 +125,16 @@ target_link_options(wildhood PRIVATE ${WH_WEB_LDFLAGS} -O2
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-add_custom_command(TARGET wildhood POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html"
-          "$<TARGET_FILE_DIR:wildhood>/index.html")
+# A changed pre-js or content file links the game again.
+file(GLOB_RECURSE WH_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+set_property(TARGET wildhood APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store-pre.js" ${WH_CONTENT_FILES})
+# The page beside the game, copied whenever it changes.
+get_target_property(WH_WEB_OUT wildhood RUNTIME_OUTPUT_DIRECTORY)
+if(NOT WH_WEB_OUT)
+  set(WH_WEB_OUT "${CMAKE_BINARY_DIR}")
+endif()
+add_custom_command(OUTPUT "${WH_WEB_OUT}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${WH_WEB_OUT}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+add_custom_target(wh_web_page DEPENDS "${WH_WEB_OUT}/index.html")
+add_dependencies(wildhood wh_web_page)

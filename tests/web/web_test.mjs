@@ -3,8 +3,8 @@
 // the Fox's game scene (from the page address) is played with the movement
 // stick into the water nearest the spawn and DRINK is tapped there; a hidden
 // page pauses the game; the page is reloaded and the progress the store wrote
-// (through IndexedDB) is there again and is what the game goes on from. Screenshots: docs/web-menu.png, docs/web-game.png,
-// docs/web-reload.png.
+// (through IndexedDB) is there again and is what the game goes on from.
+// Screenshots: docs/web-menu.png, docs/web-game.png, docs/web-reload.png.
 //
 //   node tests/web/web_test.mjs [build-web] [docs]
 import fs from 'node:fs';
@@ -63,8 +63,6 @@ async function storedKeys(page) {
   return JSON.parse(out);
 }
 
-// True once a write to IndexedDB that started after `after` writes had ended
-// (or was running) has ended too.
 // The button of a window open over the game (a ModalWindow: a task taken or
 // done), if one is: its OK.
 function windowCloser(st) {
@@ -83,8 +81,11 @@ async function closeWindow(cdp, st) {
   return true;
 }
 
+// True once what the store had committed when `after` writes to IndexedDB
+// had ended (or was being written) is in IndexedDB: a later write has ended,
+// or none is running (nothing was left to write).
 async function savedToBrowser(page, after) {
-  return page.evaluate((n) => !!(Module.whSave && Module.whSave.synced > n), after);
+  return page.evaluate((n) => !!(Module.whSave && (Module.whSave.synced > n || !Module.whSave.busy)), after);
 }
 
 async function main() {
