@@ -6,7 +6,12 @@ CMAKE_ARGS ?=
 # Extra options for `make run` (the game starts at the splash, then the menu).
 ARGS       ?=
 
-.PHONY: all deps configure build run test test-asan bench clean playground install
+WEB_BUILD  ?= build-web
+WEB_OBJ    ?= build-web-cmake
+# Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
+WEB_ENV    = NODE_PATH=/usr/share/nodejs
+
+.PHONY: all deps configure build run test test-asan bench clean playground web web-deps serve-web test-web bench-web install
 
 all: build
 
@@ -53,3 +58,28 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The web build: $(WEB_BUILD)/ is a static folder (index.html, wildhood.js,
+# .wasm, .data) that any web server can hand to a phone's browser.
+web-deps:
+	./scripts/install-web-deps
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(WEB_BUILD))
+	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS) --target wildhood
+
+# Serves the web folder to the local network: a phone on the same network
+# opens http://<this machine's address>:$(WEB_PORT)/ (?scene=NAME starts a scene).
+WEB_PORT ?= 8000
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 0.0.0.0 --directory $(WEB_BUILD)
+
+# Plays the web build in headless Chromium as a phone: taps, the stick,
+# DRINK in the water, a reload that keeps the progress; screenshots in docs/.
+test-web: web
+	./scripts/web-test
+
+# Frame time of the same scene in headless Chromium and in the desktop build.
+bench-web: web build
+	./scripts/web-bench

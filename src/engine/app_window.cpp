@@ -9,17 +9,27 @@
 // --screenshot writes the last frame as a PNG; without a display it draws
 // off-screen through EGL. Without a display and without --screenshot there
 // is nothing to show: the game says how to run it and exits.
+// In a browser the page owns the pace: each frame is one call from the
+// browser's animation-frame callback (emscripten_set_main_loop), so the game
+// yields to the page between frames and stops while the tab is hidden.
 #include "engine/app_window.h"
 
 #include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/log.h"
+#include "engine/core/state_dump.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
 
@@ -44,9 +54,91 @@ double DisplayFrameSeconds(const GlWindow& w) {
     return 1.0 / std::clamp(hz, 30, 240);
 }
 
+#ifdef __EMSCRIPTEN__
+
+// What the browser's frame callback needs between calls; it lives as long as
+// the page.
+struct BrowserRun {
+    Engine* engine = nullptr;
+    double last = 0;
+    bool first = true;
+    // How long each of the last frames took inside the game (ms), oldest
+    // first, for the page's frame-time read-out.
+    std::vector<double> workMs;
+};
+constexpr size_t kFrameTimesKept = 600;
+
+BrowserRun* g_browserRun = nullptr;
+
+void BrowserFrame(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    float dt = run->first ? 1.0f / 60 : static_cast<float>(now - run->last);
+    dt = std::clamp(dt, 0.0f, FrameClock::kMaxDeltaTime);
+    run->first = false;
+    run->last = now;
+    run->engine->Frame(dt);
+    if (run->workMs.size() == kFrameTimesKept) run->workMs.erase(run->workMs.begin());
+    run->workMs.push_back(emscripten_get_now() - now * 1000.0);
+    if (run->engine->quitRequested()) emscripten_cancel_main_loop();
+}
+
+int RunInBrowser(RunOptions o) {
+    // The window is the page's canvas at the size the page lays it out.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 1 &&
+        cssH >= 1) {
+        o.width = static_cast<int>(cssW);
+        o.height = static_cast<int>(cssH);
+    }
+    auto* run = new BrowserRun;
+    g_browserRun = run;
+    run->engine = new Engine(EngineConfigOf(o, false));
+    RenderModule* render = run->engine->module<RenderModule>();
+    if (!render || !render->hasWindow()) {
+        std::fprintf(stderr, "wildhood: WebGL 2 could not start in this browser\n");
+        return 1;
+    }
+    if (!StartFirstScene(*run->engine, o)) return 1;
+    // Never returns: the browser calls BrowserFrame once per display frame.
+    emscripten_set_main_loop_arg(BrowserFrame, run, 0, 1);
+    return 0;
+}
+
+#endif
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page's view of the running game, as the headless run's --dump writes it
+// (every object and described field), for the browser's console and the web
+// test: Module.ccall("wildhood_state", "string"). Good until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_state() {
+    static std::string text;
+    const Scene* scene = g_browserRun ? g_browserRun->engine->scene() : nullptr;
+    text = scene ? DumpSceneText(*scene) : std::string("{}");
+    return text.c_str();
+}
+
+// The time the last frames took inside the game, in ms, as a JSON array
+// (oldest first); a call clears them, so each read-out covers new frames.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_frame_times() {
+    static std::string text;
+    Json j = Json::array();
+    if (g_browserRun) {
+        for (double ms : g_browserRun->workMs) j.push_back(ms);
+        g_browserRun->workMs.clear();
+    }
+    text = j.dump();
+    return text.c_str();
+}
+#endif
+
 int RunWindowed(const RunOptions& o, InputSource source) {
+#ifdef __EMSCRIPTEN__
+    (void)source;  // the bot plays on the desktop only
+    return RunInBrowser(o);
+#endif
     if (!HasDisplay() && o.screenshotPath.empty()) {
         std::fputs(NoDisplayMessage(), stderr);
         return 2;

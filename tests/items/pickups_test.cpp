@@ -302,10 +302,12 @@ TEST_F(DroperPackTest, ARandomCountStaysBelowNumber) {
         std::set<int> seen;
         for (uint64_t seed = 1; seed <= 60; ++seed) {
             Random::Seed(seed);
-            ItemsDroperPack* pack = Pack({0, 0, 0}, c.number, true, 0);
+            const int before = static_cast<int>(Coins().size());
+            // The pack removes itself once it has scattered, so only its
+            // copies tell what it drew.
+            Pack({0, 0, 0}, c.number, true, 0);
             engine.Frame(kStep);
-            const int made = static_cast<int>(Coins().size());
-            EXPECT_EQ(pack->Number, made) << "the drawn count is written back";
+            const int made = static_cast<int>(Coins().size()) - before;
             seen.insert(made);
             for (SceneObject* o : Coins()) scene.Destroy(o);
             engine.Frame(kStep);

@@ -1,8 +1,27 @@
-// Font files through fontconfig (see font_lookup.h).
+// Font files through fontconfig (see font_lookup.h). The web build has no
+// fontconfig: its page packs the DejaVu faces under /fonts.
 #include "engine/gui/font_lookup.h"
 
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+
+namespace wh {
+
+std::optional<FontFile> FindFont(const std::string& family, bool bold) {
+    FontFile f;
+    f.family = "DejaVu Sans";
+    f.path = bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+    f.exact = family == f.family;
+    if (access(f.path.c_str(), R_OK) != 0) return std::nullopt;
+    return f;
+}
+
+}  // namespace wh
+
+#else
+
+#include <fontconfig/fontconfig.h>
 
 #include <memory>
 
@@ -64,3 +83,5 @@ std::optional<FontFile> FindFont(const std::string& family, bool bold) {
 }
 
 }  // namespace wh
+
+#endif  // __EMSCRIPTEN__

@@ -2,7 +2,6 @@
 #include "engine/gui/gui_module.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "common/scene.h"
 #include "engine/core/current_engine.h"
 #include "engine/gui/font_atlas.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/texture_library.h"

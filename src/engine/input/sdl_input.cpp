@@ -45,6 +45,11 @@ class InputModule : public EngineModule {
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                         ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
                         LoseFocus(in);
+#ifdef __EMSCRIPTEN__
+                    // A browser tab that is hidden (another tab, the phone's
+                    // home screen) is the game going to the background.
+                    if (ev.window.event == SDL_WINDOWEVENT_HIDDEN) LoseFocus(in);
+#endif
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
                     LoseFocus(in);

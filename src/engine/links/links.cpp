@@ -5,8 +5,12 @@
 // masked (ForLog).
 #include "common/links.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +21,9 @@
 
 #include "common/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace wh {
 
@@ -26,6 +32,17 @@ namespace {
 std::mutex g_mutex;
 Links::Launcher g_launcher;
 
+#ifdef __EMSCRIPTEN__
+// In the browser the checked address opens in a new tab that cannot reach
+// back into the game's page (noopener; window.open then returns no handle, so
+// a blocked pop-up cannot be told apart). The address goes over as a string,
+// never as script.
+bool SpawnXdgOpen(const std::vector<std::string>& argv) {
+    if (argv.size() < 2) return false;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, argv[1].c_str());
+    return true;
+}
+#else
 bool SpawnXdgOpen(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -43,6 +60,7 @@ bool SpawnXdgOpen(const std::vector<std::string>& argv) {
     }).detach();
     return true;
 }
+#endif
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

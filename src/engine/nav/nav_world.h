@@ -1,8 +1,15 @@
 // The per-scene navmesh state (Detour mesh and query). Only engine/nav uses it.
 #pragma once
 
+#ifdef WH_NO_NAVMESH
+// A build without Recast/Detour (see navmesh.cpp): the types stay as names.
+using dtPolyRef = unsigned int;
+class dtNavMesh;
+class dtNavMeshQuery;
+#else
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#endif
 
 #include <vector>
 

@@ -1,10 +1,16 @@
 // The scene's navigation mesh: gathered from the static colliders, built with
 // Recast into a single Detour tile, queried for nearest points and paths.
 // Built when a scene with agents loads, otherwise on the first query.
+// A build made without the Recast/Detour sources (WH_NO_NAVMESH, a web build
+// whose sources could not be fetched) has no navigation mesh: every build
+// fails with one logged error, and agents find no path, as on a scene whose
+// navmesh could not be built.
+#ifndef WH_NO_NAVMESH
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -25,12 +31,38 @@ NavWorld::~NavWorld() {
 }
 
 void NavWorld::Reset() {
+#ifndef WH_NO_NAVMESH
     if (query) dtFreeNavMeshQuery(query);
     if (mesh) dtFreeNavMesh(mesh);
+#endif
     query = nullptr;
     mesh = nullptr;
     built = false;
 }
+
+#ifdef WH_NO_NAVMESH
+
+bool NavWorld::Build(Scene&, const NavMeshBuildSettings& in) {
+    Reset();
+    attempted = true;
+    settings = in;
+    static bool told = false;
+    if (!told) Log::Error("navmesh: this build has no Recast/Detour; agents find no path");
+    told = true;
+    return false;
+}
+
+bool NavWorld::Nearest(Vec3, Vec3, dtPolyRef& ref, Vec3&) const {
+    ref = 0;
+    return false;
+}
+
+bool NavWorld::Path(Vec3, Vec3, std::vector<Vec3>& corners) const {
+    corners.clear();
+    return false;
+}
+
+#else
 
 namespace {
 
@@ -277,12 +309,15 @@ bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
     return true;
 }
 
+#endif  // WH_NO_NAVMESH
+
 NavWorld& NavWorld::Ready(Scene& scene) {
     NavWorld& w = SceneRuntime::Service<NavWorld>(scene);
     if (!w.built && !w.attempted) w.Build(scene, {});
     return w;
 }
 
+#ifndef WH_NO_NAVMESH
 bool NavWorld::Nearest(Vec3 p, Vec3 ext, dtPolyRef& ref, Vec3& out) const {
     if (!built || !p.IsFinite()) return false;
     dtQueryFilter filter;
@@ -326,6 +361,8 @@ bool NavWorld::Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
         corners.push_back({straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]});
     return true;
 }
+
+#endif  // WH_NO_NAVMESH
 
 // ---- NavMesh -----------------------------------------------------------------------
 

@@ -2,16 +2,21 @@
 // shader programs and the named-texture cache on the GPU.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <map>
 #include <string>
+
+#include "engine/render/gl_api.h"
 
 namespace wh {
 
 // The version line of every shader we compile, and of the GUI backend's: GLSL
-// 3.30 core for the GL 3.3 core context (the bodies stay GLES 3.0 compatible).
+// 3.30 core for the GL 3.3 core context (the bodies stay GLES 3.0 compatible),
+// GLSL ES 3.00 for the browser's WebGL 2.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char kGlslVersion[] = "#version 300 es";
+#else
 inline constexpr const char kGlslVersion[] = "#version 330 core";
+#endif
 
 // Compiles and links a program from GLSL bodies; kGlslVersion is put in front.
 // 0 on failure.

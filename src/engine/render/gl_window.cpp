@@ -3,7 +3,6 @@
 #include "engine/render/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "common/log.h"
+#include "engine/render/gl_api.h"
 
 namespace wh {
 
@@ -19,6 +19,9 @@ GlWindow* g_window = nullptr;
 }  // namespace
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -38,9 +41,16 @@ GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is an OpenGL ES 3.0 context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_Window* w =

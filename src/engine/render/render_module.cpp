@@ -6,8 +6,6 @@
 // sky colour.
 #include "engine/render/render_module.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "common/render.h"
 #include "common/scene.h"
 #include "common/ui.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/mesh_builder.h"

@@ -752,6 +752,10 @@ ProgressStore::~ProgressStore() {
 }
 
 std::string ProgressStore::DefaultPath() {
+#ifdef __EMSCRIPTEN__
+    // The folder the browser keeps (IndexedDB), mounted by the page's loader.
+    return "/save/progress.db";
+#endif
     std::string base;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') {
         base = x;

@@ -9,9 +9,43 @@
 
 #include "common/gui.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace wh {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's copy of /save lives in memory until it is written back to
+// IndexedDB: after every frame whose commit wrote keys. Writes never overlap:
+// one asked for while another runs follows when it is done.
+void KeepInBrowser() {
+    EM_ASM({
+        var s = Module.whSave || (Module.whSave = {busy : false, again : false, synced : 0});
+        function run() {
+            s.busy = true;
+            FS.syncfs(
+                false, function(err) {
+                    if (err)
+                        console.error("wildhood: saving progress in the browser failed: " + err);
+                    else
+                        s.synced++;
+                    s.busy = false;
+                    if (s.again) {
+                        s.again = false;
+                        run();
+                    }
+                });
+        }
+        if (s.busy)
+            s.again = true;
+        else
+            run();
+    });
+}
+#endif
 
 // While a commit fails, it is tried again once a second, not every frame:
 // each try opens the file afresh.
@@ -30,7 +64,11 @@ void StoreModule::OnEngineStart(Engine& engine) {
 }
 
 void StoreModule::OnEngineStop(Engine&) {
-    if (store_) store_->Commit();
+    if (store_ && store_->Commit()) {
+#ifdef __EMSCRIPTEN__
+        KeepInBrowser();
+#endif
+    }
     store_.reset();
 }
 
@@ -38,7 +76,11 @@ void StoreModule::EndFrame(Engine& engine) {
     if (!store_ || store_->pendingCount() == 0) return;
     const double now = engine.clock().realtime();
     if (now < nextTry_) return;
-    nextTry_ = store_->Commit() ? 0 : now + kRetrySeconds;
+    const bool written = store_->Commit();
+    nextTry_ = written ? 0 : now + kRetrySeconds;
+#ifdef __EMSCRIPTEN__
+    if (written) KeepInBrowser();
+#endif
 }
 
 // After every component's OnGUI, so the notice lies over the game's own GUI

@@ -1,0 +1,140 @@
+# The web build (emcmake cmake; `make web` drives it): the game as WebAssembly
+# for a browser, every library built here from the Debian sources that
+# scripts/install-web-deps unpacks into third_party-web/src. Emscripten's own
+# OpenAL, WebGL 2 (GLES 3.0) and IDBFS serve audio, drawing and the store.
+
+set(WH_WEB_SRC "${CMAKE_SOURCE_DIR}/third_party-web/src" CACHE PATH "Unpacked library sources")
+foreach(dep bullet imgui sqlite3 libsdl2 libstb)
+  if(NOT EXISTS "${WH_WEB_SRC}/${dep}")
+    message(FATAL_ERROR "${WH_WEB_SRC}/${dep} is missing: run scripts/install-web-deps")
+  endif()
+endforeach()
+
+# Exceptions are caught (nlohmann-json's parse errors in the scene loader).
+set(WH_WEB_CFLAGS -O2 -fexceptions)
+set(WH_WEB_LDFLAGS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+
+# SDL2, with its emscripten video, events, audio and joystick drivers.
+set(SDL_SHARED OFF CACHE BOOL "" FORCE)
+set(SDL_STATIC ON CACHE BOOL "" FORCE)
+set(SDL_TEST OFF CACHE BOOL "" FORCE)
+set(SDL2_DISABLE_SDL2MAIN ON CACHE BOOL "" FORCE)
+set(SDL2_DISABLE_INSTALL ON CACHE BOOL "" FORCE)
+add_subdirectory("${WH_WEB_SRC}/libsdl2" "${CMAKE_BINARY_DIR}/sdl2" EXCLUDE_FROM_ALL)
+
+# Bullet: collision, dynamics and its maths (what the desktop build uses).
+file(GLOB_RECURSE WH_BULLET_SOURCES
+     "${WH_WEB_SRC}/bullet/src/BulletCollision/*.cpp"
+     "${WH_WEB_SRC}/bullet/src/BulletDynamics/*.cpp"
+     "${WH_WEB_SRC}/bullet/src/LinearMath/*.cpp")
+add_library(wh_web_bullet STATIC ${WH_BULLET_SOURCES})
+target_include_directories(wh_web_bullet SYSTEM PUBLIC "${WH_WEB_SRC}/bullet/src")
+target_compile_options(wh_web_bullet PRIVATE ${WH_WEB_CFLAGS} -w)
+
+# Recast and Detour, when their sources could be fetched.
+set(WH_RECAST_DIR "${WH_WEB_SRC}/recastnavigation")
+if(EXISTS "${WH_RECAST_DIR}/Recast/Source")
+  file(GLOB WH_RECAST_SOURCES "${WH_RECAST_DIR}/Recast/Source/*.cpp" "${WH_RECAST_DIR}/Detour/Source/*.cpp")
+  add_library(wh_web_recast STATIC ${WH_RECAST_SOURCES})
+  target_include_directories(wh_web_recast SYSTEM PUBLIC "${WH_RECAST_DIR}/Recast/Include"
+                                                         "${WH_RECAST_DIR}/Detour/Include")
+  target_compile_options(wh_web_recast PRIVATE ${WH_WEB_CFLAGS} -w)
+  set(WH_WEB_HAVE_RECAST ON)
+else()
+  message(WARNING "No Recast/Detour sources in ${WH_RECAST_DIR}: the web build has no navigation mesh")
+  set(WH_WEB_HAVE_RECAST OFF)
+endif()
+
+# Dear ImGui with its OpenGL 3 backend on GLES 3.0.
+set(WH_IMGUI "${WH_WEB_SRC}/imgui")
+add_library(wh_web_imgui STATIC
+  "${WH_IMGUI}/imgui.cpp" "${WH_IMGUI}/imgui_draw.cpp" "${WH_IMGUI}/imgui_tables.cpp"
+  "${WH_IMGUI}/imgui_widgets.cpp" "${WH_IMGUI}/backends/imgui_impl_opengl3.cpp")
+target_include_directories(wh_web_imgui SYSTEM PUBLIC "${WH_IMGUI}")
+target_compile_definitions(wh_web_imgui PUBLIC IMGUI_IMPL_OPENGL_ES3)
+target_compile_options(wh_web_imgui PRIVATE ${WH_WEB_CFLAGS} -w)
+
+# SQLite from the amalgamation install-web-deps generates from the source tree.
+# Single-threaded; the store keeps WAL in exclusive locking mode, so no
+# shared-memory file is needed.
+set(WH_SQLITE_AMALG "${WH_WEB_SRC}/sqlite3-amalgamation")
+add_library(wh_web_sqlite STATIC "${WH_SQLITE_AMALG}/sqlite3.c")
+target_include_directories(wh_web_sqlite SYSTEM PUBLIC "${WH_SQLITE_AMALG}")
+target_compile_definitions(wh_web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
+                                                 SQLITE_DEFAULT_MEMSTATUS=0)
+target_compile_options(wh_web_sqlite PRIVATE ${WH_WEB_CFLAGS} -w)
+
+# stb: the image reader and PNG writer the renderer uses.
+add_library(wh_web_stb STATIC "${CMAKE_SOURCE_DIR}/web/stb_impl.c")
+target_include_directories(wh_web_stb SYSTEM PUBLIC "${WH_WEB_SRC}/libstb")
+target_compile_options(wh_web_stb PRIVATE ${WH_WEB_CFLAGS} -w)
+
+# nlohmann-json is header-only: the desktop build's headers, copied apart so
+# that nothing else of the host's /usr/include reaches emcc.
+find_path(WH_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY "${WH_JSON_INCLUDE}/nlohmann" DESTINATION "${CMAKE_BINARY_DIR}/json-include")
+add_library(wh_web_json INTERFACE)
+target_include_directories(wh_web_json SYSTEM INTERFACE "${CMAKE_BINARY_DIR}/json-include")
+
+# The engine and the game, as on the desktop.
+add_compile_options(-Wall -Wextra)
+file(GLOB_RECURSE WH_ENGINE_SOURCES CONFIGURE_DEPENDS src/common/*.cpp src/engine/*.cpp src/engine/*.c)
+add_library(wh_engine STATIC ${WH_ENGINE_SOURCES})
+target_include_directories(wh_engine PUBLIC src)
+# <coroutine> on top of this libc++'s <experimental/coroutine>.
+target_include_directories(wh_engine SYSTEM PUBLIC "${CMAKE_SOURCE_DIR}/web/include")
+target_compile_options(wh_engine PUBLIC -Wno-deprecated-experimental-coroutine)
+target_compile_definitions(wh_engine PUBLIC WH_CONTENT_DIR="/content")
+if(NOT WH_WEB_HAVE_RECAST)
+  target_compile_definitions(wh_engine PRIVATE WH_NO_NAVMESH)
+endif()
+target_compile_options(wh_engine PUBLIC ${WH_WEB_CFLAGS})
+target_link_libraries(wh_engine PUBLIC wh_web_json
+  PRIVATE SDL2::SDL2-static wh_web_bullet wh_web_imgui wh_web_sqlite wh_web_stb
+          $<$<BOOL:${WH_WEB_HAVE_RECAST}>:wh_web_recast>)
+
+# Components register themselves with static registrars, so the game's
+# libraries are linked whole (CMake knows no such feature for emscripten).
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+set(WH_GAME_FOLDERS survival menus character ai items projectiles control overlays ambient)
+set(WH_LINK_ALL "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_engine>")
+foreach(folder ${WH_GAME_FOLDERS})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS src/${folder}/*.cpp)
+  if(srcs)
+    add_library(wh_${folder} STATIC ${srcs})
+    target_link_libraries(wh_${folder} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_engine>")
+    list(APPEND WH_LINK_ALL "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_${folder}>")
+  endif()
+endforeach()
+add_library(wh_all INTERFACE)
+target_link_libraries(wh_all INTERFACE ${WH_LINK_ALL})
+
+# wildhood.js + wildhood.wasm + wildhood.data (the packed content and fonts);
+# web/index.html is the page that loads them.
+set(WH_FONT_DIR /usr/share/fonts/truetype/dejavu)
+add_executable(wildhood src/app/main.cpp)
+set_target_properties(wildhood PROPERTIES SUFFIX ".js")
+target_link_libraries(wildhood PRIVATE wh_all)
+target_link_options(wildhood PRIVATE ${WH_WEB_LDFLAGS} -O2
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1
+  -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
+  -lopenal -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store-pre.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+# A changed pre-js or content file links the game again.
+file(GLOB_RECURSE WH_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+set_property(TARGET wildhood APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store-pre.js" ${WH_CONTENT_FILES})
+# The page beside the game, copied whenever it changes.
+get_target_property(WH_WEB_OUT wildhood RUNTIME_OUTPUT_DIRECTORY)
+if(NOT WH_WEB_OUT)
+  set(WH_WEB_OUT "${CMAKE_BINARY_DIR}")
+endif()
+add_custom_command(OUTPUT "${WH_WEB_OUT}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${WH_WEB_OUT}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+add_custom_target(wh_web_page DEPENDS "${WH_WEB_OUT}/index.html")
+add_dependencies(wildhood wh_web_page)

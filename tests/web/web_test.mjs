@@ -1,0 +1,241 @@
+// The web build played in headless Chromium as a phone (844x390 landscape,
+// touch): the front scenes come up, take the first tap (fullscreen) and PLAY;
+// the Fox's game scene (from the page address) is played with the movement
+// stick into the water nearest the spawn and DRINK is tapped there; a hidden
+// page pauses the game; the page is reloaded and the progress the store wrote
+// (through IndexedDB) is there again and is what the game goes on from.
+// Screenshots: docs/web-menu.png, docs/web-game.png, docs/web-reload.png.
+//
+//   node tests/web/web_test.mjs [build-web] [docs]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { serve, launchPhone, waitFor, state, object, fields, PHONE } from './harness.mjs';
+import { centreOnPage } from './ui.mjs';
+
+const root = process.argv[2] || 'build-web';
+const docs = process.argv[3] || 'docs';
+const GAME_SCENE = process.env.WH_WEB_SCENE || 'Game';
+let passed = 0, failed = 0;
+
+function check(what, ok, detail = '') {
+  if (ok) { passed++; console.log(`ok   ${what}${detail ? ' (' + detail + ')' : ''}`); }
+  else { failed++; console.log(`FAIL ${what}${detail ? ' (' + detail + ')' : ''}`); }
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1 })) });
+}
+async function tap(cdp, p, holdMs = 150) {
+  await touch(cdp, 'touchStart', [p]);
+  await sleep(holdMs);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// Heading of the object's forward (+z) about y, in radians.
+function yaw(q) {
+  const [x, y, z, w] = q;
+  const fx = 2 * (x * z + w * y), fz = 1 - 2 * (x * x + y * y);
+  return Math.atan2(fx, fz);
+}
+function wrap(a) { while (a > Math.PI) a -= 2 * Math.PI; while (a < -Math.PI) a += 2 * Math.PI; return a; }
+
+// The SQLite store as the page holds it: the database and its WAL, read with
+// Python's sqlite3 (which the emscripten package brings in).
+async function storedKeys(page) {
+  const files = await page.evaluate(() => {
+    const out = {};
+    for (const name of ['progress.db', 'progress.db-wal']) {
+      try { out[name] = Array.from(Module.FS.readFile('/save/' + name)); } catch (e) {}
+    }
+    return out;
+  });
+  if (!files['progress.db']) return null;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wh-web-store-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+  const py = 'import sqlite3,sys,json\n' +
+    'c=sqlite3.connect(sys.argv[1])\n' +
+    'print(json.dumps({k:v for k,v in c.execute("SELECT key,value FROM progress")}))';
+  const out = execFileSync('python3', ['-c', py, path.join(dir, 'progress.db')]).toString();
+  fs.rmSync(dir, { recursive: true, force: true });
+  return JSON.parse(out);
+}
+
+// The button of a window open over the game (a ModalWindow: a task taken or
+// done), if one is: its OK.
+function windowCloser(st) {
+  const windows = st.objects.filter((o) => o.activeInHierarchy && o.components.some((c) => c.type === 'ModalWindow'));
+  for (const w of windows) {
+    const b = st.objects.find((o) => o.path.startsWith(w.path + '/') && o.activeInHierarchy &&
+      o.components.some((c) => c.type === 'Button' && c.fields.interactable));
+    if (b) return b;
+  }
+  return null;
+}
+async function closeWindow(cdp, st) {
+  const closer = windowCloser(st);
+  if (!closer) return false;
+  await tap(cdp, centreOnPage(st, closer.path, PHONE));
+  return true;
+}
+
+// True once what the store had committed when `after` writes to IndexedDB
+// had ended (or was being written) is in IndexedDB: a later write has ended,
+// or none is running (nothing was left to write).
+async function savedToBrowser(page, after) {
+  return page.evaluate((n) => !!(Module.whSave && (Module.whSave.synced > n || !Module.whSave.busy)), after);
+}
+
+async function main() {
+  fs.mkdirSync(docs, { recursive: true });
+  const { server, url } = await serve(root);
+  const { browser, page, cdp, log } = await launchPhone();
+  try {
+    // --- the front scene, as a phone opens the bare address -------------------
+    await page.goto(url);
+    await waitFor('the game to start', () => state(page), 120000);
+    const loaderHidden = await page.evaluate(() => getComputedStyle(document.getElementById('loader')).display === 'none');
+    check('the loading screen gives way to the game', loaderHidden);
+    const canvasBox = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
+    check('the canvas fills the phone screen', canvasBox[0] === PHONE.width && canvasBox[1] === PHONE.height, canvasBox.join('x'));
+    // The splash hands over to the menu by itself; picture the menu.
+    const front = await waitFor('the menu', async () => { const s = await state(page); return s && s.scene === 'MenuScene' ? s : null; }, 60000)
+      .catch(() => null);
+    await sleep(1500);
+    await page.screenshot({ path: path.join(docs, 'web-menu.png') });
+    check('the front scenes lead to the menu', !!front, front ? front.scene : 'no menu');
+    await tap(cdp, { x: PHONE.width / 10, y: PHONE.height / 10 });
+    const askedFullscreen = await page.evaluate(() => window.wildhoodFullscreenAsked === true);
+    check('the first tap is taken (fullscreen asked for)', askedFullscreen);
+    // Tap through the front: the menu's first button (PLAY) leads on to a scene of play.
+    let menu = await state(page);
+    const play = menu && menu.scene === 'MenuScene' && menu.objects.find((o) => o.activeInHierarchy &&
+      o.components.some((c) => c.type === 'Button' && c.fields.interactable));
+    if (play) {
+      await tap(cdp, centreOnPage(menu, play.path, PHONE));
+      const next = await waitFor('a scene after the menu', async () => { const s = await state(page); return s && s.scene !== 'MenuScene' ? s : null; }, 30000)
+        .catch(() => null);
+      check(`tapping ${play.path} leaves the menu`, !!next, next ? next.scene : 'still on the menu');
+    }
+
+    // --- the Fox's game scene, by the page address ----------------------------
+    await page.goto(url + '?scene=' + encodeURIComponent(GAME_SCENE));
+    let st = await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === GAME_SCENE && s.frame > 30 ? s : null; }, 120000);
+    check('?scene= opens the game scene', st.scene === GAME_SCENE);
+    // Close whatever window opens over a new run (the first task), as a player taps OK.
+    st = await state(page);
+    while (await closeWindow(cdp, st)) { await sleep(700); st = await state(page); }
+
+    const t0 = Date.now();
+    const player = object(st, 'Player');
+    const waters = st.objects.filter((o) => o.tag === 'Water');
+    const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+    waters.sort((a, b) => dist(a.position, player.position) - dist(b.position, player.position));
+    check('there is water in the scene', waters.length > 0, waters.length ? `${waters[0].path} at ${dist(waters[0].position, player.position).toFixed(1)} m` : '');
+    const goal = waters[0].position;
+
+    // Drag the movement stick: hold a finger in its area, push up (forward)
+    // and sideways to turn toward the water, until the fox stands in it.
+    const stickCentre = { x: PHONE.width * 0.15, y: PHONE.height * 0.72 };
+    await touch(cdp, 'touchStart', [stickCentre]);
+    let inWater = false, moved = 0;
+    const start = player.position;
+    while (Date.now() - t0 < 90000) {
+      st = await state(page);
+      const p = object(st, 'Player');
+      const mcm = fields(st, 'Player', 'MainCharacterMovement');
+      moved = dist(p.position, start);
+      if (mcm && mcm.inwater) { inWater = true; break; }
+      // A task window (a drop collected, a task done) holds the fox: OK, then on.
+      if (windowCloser(st)) {
+        await touch(cdp, 'touchEnd', []);
+        await closeWindow(cdp, st);
+        await sleep(500);
+        await touch(cdp, 'touchStart', [stickCentre]);
+        continue;
+      }
+      const want = Math.atan2(goal[0] - p.position[0], goal[2] - p.position[2]);
+      const err = wrap(want - yaw(p.rotation));
+      const dx = Math.max(-60, Math.min(60, err * 60));
+      const dy = Math.abs(err) > 1.2 ? -20 : -70;
+      if (process.env.WH_WEB_TRACE)
+        console.log(`     at ${p.position.map((v) => v.toFixed(1))} heading ${(yaw(p.rotation) * 57.3).toFixed(0)} want ${(want * 57.3).toFixed(0)} stick ${dx.toFixed(0)},${dy}`);
+      await touch(cdp, 'touchMove', [{ x: stickCentre.x + dx, y: stickCentre.y + dy }]);
+      await sleep(400);
+    }
+    await touch(cdp, 'touchEnd', []);
+    check('dragging the stick moves the fox', moved > 1, `${moved.toFixed(1)} m`);
+    check('the fox reaches the water', inWater, `${((Date.now() - t0) / 1000).toFixed(0)} s`);
+
+    // DRINK, tapped where the button is drawn.
+    await sleep(500);
+    st = await state(page);
+    const button = fields(st, 'Canvas/WaterButton', 'Button');
+    check('DRINK can be pressed in the water', button && button.interactable);
+    const before = fields(st, 'Canvas', 'GameUI').WaterBar_Value;
+    const drink = centreOnPage(st, 'Canvas/WaterButton', PHONE);
+    for (let i = 0; i < 3; i++) await tap(cdp, drink, 120);
+    await sleep(400);
+    st = await state(page);
+    const after = fields(st, 'Canvas', 'GameUI').WaterBar_Value;
+    check('tapping DRINK raises the water bar', after > before + 0.03 || (before > 0.97 && after >= 0.99),
+      `${before.toFixed(3)} -> ${after.toFixed(3)}`);
+    await page.screenshot({ path: path.join(docs, 'web-game.png') });
+
+    // The page goes to the background (another tab, the phone's home screen):
+    // headless Chromium never hides a page by itself, so the page is told it
+    // is hidden as a browser tells it (visibilityState + visibilitychange);
+    // the game pauses (time scale 0) and stays paused when it comes back.
+    const setHidden = (h) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, h);
+    const scaleBefore = st.timeScale;
+    await setHidden(true);
+    await sleep(500);
+    await setHidden(false);
+    const frameThen = (await state(page)).frame;
+    st = await waitFor('frames after the page came back', async () => { const s = await state(page); return s && s.frame > frameThen + 5 ? s : null; }, 20000);
+    check('hiding the page pauses the game', scaleBefore > 0 && st.timeScale === 0, `time scale ${scaleBefore} -> ${st.timeScale}`);
+    // --- progress survives a reload ------------------------------------------
+    const synced = await page.evaluate(() => (Module.whSave ? Module.whSave.synced + (Module.whSave.busy ? 1 : 0) : 0));
+    await waitFor('a save to IndexedDB', () => savedToBrowser(page, synced), 20000);
+    // The drops picked up on the way count for the first task ("QUEST0COUNT"):
+    // progress a fresh store would not have.
+    const keysBefore = await storedKeys(page);
+    const drops = keysBefore ? keysBefore.QUEST0COUNT || 0 : 0;
+    check('the store holds the run (first start done, drops counted)',
+      keysBefore && keysBefore.FIRSTPLAY === 1 && drops > 0, keysBefore ? JSON.stringify(keysBefore) : 'no store file');
+    await page.reload();
+    st = await waitFor('the game scene after the reload', async () => { const s = await state(page); return s && s.scene === GAME_SCENE && s.frame > 10 ? s : null; }, 120000);
+    const keysAfter = await storedKeys(page);
+    check('the reloaded page has the stored progress back',
+      keysAfter && keysAfter.FIRSTPLAY === 1 && keysAfter.QUEST0COUNT >= drops && keysAfter.BUYUME_X === keysBefore.BUYUME_X,
+      keysAfter ? `QUEST0COUNT=${keysAfter.QUEST0COUNT}` : 'no store file');
+    // The animal grows with the tasks done ("BUYUME_*"): after the reload it
+    // has the stored size, not a new run's.
+    const grown = object(st, 'Player').localScale;
+    check('the game goes on from the stored progress (the fox keeps its growth)',
+      Math.abs(grown[0] - keysBefore.BUYUME_X) < 1e-3 && Math.abs(grown[1] - keysBefore.BUYUME_Y) < 1e-3,
+      `scale ${grown.map((v) => v.toFixed(2))} stored ${keysBefore.BUYUME_X.toFixed(2)}`);
+    await sleep(1000);
+    await page.screenshot({ path: path.join(docs, 'web-reload.png') });
+
+    const errors = log.filter((l) => /pageerror|saving progress in the browser failed|could not be loaded/.test(l));
+    check('no page errors', errors.length === 0, errors.slice(0, 3).join(' | '));
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${e.message}`);
+    console.log(log.slice(-30).join('\n'));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
