@@ -37,6 +37,11 @@ WindowRun RunWithoutDisplay(std::vector<std::string> args, const fs::path& dir) 
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("ALSOFT_DRIVERS", "null", 1);
+        // Mesa's driver, which the off-screen window loads and unloads, keeps
+        // a small buffer the leak checker of a sanitizer build then reports
+        // with no module to name; the game's own leaks are checked by every
+        // headless run.
+        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
         if (!std::freopen(errFile.c_str(), "w", stderr)) std::_Exit(126);
         ::alarm(120);  // never left running if the refusal regresses
         ::execv(argv[0], argv.data());
