@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "common/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/state_dump.h"
@@ -32,6 +34,13 @@ bool CheckFrameTime(double dt, std::string& error) {
     return true;
 }
 
+// The progress line of a finished frame, written whole with one call so a
+// reader never sees half a number; a failed write changes nothing in the run.
+void ReportFrame(int fd, int64_t frame) {
+    const std::string line = std::to_string(frame) + "\n";
+    [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -55,6 +64,8 @@ Headless: runs frames without a window.
                      (default 0.02)
   --input FILE       input script (JSON): touches, keys and UI presses by frame
   --dump FILE        write every object and component field as JSON at the end
+  --progress-fd N    after each finished frame (its progress committed), write
+                     the frame's number and a newline to file descriptor N
 
   --help             this text
 )";
@@ -122,6 +133,13 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--dump") {
             if (!(v = need(i, a))) return std::nullopt;
             o.dumpPath = *v;
+        } else if (a == "--progress-fd") {
+            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
+            if (d < 0 || d > 1000000 || d != std::floor(d)) {
+                error = "--progress-fd takes an open file descriptor's number";
+                return std::nullopt;
+            }
+            o.progressFd = static_cast<int>(d);
         } else if (a == "--screenshot") {
             if (!(v = need(i, a))) return std::nullopt;
             o.screenshotPath = *v;
@@ -393,6 +411,7 @@ int RunHeadless(const RunOptions& o) {
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {
         script.Feed(engine.clock().frameCount() + 1, engine.input());
         engine.Frame(o.dt);
+        if (o.progressFd >= 0) ReportFrame(o.progressFd, engine.clock().frameCount());
     }
     if (!o.dumpPath.empty()) {
         std::ofstream out(o.dumpPath, std::ios::binary);

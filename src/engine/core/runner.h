@@ -24,6 +24,7 @@ struct RunOptions {
     std::string screenshotPath;
     std::string contentDir;
     int width = 1280, height = 720;
+    int progressFd = -1;  // headless: after each finished frame its number is written here
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error`.
