@@ -47,7 +47,10 @@ TUNING = {
     "cat": dict(name="BlackCat", shown="Black Cat", enumName="BlackCat", hp=12, damage=4, xp=20,
                 speed=0.32, reach=1.6, chase=9, patrol=8, radius=0.32),
     "dog": dict(name="BlackDog", shown="Black Dog", enumName="BlackDog", hp=18, damage=6, xp=30,
-                speed=0.36, reach=1.9, chase=12, patrol=10, radius=0.42),
+                speed=0.36, reach=1.9, chase=12, patrol=10, radius=0.42,
+                # The drooping ears leave the head the dog's highest point: the
+                # mover ends there instead of a hand above it.
+                height=1.22),
 }
 CLIPS = ["idle", "walk", "run", "hit", "bite", "death"]
 
@@ -116,9 +119,10 @@ def clips(a):
 def enemy(a, navmesh):
     P = a["prefix"]
     t = TUNING[P]
+    height = t.get("height", a["bodyY"] * 2 + 0.1)
     comps = [
-        {"type": "CharacterController", "radius": t["radius"], "height": a["bodyY"] * 2 + 0.1,
-         "center": [0, a["bodyY"] + 0.05, 0], "stepOffset": 0.3},
+        {"type": "CharacterController", "radius": t["radius"], "height": height,
+         "center": [0, height / 2, 0], "stepOffset": 0.3},
         {"type": "CharacterMotor"},
         {"type": "CharacterSystem", "PoseIdle": P + "_idle", "PoseRun": P + "_run", "PoseHit": P + "_hit",
          "AttackAnimations": [{"AttackName": P + "_bite", "AttackTime": 0.22}],

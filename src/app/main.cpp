@@ -1,9 +1,12 @@
 // wildhood: the game. Windowed by default; --headless runs frames without a
-// window for tests and tools. `wildhood --help` lists the options.
+// window for tests and tools; --bot lets the bot play. `wildhood --help`
+// lists the options.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bot/bot.h"
 #include "engine/app_window.h"
 #include "engine/core/runner.h"
 
@@ -19,6 +22,13 @@ int main(int argc, char** argv) {
         std::fputs(wh::UsageText().c_str(), stdout);
         return 0;
     }
-    if (opts->headless) return wh::RunHeadless(*opts);
-    return wh::RunWindowed(*opts);
+    std::unique_ptr<wh::Bot> bot;
+    wh::InputSource source;
+    if (opts->bot) {
+        bot = std::make_unique<wh::Bot>(opts->seed);
+        source = [&bot](wh::Engine& engine) { return bot->Play(engine); };
+    }
+    const int code = opts->headless ? wh::RunHeadless(*opts, source) : wh::RunWindowed(*opts, source);
+    if (bot) std::printf("%s\n", bot->Summary().c_str());
+    return code;
 }

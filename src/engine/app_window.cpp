@@ -46,7 +46,7 @@ double DisplayFrameSeconds(const GlWindow& w) {
 
 }  // namespace
 
-int RunWindowed(const RunOptions& o) {
+int RunWindowed(const RunOptions& o, InputSource source) {
     if (!HasDisplay() && o.screenshotPath.empty()) {
         std::fputs(NoDisplayMessage(), stderr);
         return 2;
@@ -63,6 +63,10 @@ int RunWindowed(const RunOptions& o) {
         return 1;
     }
     if (!StartFirstScene(engine, o)) return 1;
+    InputFeed feed(script, std::move(source));
+    // A replayed script and the bot run at the fixed --dt, so what they play
+    // can be played again frame for frame.
+    const bool fixedStep = !o.inputPath.empty() || o.bot;
     const bool shoot = !o.screenshotPath.empty();
     using Clock = std::chrono::steady_clock;
     const auto framePeriod = std::chrono::duration_cast<Clock::duration>(
@@ -83,15 +87,16 @@ int RunWindowed(const RunOptions& o) {
         }
         float dt = first ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
         dt = std::min(dt, FrameClock::kMaxDeltaTime);
-        if (!o.inputPath.empty()) dt = o.dt;
+        if (fixedStep) dt = o.dt;
         first = false;
         last = now;
         // The last frame is known with --frames; otherwise every frame is
         // kept so the one before the window closed can be written.
         if (shoot && (o.frames < 0 || f == o.frames - 1)) render->RequestCapture();
-        script.Feed(engine.clock().frameCount() + 1, engine.input());
+        if (!feed.Feed(engine, engine.clock().frameCount() + 1)) return 1;
         engine.Frame(dt);
     }
+    if (!o.recordPath.empty() && !feed.WriteRecord(o.recordPath)) return 1;
     if (shoot) {
         if (render->capturedPixels().empty() ||
             !WritePng(o.screenshotPath, render->capturedPixels(), render->capturedWidth(),

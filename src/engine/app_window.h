@@ -6,7 +6,8 @@
 
 namespace wh {
 
-int RunWindowed(const RunOptions& o);
+// `source` plays when set (the bot), as in RunHeadless.
+int RunWindowed(const RunOptions& o, InputSource source = {});
 // What the game prints when there is no display to open its window on.
 const char* NoDisplayMessage();
 

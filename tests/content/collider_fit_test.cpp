@@ -190,5 +190,58 @@ TEST(ContentColliders, EveryColliderFitsWhatIsDrawnOrIsAllowedWithAReason) {
         EXPECT_GT(a.used, 0) << "allow-list entry '" << a.what << "' matches nothing";
 }
 
+// An animal's mover is allowed to differ from what is drawn (above), but not
+// by much: it stands on the animal's feet, reaches most of the way up the
+// drawn animal without poking out above it, and is no wider than the animal
+// is long, so that the animal neither floats, sinks nor stops short of
+// things it visibly touches.
+struct MoverCase {
+    const char* animal;
+};
+
+class AnimalMovers : public ::testing::TestWithParam<MoverCase> {};
+
+void AddTree(const SceneObject& o, Box& box) {
+    for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
+        MeshData m;
+        if (!BuildPrimitive(r->mesh, kSmoothSegments, m)) continue;
+        for (const MeshVertex& v : m.vertices) box.Add(o.TransformPoint({v.x, v.y, v.z}));
+    }
+    for (const SceneObject* child : o.children()) AddTree(*child, box);
+}
+
+TEST_P(AnimalMovers, TheMoverFitsTheAnimalDrawnAroundIt) {
+    EngineConfig config;
+    config.storePath = ":memory:";
+    Engine engine(config);
+    LogCapture quiet;
+    std::vector<std::string> errors;
+    const std::string name = GetParam().animal;
+    const std::string text = R"({"name": "T", "objects": [{"template": ")" + name + R"("}]})";
+    ASSERT_TRUE(engine.LoadSceneFromText(text, "templates/" + name + ".json", &errors)) << errors.at(0);
+    SceneObject* animal = engine.scene()->FindByPath(name);
+    ASSERT_NE(animal, nullptr);
+    const auto* mover = animal->GetComponent<CharacterController>();
+    ASSERT_NE(mover, nullptr);
+    Box drawn;
+    AddTree(*animal, drawn);
+    ASSERT_FALSE(drawn.empty());
+    const Vec3 size = drawn.size();
+    const float bottom = mover->center.y - mover->height * 0.5f;
+    const float top = mover->center.y + mover->height * 0.5f;
+    EXPECT_NEAR(bottom, drawn.mn.y, 0.05f) << "the mover's foot is where the animal's feet are drawn";
+    EXPECT_LE(top, drawn.mx.y + 0.1f) << "the mover pokes out above the animal";
+    EXPECT_GE(top - bottom, 0.75f * size.y) << "the mover is much lower than the animal";
+    EXPECT_LE(mover->radius * 2, std::max(size.x, size.z)) << "the mover is wider than the animal is long";
+    EXPECT_GE(mover->radius * 2, std::min(size.x, size.z) * 0.8f) << "the mover is narrower than the animal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Animals, AnimalMovers,
+                         ::testing::Values(MoverCase{"Fox"}, MoverCase{"Deer"}, MoverCase{"Goose"},
+                                           MoverCase{"BlackCat"}, MoverCase{"BlackDog"}, MoverCase{"Wolf"}),
+                         [](const ::testing::TestParamInfo<MoverCase>& i) {
+                             return std::string(i.param.animal);
+                         });
+
 }  // namespace
 }  // namespace wh::test

@@ -78,6 +78,41 @@ TEST_F(LoaderTest, ReadsObjectsFieldsReferencesAndTemplates) {
     EXPECT_EQ(spawned->GetComponent<Linker>()->target.get(), spawned->Find("Body/Head"));
 }
 
+// A shared template wired per scene: "override" reaches objects inside the
+// copy by path and reads its references in the scene, while the template's
+// own inner references still point into the copy.
+TEST_F(LoaderTest, OverridesReachInsideACopyAndReadReferencesInTheScene) {
+    content.Write("templates/Hud.json", R"({
+        "name": "Hud", "components": [ { "type": "Linker", "target": { "ref": "Panel/Button" } } ],
+        "children": [ { "name": "Panel", "children": [ { "name": "Button", "components": [
+            { "type": "Linker", "text": "shared", "numbers": [1, 2] }, { "type": "Derived", "HP": 3 } ] } ] } ] })");
+    ASSERT_TRUE(Load(R"({ "objects": [
+        { "name": "Player" },
+        { "template": "Hud", "name": "Canvas", "override": {
+            "Panel/Button": { "active": false, "position": [0, 4, 0],
+                              "components": [ { "type": "Linker", "target": "Player", "numbers": [7] } ],
+                              "children": [ { "name": "Label" } ] } } },
+        { "template": "Hud", "name": "Plain" } ] })"));
+    Scene& s = *engine.scene();
+    SceneObject* button = s.FindByPath("Canvas/Panel/Button");
+    ASSERT_NE(button, nullptr);
+    auto* link = button->GetComponent<Linker>();
+    EXPECT_EQ(link->target.get(), s.FindByPath("Player")) << "a scene path, read in the scene";
+    EXPECT_EQ(link->numbers, std::vector<int>{7});
+    EXPECT_EQ(link->text, "shared") << "fields the override leaves out keep the template's values";
+    EXPECT_EQ(button->GetComponents<Linker>().size(), 1u) << "the override sets fields, it adds no component";
+    EXPECT_EQ(button->GetComponent<Derived>()->HP, 3);
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_FLOAT_EQ(button->localPosition().y, 4.0f);
+    EXPECT_NE(s.FindByPath("Canvas/Panel/Button/Label"), nullptr);
+    EXPECT_EQ(s.FindByPath("Canvas")->GetComponent<Linker>()->target.get(), button);
+    // The other copy, and the template itself, are untouched.
+    auto* plain = s.FindByPath("Plain/Panel/Button")->GetComponent<Linker>();
+    EXPECT_EQ(plain->target.get(), nullptr);
+    EXPECT_EQ(plain->numbers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s.FindByPath("Plain/Panel/Button/Label"), nullptr);
+}
+
 struct BadCase {
     const char* label;
     const char* json;
@@ -90,6 +125,9 @@ TEST_P(LoaderErrors, NameFileObjectAndFieldAndLoadNothing) {
     content.Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Loop" } ] })");
     content.Write("templates/Numbered.json", R"({ "name": 5 })");
     content.Write("templates/Hub.json", R"({ "name": "Hub", "components": [ { "type": "Linker" } ] })");
+    content.Write(
+        "templates/Inner.json",
+        R"({ "name": "Inner", "children": [ { "name": "Part", "components": [ { "type": "Base" } ] } ] })");
     // A good scene first: a bad one must leave it in place.
     ASSERT_TRUE(Load(R"({ "objects": [ { "name": "Keep" } ] })"));
     Scene* before = engine.scene();
@@ -144,6 +182,25 @@ INSTANTIATE_TEST_SUITE_P(
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Linker", "onPress": [ { "target": "/A", "component": "Linker", "op": "AddAmount", "arg": "x" } ] } ] } ] })",
             "takes int"},
         BadCase{"no objects list", R"({ "name": "X" })", "needs an \"objects\" list"},
+        BadCase{
+            "override of an object the copy lacks",
+            R"({ "objects": [ { "template": "Hub", "override": { "Panel/Nope": { "active": false } } } ] })",
+            "Hub: override: no object 'Panel/Nope' in the copy"},
+        BadCase{
+            "override that leaves the copy",
+            R"({ "objects": [ { "name": "Out" }, { "template": "Hub", "override": { "../Out": {} } } ] })",
+            "override: no object '../Out' in the copy"},
+        BadCase{
+            "override on a new object",
+            R"({ "objects": [ { "name": "A", "children": [ { "name": "B" } ], "override": { "B": {} } } ] })",
+            "A: \"override\" is only for template copies"},
+        BadCase{"override with a bad field",
+                R"({ "objects": [ { "template": "Inner", "override": { "Part": { "components": [
+                      { "type": "Base", "HP": "lots" } ] } } } ] })",
+                "Inner/Part:Base: HP: expected a number"},
+        BadCase{"override that renames",
+                R"({ "objects": [ { "template": "Inner", "override": { "Part": { "name": "Other" } } } ] })",
+                "override 'Part' cannot rename or replace the object"},
         BadCase{"one component overridden twice in a copy",
                 R"({ "objects": [ { "name": "A" }, { "template": "Hub", "components": [
                       { "type": "Linker", "list": [ "/A" ] },

@@ -36,6 +36,10 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
         {{"--dt", "1e300"}, "--dt takes seconds"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"--headless", "--frames", "3", "--screenshot", "x.png"}, "--screenshot needs a window"},
+        {{"--headless", "--frames", "3", "--bot", "--record", "r.json"}, nullptr},
+        {{"--bot", "--input", "s.json"}, "leave out --input"},
+        {{"--record", "r.json"}, "it needs --bot"},
+        {{"--bot", "--record"}, "--record needs a value"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -56,7 +60,7 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scene, "2");
     for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input",
-                            "--dump", "--screenshot"})
+                            "--dump", "--screenshot", "--bot", "--record"})
         EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
 }
 
@@ -228,6 +232,42 @@ TEST_F(RunnerTest, AFrameTimeThatIsNotPositiveFiniteAndAtMostASecondIsRefused) {
         EXPECT_NE(RunHeadless(o), 0) << dt;
         EXPECT_FALSE(std::filesystem::exists(o.dumpPath)) << dt << ": nothing ran";
     }
+}
+
+// A source that plays while the game runs (the bot) is fed like a script,
+// frame by frame, and --record keeps what it played with the frame numbers,
+// as a script that replays it. Events that are no input are refused.
+TEST_F(RunnerTest, AnInputSourceIsFedAndRecordedAsAScript) {
+    RunOptions o;
+    o.headless = true;
+    o.contentDir = content.dir();
+    o.scene = "Walk";
+    o.frames = 4;
+    o.recordPath = content.Path("record.json");
+    std::vector<bool> spaceHeld;
+    auto source = [&](Engine& e) {
+        spaceHeld.push_back(e.input().GetKey("Space"));
+        const int64_t next = e.clock().frameCount() + 1;
+        if (next == 2) return Json::parse(R"({"events": [{"keyDown": "Space"}]})");
+        if (next == 3) return Json::parse(R"({"events": [{"keyUp": "Space"}, {"touch": {"x": 5, "y": 6}}]})");
+        return Json{{"events", Json::array()}};
+    };
+    ASSERT_EQ(RunHeadless(o, source), 0);
+    EXPECT_EQ(spaceHeld, (std::vector<bool>{false, false, true, false})) << "each frame sees its input fed";
+    InputScript replay;
+    std::string err;
+    ASSERT_TRUE(replay.Load(o.recordPath, err)) << err;
+    EXPECT_EQ(replay.lastFrame(), 3);
+    const Json rec = Json::parse(content.Read(o.recordPath));
+    ASSERT_EQ(rec["events"].size(), 3u);
+    EXPECT_EQ(rec["events"][0], Json::parse(R"({"frame": 2, "keyDown": "Space"})"));
+    EXPECT_EQ(rec["events"][2]["frame"], 3);
+
+    o.recordPath.clear();
+    o.dumpPath = content.Path("bad-source.json");
+    auto bad = [](Engine&) { return Json::parse(R"({"events": [{"touch": {"x": 1e300, "y": 0}}]})"); };
+    EXPECT_NE(RunHeadless(o, bad), 0);
+    EXPECT_FALSE(std::filesystem::exists(o.dumpPath));
 }
 
 }  // namespace

@@ -137,20 +137,53 @@ TEST_F(GameSceneE2E, DrinkingAndEatingRefilledTheBars) {
     EXPECT_EQ((*status)["HP"], 100);
 }
 
-// The same walk, then on to the mate: the love button fills the bar in
-// fifty-one presses, the countdown runs and the baby is born; closing the
-// infant quest's completion makes the kill quest current.
-class BreedingE2E : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { run_ = new GameRun(RunGame("breed_to_birth.json", 2400, "breed")); }
-    static void TearDownTestSuite() { FinishRun(run_); }
-    static GameRun* run_;
+// The same walk, then on to the mate, in each animal's scene: the love button
+// fills the bar in fifty-one presses, the countdown runs and the baby is born;
+// closing the infant quest's completion makes the kill quest current. The
+// goose lays an egg when the bar is full, and the gosling hatches from it when
+// the countdown ends; the fox and the deer give birth with no egg.
+struct BreedCase {
+    const char* scene;
+    bool egg;
 };
-GameRun* BreedingE2E::run_ = nullptr;
 
-TEST_F(BreedingE2E, TheBabyIsBornAndTheInfantQuestIsClosed) {
-    ASSERT_EQ(run_->exitCode, 0);
-    wh::ProgressStore store(run_->store.string());
+class BreedingE2E : public ::testing::TestWithParam<BreedCase> {
+  protected:
+    void TearDown() override {
+        FinishRun(during_);
+        FinishRun(born_);
+    }
+    // The last love press is at frame 1820; the countdown then runs ten seconds.
+    static constexpr int kDuringCountdown = 2000;
+    static constexpr int kAfterBirth = 2400;
+    GameRun* during_ = nullptr;
+    GameRun* born_ = nullptr;
+};
+
+TEST_P(BreedingE2E, TheBarFillsTheCountdownRunsAndTheBabyIsBorn) {
+    const BreedCase& c = GetParam();
+    const std::string tag = std::string("breed_") + c.scene;
+    during_ = new GameRun(RunGame("breed_to_birth.json", kDuringCountdown, tag + "_during", c.scene));
+    born_ = new GameRun(RunGame("breed_to_birth.json", kAfterBirth, tag, c.scene));
+    ASSERT_EQ(during_->exitCode, 0);
+    ASSERT_EQ(born_->exitCode, 0);
+    EXPECT_EQ(born_->dump.value("scene", ""), c.scene);
+
+    // During the countdown: the notice, the egg if the animal lays one, no baby yet.
+    {
+        const Json& d = during_->dump;
+        const Json* ui = FindComponent(d, "Canvas", "GameUI");
+        ASSERT_NE(ui, nullptr);
+        EXPECT_EQ((*ui)["EggSystem"].get<bool>(), c.egg);
+        EXPECT_TRUE((*ui)["BabyTimerControl"].get<bool>()) << "the countdown runs";
+        EXPECT_TRUE((*FindObject(d, "Canvas/Warnings/NewEgg"))["active"].get<bool>());
+        EXPECT_EQ((*FindObject(d, "Egg"))["active"].get<bool>(), c.egg);
+        EXPECT_FALSE((*FindObject(d, "Baby"))["active"].get<bool>()) << "not born yet";
+        wh::ProgressStore store(during_->store.string());
+        EXPECT_EQ(store.GetInt("BABYCONTROL"), 0);
+    }
+
+    wh::ProgressStore store(born_->store.string());
     EXPECT_EQ(store.GetInt("BABYCONTROL"), 1);
     EXPECT_EQ(store.GetInt("QUEST3COUNT"), 1);
     EXPECT_EQ(store.GetInt("QUESTNUMBERCOUNTER"), 4);
@@ -160,25 +193,32 @@ TEST_F(BreedingE2E, TheBabyIsBornAndTheInfantQuestIsClosed) {
     EXPECT_EQ(store.GetInt("CURRENTXP"), 0);
     EXPECT_NEAR(store.GetFloat("BUYUME_X"), 1.0f, 1e-4f);
 
-    const Json* baby = FindObject(run_->dump, "Baby");
+    const Json* baby = FindObject(born_->dump, "Baby");
     ASSERT_NE(baby, nullptr);
     EXPECT_TRUE((*baby)["active"].get<bool>());
-    const Json* egg = FindObject(run_->dump, "Egg");
+    const Json* egg = FindObject(born_->dump, "Egg");
     ASSERT_NE(egg, nullptr);
-    EXPECT_FALSE((*egg)["active"].get<bool>()) << "foxes do not lay eggs";
-    const Json* birth = FindComponent(run_->dump, "Canvas/Warnings/BirthTimeText", "Text");
+    EXPECT_EQ((*egg)["active"].get<bool>(), c.egg) << "a laid egg stays in the nest after the hatching";
+    const Json* birth = FindComponent(born_->dump, "Canvas/Warnings/BirthTimeText", "Text");
     ASSERT_NE(birth, nullptr);
     EXPECT_EQ((*birth)["text"], "YOU HAVE A BABY");
-    const Json* notice = FindObject(run_->dump, "Canvas/Warnings/NewEgg");
+    const Json* notice = FindObject(born_->dump, "Canvas/Warnings/NewEgg");
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE((*notice)["active"].get<bool>());
-    const Json* ui = FindComponent(run_->dump, "Canvas", "GameUI");
+    const Json* ui = FindComponent(born_->dump, "Canvas", "GameUI");
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ((*ui)["BreedBar_Value"], 1.0f);
     EXPECT_FALSE((*ui)["BabyTimerControl"].get<bool>());
-    const Json* love = FindComponent(run_->dump, "Canvas/LoveButton", "Button");
+    const Json* love = FindComponent(born_->dump, "Canvas/LoveButton", "Button");
     ASSERT_NE(love, nullptr);
-    EXPECT_TRUE((*love)["interactable"].get<bool>()) << "the fox still stands at its mate";
+    EXPECT_TRUE((*love)["interactable"].get<bool>()) << "the animal still stands at its mate";
 }
+
+INSTANTIATE_TEST_SUITE_P(Animals, BreedingE2E,
+                         ::testing::Values(BreedCase{"Game", false}, BreedCase{"GameDeer", false},
+                                           BreedCase{"GameGoose", true}),
+                         [](const ::testing::TestParamInfo<BreedCase>& i) {
+                             return std::string(i.param.scene);
+                         });
 
 }  // namespace

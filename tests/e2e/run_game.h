@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,35 +25,33 @@ struct GameRun {
     int exitCode = -1;
     Json dump;
     fs::path store;
+    std::string log;  // everything the run wrote to stderr
 };
 
-// Runs the game binary headless (argument vector, no shell) and reads the dump.
+// Runs the game binary headless (argument vector, no shell) and reads the dump
+// and the log. An empty `script` runs without input.
 inline GameRun RunGame(const std::string& script, int frames, const std::string& tag,
-                       const std::string& scene = "2") {
+                       const std::string& scene = "Game") {
     GameRun r;
     fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::path dump = dir / "dump.json";
+    fs::path dump = dir / "dump.json", err = dir / "stderr.txt";
     r.store = dir / "progress.db";
-    std::vector<std::string> args = {WH_BINARY_DIR "/wildhood",
-                                     "--headless",
-                                     "--scene",
-                                     scene,
-                                     "--frames",
-                                     std::to_string(frames),
-                                     "--input",
-                                     kDataDir + "/" + script,
-                                     "--dump",
-                                     dump.string(),
-                                     "--store",
-                                     r.store.string()};
+    std::vector<std::string> args = {
+        WH_BINARY_DIR "/wildhood", "--headless", "--scene",     scene,     "--frames",
+        std::to_string(frames),    "--dump",     dump.string(), "--store", r.store.string()};
+    if (!script.empty()) {
+        args.push_back("--input");
+        args.push_back(kDataDir + "/" + script);
+    }
     pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::setenv("ALSOFT_DRIVERS", "null", 1);
+        if (!std::freopen(err.c_str(), "w", stderr)) std::_Exit(126);
         ::execv(argv[0], argv.data());
         std::_Exit(127);
     }
@@ -60,6 +60,8 @@ inline GameRun RunGame(const std::string& script, int frames, const std::string&
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(dump);
     if (in) r.dump = Json::parse(in, nullptr, false);
+    std::ifstream log(err);
+    r.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     return r;
 }
 

@@ -66,7 +66,7 @@ class NoDisplay : public ::testing::Test {
 };
 
 TEST_F(NoDisplay, WindowedRunExitsAtOnceSayingHowToRun) {
-    WindowRun r = RunWithoutDisplay({"--scene", "2", "--store", (dir_ / "s.db").string()}, dir_);
+    WindowRun r = RunWithoutDisplay({"--scene", "Game", "--store", (dir_ / "s.db").string()}, dir_);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;

@@ -67,6 +67,12 @@ Headless: runs frames without a window.
   --progress-fd N    after each finished frame (its progress committed), write
                      the frame's number and a newline to file descriptor N
 
+The bot (headless or windowed): plays the game through the same sticks, keys
+and buttons as a player, seeded by --seed; in a window at the fixed --dt.
+  --bot              the bot plays (not with --input)
+  --record FILE      with --bot: write the input it played as an input script,
+                     which --input replays to the same --dump
+
   --help             this text
 )";
 }
@@ -143,6 +149,11 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--screenshot") {
             if (!(v = need(i, a))) return std::nullopt;
             o.screenshotPath = *v;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--record") {
+            if (!(v = need(i, a))) return std::nullopt;
+            o.recordPath = *v;
         } else if (a == "--content") {
             if (!(v = need(i, a))) return std::nullopt;
             o.contentDir = *v;
@@ -150,6 +161,14 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             error = "unknown option '" + a + "' (try --help)";
             return std::nullopt;
         }
+    }
+    if (o.bot && !o.inputPath.empty()) {
+        error = "--bot plays by itself; leave out --input (replay a --record file with --input alone)";
+        return std::nullopt;
+    }
+    if (!o.recordPath.empty() && !o.bot) {
+        error = "--record writes what the bot played; it needs --bot";
+        return std::nullopt;
     }
     if (o.headless && !o.help) {
         if (o.frames < 0) {
@@ -356,6 +375,40 @@ void InputScript::Feed(int64_t frame, InputState& in) const {
     }
 }
 
+bool InputFeed::Feed(Engine& engine, int64_t frame) {
+    script_.Feed(frame, engine.input());
+    if (!source_) return true;
+    Json played = source_(engine);
+    if (played.is_null()) return true;
+    if (played.is_object() && played.contains("events") && played["events"].is_array())
+        for (Json& e : played["events"])
+            if (e.is_object()) e["frame"] = frame;
+    InputScript now;
+    std::string err;
+    if (!now.Parse(played, err)) {
+        std::fprintf(stderr, "wildhood: the bot's input of frame %lld: %s\n", static_cast<long long>(frame),
+                     err.c_str());
+        return false;
+    }
+    now.Feed(frame, engine.input());
+    for (Json& e : played["events"]) recorded_.push_back(std::move(e));
+    return true;
+}
+
+bool InputFeed::WriteRecord(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    // One event a line, as hand-written scripts are laid out.
+    out << "{ \"events\": [";
+    for (size_t i = 0; i < recorded_.size(); ++i) out << (i ? ",\n  " : "\n  ") << recorded_[i].dump();
+    out << "\n] }\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "wildhood: cannot write the recording %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 EngineConfig EngineConfigOf(const RunOptions& o, bool headless) {
     EngineConfig cfg;
     cfg.headless = headless;
@@ -399,7 +452,7 @@ bool StartFirstScene(Engine& engine, const RunOptions& o) {
     return true;
 }
 
-int RunHeadless(const RunOptions& o) {
+int RunHeadless(const RunOptions& o, InputSource source) {
     if (std::string err; !CheckFrameTime(o.dt, err)) {
         std::fprintf(stderr, "wildhood: %s\n", err.c_str());
         return 2;
@@ -408,11 +461,13 @@ int RunHeadless(const RunOptions& o) {
     if (!LoadInputScriptOf(o, script)) return 1;
     Engine engine(EngineConfigOf(o, true));
     if (!StartFirstScene(engine, o)) return 1;
+    InputFeed feed(script, std::move(source));
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {
-        script.Feed(engine.clock().frameCount() + 1, engine.input());
+        if (!feed.Feed(engine, engine.clock().frameCount() + 1)) return 1;
         engine.Frame(o.dt);
         if (o.progressFd >= 0) ReportFrame(o.progressFd, engine.clock().frameCount());
     }
+    if (!o.recordPath.empty() && !feed.WriteRecord(o.recordPath)) return 1;
     if (!o.dumpPath.empty()) {
         std::ofstream out(o.dumpPath, std::ios::binary);
         if (!out) {

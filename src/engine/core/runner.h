@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ struct RunOptions {
     std::string screenshotPath;
     std::string contentDir;
     int width = 1280, height = 720;
-    int progressFd = -1;  // headless: after each finished frame its number is written here
+    bool bot = false;        // the bot plays (main() supplies it as the input source)
+    std::string recordPath;  // --record: what the bot played, as an input script
+    int progressFd = -1;     // headless: after each finished frame its number is written here
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error`.
@@ -56,6 +59,30 @@ class InputScript {
     int64_t last_ = 0;
 };
 
+// Input that is made while the game runs instead of read from a file (the
+// bot): asked before every frame for that frame's events, in the input
+// script's form ({"events": [...]}, frames left out). The runner feeds them
+// through the same InputScript as a replayed file, so a recording of them
+// replays to the same run.
+using InputSource = std::function<Json(Engine& engine)>;
+
+// Feeds each frame its input: the --input script's events, then the
+// source's, and keeps what the source gave when --record asks for it.
+class InputFeed {
+  public:
+    InputFeed(const InputScript& script, InputSource source) : script_(script), source_(std::move(source)) {}
+    // Before frame `frame` (1 = the first). False (with the game's error line
+    // printed) when the source gave events that are no input script.
+    bool Feed(Engine& engine, int64_t frame);
+    // Writes what the source played as an input script; false with an error line.
+    bool WriteRecord(const std::string& path) const;
+
+  private:
+    const InputScript& script_;
+    InputSource source_;
+    Json recorded_ = Json::array();
+};
+
 // What the headless and the windowed runs share: the engine's settings from
 // the options, the input script (an empty one without --input) and the
 // first scene. Each prints its failure as the game's error line.
@@ -63,7 +90,8 @@ EngineConfig EngineConfigOf(const RunOptions& o, bool headless);
 bool LoadInputScriptOf(const RunOptions& o, InputScript& script);
 bool StartFirstScene(Engine& engine, const RunOptions& o);
 
-// Runs frames headless as the options say. Returns the process exit code.
-int RunHeadless(const RunOptions& o);
+// Runs frames headless as the options say, with `source` playing when set.
+// Returns the process exit code.
+int RunHeadless(const RunOptions& o, InputSource source = {});
 
 }  // namespace wh

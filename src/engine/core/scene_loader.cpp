@@ -27,8 +27,9 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",     "position", "euler",
-                                           "rotation", "scale", "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "active",  "position",
+                                           "euler",    "rotation", "scale",   "components",
+                                           "children", "template", "override"};
 
 class Loader;
 
@@ -224,6 +225,47 @@ class Loader final : public LoadContext {
                 }
             }
         }
+        if (j.contains("override")) ReadOverrides(j["override"], o, isCopy);
+    }
+
+    // "override" on a copy: {"Path/Inside/The/Copy": {object keys}, ...} sets
+    // the components, transform, tag, active flag or added children of objects
+    // below the copy's root, the way the copy's own keys do for the root. Its
+    // references are read in the file that makes the copy, so a scene can wire
+    // a shared template's inner buttons to its own objects.
+    void ReadOverrides(const Json& j, SceneObject* copy, bool isCopy) {
+        const std::string me = objectPath_;
+        if (!isCopy) {
+            Error("\"override\" is only for template copies");
+            return;
+        }
+        if (!j.is_object()) {
+            Error("\"override\" must map paths inside the copy to objects");
+            return;
+        }
+        for (auto& [path, body] : j.items()) {
+            objectPath_ = me;
+            SceneObject* target = path.empty() ? nullptr : copy->Find(path);
+            // The root itself takes the copy's own keys; ".." would leave the copy.
+            if (target == copy) target = nullptr;
+            if (!target || path.find("..") != std::string::npos) {
+                Error("override: no object '" + path + "' in the copy");
+                continue;
+            }
+            if (!body.is_object()) {
+                Error("override '" + path + "' must be an object");
+                continue;
+            }
+            if (body.contains("name") || body.contains("template")) {
+                Error("override '" + path + "' cannot rename or replace the object");
+                continue;
+            }
+            std::string parent = me;
+            size_t slash = path.rfind('/');
+            if (slash != std::string::npos) parent += "/" + path.substr(0, slash);
+            BuildObject(body, target, parent, /*isCopy=*/true);
+        }
+        objectPath_ = me;
     }
 
     void ReadTransform(const Json& j, SceneObject* o) {

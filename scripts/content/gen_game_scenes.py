@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+# Writes the game scenes of the three animals (content/scenes/game.json for
+# the fox, game_deer.json, game_goose.json). They share the world, sky, HUD,
+# cameras, sticks, collectibles, enemies, quests and catalogues as templates
+# (content/templates/Game*.json and the others named below); a scene holds only
+# its animal, the animal's mate, baby and egg, the HUD's name and portrait,
+# whether the baby hatches from an egg, and the wiring between the shared parts.
+# Usage: scripts/content/gen_game_scenes.py content
+import json
+import sys
+
+# Where the play starts and where the family waits (on the ground of the
+# GameWorld terrain; gen_world.height gives the same figures).
+SPAWN = [0.0, 3.582, 0.0]
+MATE = [14.0, 2.339, -30.0]
+BABY = [12.0, 2.371, -27.5]
+EGG = [15.5, 2.44, -27.0]
+
+GRASS = ["footstep_grass_1", "footstep_grass_2", "footstep_grass_3"]
+WATER = ["footstep_water_1", "footstep_water_2"]
+
+# The HUD's portrait: the fox's face is drawn by the HUD itself (an orange
+# circle with a muzzle and eyes); the others bring a picture of their own
+# (`portrait`), shown untinted without the fox's muzzle and eyes.
+# The animals in carousel order; the scene list holds their scenes from number 2 on.
+ANIMALS = [
+    dict(scene="Game", file="game.json", template="Fox", name="Fox", icon="circle", clips="fox",
+         mate="Mate", baby="Baby", egg="Egg", eggSystem=False),
+    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer", portrait=True, clips="deer",
+         mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
+    dict(scene="GameGoose", file="game_goose.json", template="Goose", name="Goose", icon="icon_goose",
+         portrait=True, clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg", eggSystem=True),
+]
+
+DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
+             "RemainingText"]
+
+
+def game_scene(a):
+    c = a["clips"]
+    objects = [
+        {"template": "GameWorld", "name": "World"},
+        {"template": "ItemCatalogue", "name": "Items"},
+        # The sky turned half round: the morning sun then shines from behind
+        # the camera onto the animal and the lake ahead of it.
+        {"template": "Sky", "name": "Sky", "euler": [0, 180, 0], "components": [
+            dict({"type": "DayAndNightControl"}, **{k: "Canvas/DayCycle/" + k for k in DAY_CYCLE}),
+            # Night stays a readable dark blue on the ground too.
+            {"type": "RenderSettings", "ambientNight": [0.22, 0.27, 0.48, 1]}]},
+        {"template": a["template"], "name": "Player", "tag": "Player", "position": SPAWN, "euler": [0, 0, 0],
+         "components": [
+             {"type": "CharacterSystem", "main_character": True},
+             {"type": "CharacterStatus", "main_character": True},
+             {"type": "PlayerManager"},
+             {"type": "AudioSource", "playOnAwake": False, "volume": 0.6},
+             {"type": "MainCharacterMovement", "IdleAnimation": c + "_idle", "WalkAnimation": c + "_walk",
+              "RunAnimation": c + "_run", "Run_Sound": GRASS, "Walk_Sound": GRASS, "Water_Walk_Sound": WATER}],
+         # The second camera of the camera switch rides behind the animal; the
+         # map marker floats high over it where only the map camera sees it.
+         "children": [{"template": "GameRideCamera", "name": "MainCamera2"},
+                      {"template": "GameMapMarker", "name": "MapMarker"}]},
+        {"template": "GameCamera", "name": "MainCamera", "components": [
+            {"type": "OrbitSceneObject", "Target": "Player"},
+            {"type": "OrbitFollow", "Target": "Player", "Stick": "CameraJoystick", "MoveStick": "MovementJoystick"}]},
+        {"template": "GameMapCamera", "name": "MapCamera"},
+        {"template": "GameMoveStick", "name": "MovementJoystick", "components": [
+            {"type": "VirtualJoystick", "target": "Player", "frame": "MainCamera"}]},
+        {"template": "GameCameraStick", "name": "CameraJoystick"},
+        {"template": a["mate"], "name": "Mate", "position": MATE, "euler": [0, 200, 0], "active": False},
+        {"template": a["baby"], "name": "Baby", "position": BABY, "euler": [0, 160, 0], "active": False},
+        {"template": a["egg"], "name": "Egg", "position": EGG, "active": False},
+        {"template": "GameCollectibles", "name": "Collectibles"},
+        {"template": "GameEnemies", "name": "Enemies"},
+        {"template": "GameSafeAreas", "name": "SafeAreas"},
+        {"template": "Quests", "name": "Quests", "components": [
+            {"type": "QuestManager", "MainCharacter": "Player", "Woman": "Mate", "Quest_Take": "quest_take",
+             "Quest_Complete": "quest_complete", "Click": "click",
+             "QuestWindow": "Canvas/QuestWindow", "QuestTitle": "Canvas/QuestWindow/QuestTitle",
+             "QuestInfo": "Canvas/QuestWindow/QuestInfo", "QuestIcon": "Canvas/QuestWindow/QuestIcon",
+             "QuestLogWindow": "Canvas/QuestLog", "QuestNumber": "Canvas/QuestLog/QuestNumber",
+             "QuestDefination": "Canvas/QuestLog/QuestDefination"}]},
+        {"template": "LevelSystem", "name": "LevelSystem", "components": [
+            {"type": "LevelManager", "XPPlus": "Canvas/CharacterStatus/XPPlus",
+             "LevelUpEffect": "Canvas/LevelUpEffect"}]},
+        {"template": "SkillCatalogue", "name": "Skills"},
+        {"template": "GameHUD", "name": "Canvas", "components": [
+            {"type": "GameUI", "CharacterName": a["name"], "CharacterImage": a["icon"],
+             "EggSystem": a["eggSystem"], "CharacterStatus": "Player", "CharacterSystem": "Player",
+             "Baby": "Baby", "BabyEgg": "Egg", "MainCamera": "MainCamera", "MainCamera2": "Player/MainCamera2"}],
+         "override": {
+             "SkillButton": {"components": [
+                 {"type": "Button", "onPress": [
+                     {"target": "/Player", "component": "CharacterSkillManager", "op": "DeployWithAttacking"}]},
+                 {"type": "SkillButton", "Skills": "/Player"}]},
+             "QuestWindow/CloseButton": {"components": [
+                 {"type": "Button", "onClick": [{"target": "/Quests", "component": "QuestManager",
+                                                 "op": "TaskClose"}]}]}}},
+    ]
+    if a.get("portrait"):
+        icon = "CharacterStatus/iconbg/icon"
+        hud = objects[-1]["override"]
+        hud[icon] = {"components": [{"type": "Image", "color": [1, 1, 1, 1]}]}
+        for part in ("Muzzle", "EyeL", "EyeR"):
+            hud[icon + "/" + part] = {"active": False}
+    return {"name": a["scene"], "objects": objects}
+
+
+def dump(data, path):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=2)
+        f.write("\n")
+
+
+def main(content, only=None):
+    for a in ANIMALS:
+        if only and a["scene"] not in only:
+            continue
+        dump(game_scene(a), "%s/scenes/%s" % (content, a["file"]))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2:])
