@@ -140,6 +140,19 @@ TEST(InputScriptTest, AbsurdCoordinatesAreRefusedNamingFileEntryAndField) {
         EXPECT_EQ(err.rfind(content.Path("script.json") + ": ", 0), 0u) << err;
         EXPECT_NE(err.find(c.error), std::string::npos) << err;
     }
+    // An array nested far deeper than any writer of its text could follow,
+    // where a number belongs: refused by its kind, not written out.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& event :
+         {R"({ "frame": 2, "touch": { "x": )" + deep + R"(, "y": 5 } })",
+          R"({ "frame": 2, "touch": { "id": )" + deep + R"(, "x": 1, "y": 5 } })"}) {
+        content.Write("script.json", R"({ "events": [ )" + event + "] }");
+        InputScript script;
+        std::string err;
+        EXPECT_FALSE(script.Load(content.Path("script.json"), err));
+        EXPECT_NE(err.find("event 0: touch."), std::string::npos) << err.substr(0, 200);
+        EXPECT_NE(err.find("an array"), std::string::npos) << err.substr(0, 200);
+    }
 }
 
 class RunnerTest : public ::testing::Test {

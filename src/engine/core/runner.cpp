@@ -2,12 +2,12 @@
 // it feeds frame by frame, and the run itself with its closing dump.
 #include "engine/core/runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "common/log.h"
 #include "engine/core/scene_loader.h"
@@ -25,6 +25,13 @@ constexpr double kMaxFrameTime = 1.0;
 // Input scripts place touches and the mouse in screen pixels; a little off
 // the screen is fine, anything past this is no position on any screen.
 constexpr double kMaxScreenCoordinate = 100000;
+
+// A script's value as an error shows it: a number, string or flag as
+// written; an array or object by its kind only, since it may be nested
+// deeper than a writer of its text could follow (or be any length).
+std::string ValueText(const Json& v) {
+    return v.is_structured() ? std::string("an ") + v.type_name() : v.dump();
+}
 
 bool CheckFrameTime(double dt, std::string& error) {
     if (!std::isfinite(dt) || dt <= 0 || dt > kMaxFrameTime) {
@@ -242,7 +249,7 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
     auto number = [&](const Json& v, const std::string& field, double lo, double hi, const char* what,
                       float& out) {
         if (!v.is_number()) {
-            error = Str(where, ": ", field, ": expected a number, got ", v.dump());
+            error = Str(where, ": ", field, ": expected a number, got ", ValueText(v));
             return false;
         }
         const double d = v.get<double>();
@@ -259,8 +266,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         if (it == obj.end()) return true;  // keeps the default
         // (An unsigned value past the signed range reads as negative here.)
         if (!it->is_number_integer() || it->get<int64_t>() < -1000000 || it->get<int64_t>() > 1000000) {
-            error =
-                Str(where, ": ", field, ": ", it->dump(), " is not a whole number from -1000000 to 1000000");
+            error = Str(where, ": ", field, ": ", ValueText(*it),
+                        " is not a whole number from -1000000 to 1000000");
             return false;
         }
         out = static_cast<int>(it->get<int64_t>());
