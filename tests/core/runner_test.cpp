@@ -40,6 +40,10 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
         {{"--bot", "--input", "s.json"}, "leave out --input"},
         {{"--record", "r.json"}, "it needs --bot"},
         {{"--bot", "--record"}, "--record needs a value"},
+        {{"--headless", "--frames", "3", "--progress-fd", "5"}, nullptr},
+        {{"--progress-fd", "-1"}, "--progress-fd takes an open file descriptor"},
+        {{"--progress-fd", "2.5"}, "--progress-fd takes an open file descriptor"},
+        {{"--progress-fd"}, "--progress-fd needs a value"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -60,7 +64,7 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scene, "2");
     for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input",
-                            "--dump", "--screenshot", "--bot", "--record"})
+                            "--dump", "--screenshot", "--bot", "--record", "--progress-fd"})
         EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
 }
 
