@@ -10,12 +10,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -88,6 +90,39 @@ class TempDir {
 
   private:
     fs::path path_;
+};
+
+// A guard against hangs: a case that runs past `seconds` ends the test
+// program with a line naming the case (a hang would otherwise hold the run
+// until whoever waits gives up, and say nothing of which input did it).
+//   HangGuard guard(120);
+//   guard.Case("scenes/demo.json mutation 12");   // before each case
+class HangGuard {
+  public:
+    explicit HangGuard(unsigned seconds) : seconds_(seconds) { ::signal(SIGALRM, &HangGuard::Fire); }
+    ~HangGuard() {
+        ::alarm(0);
+        ::signal(SIGALRM, SIG_DFL);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+    void Case(const std::string& what) {
+        std::snprintf(Line(), kLine, "hang: %s ran past %u s\n", what.c_str(), seconds_);
+        ::alarm(seconds_);
+    }
+
+  private:
+    static constexpr size_t kLine = 512;
+    static char* Line() {
+        static char line[kLine] = "hang\n";
+        return line;
+    }
+    static void Fire(int) {
+        const char* l = Line();
+        [[maybe_unused]] ssize_t n = ::write(2, l, std::strlen(l));
+        std::_Exit(3);
+    }
+    unsigned seconds_;
 };
 
 // The game binary started as a child: stdout and stderr go to files in

@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 
+#include "common/log.h"
 #include "faults/fault_support.h"
 
 namespace wh::faults {
@@ -119,12 +120,14 @@ TEST(KilledGame, LeavesASoundStoreWithEveryFinishedFrameAndStartsAgainCleanly) {
     References refs(dir.path());
     const auto t0 = std::chrono::steady_clock::now();
     int killed = 0, sound = 0, matched = 0, restarted = 0, atLast = 0;
+    HangGuard guard(600);  // a kill with its references and the restart
 
     for (int k = 0; k < kills; ++k) {
         const int killFrame = std::uniform_int_distribution<int>(1, kRunFrames - 100)(random);
         const int delayUs = std::uniform_int_distribution<int>(0, 3000)(random);
         SCOPED_TRACE(::testing::Message() << "kill " << k << " (seed " << seed << "): after frame "
                                           << killFrame << " + " << delayUs << " us");
+        guard.Case(Str("kill ", k, " (seed ", seed, ")"));
         const fs::path run = dir / ("run" + std::to_string(k));
         fs::create_directories(run);
         const fs::path store = run / "progress.db";

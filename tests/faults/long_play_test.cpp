@@ -52,6 +52,8 @@ TEST(LongPlay, MemoryStaysFlatAndTheObjectsBounded) {
     InputScript none;
     InputFeed feed(none, [&bot](Engine& e) { return bot.Play(e); });
 
+    HangGuard guard(3600);
+    guard.Case(Str("the long play (seed ", seed, ")"));
     std::vector<Sample> samples;
     size_t mostObjects = 0;
     const auto t0 = std::chrono::steady_clock::now();

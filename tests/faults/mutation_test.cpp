@@ -25,6 +25,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// No single mutated input may take this long (the slowest take a second or
+// two under the sanitizers): past it, the case is taken for a hang.
+constexpr unsigned kCaseSeconds = 120;
+
 double Since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
@@ -80,7 +84,8 @@ void PlaySome(Engine& engine, int frames, const std::string& what) {
 // One load of mutated scene text: either it loads (and plays) or every error
 // it gives names the file it came from.
 void LoadMutated(Engine& engine, const std::string& text, const std::string& file,
-                 const std::string& errorFile, const std::string& what, Tally& tally) {
+                 const std::string& errorFile, const std::string& what, Tally& tally, HangGuard& guard) {
+    guard.Case(what);
     ++tally.cases;
     const auto t = Clock::now();
     std::vector<std::string> errors;
@@ -110,6 +115,7 @@ TEST(MutatedContent, SceneFilesLoadOrAreRefusedWithAnErrorNamingTheFile) {
     cfg.storePath = ":memory:";
     Engine engine(cfg);
     Tally tally;
+    HangGuard guard(kCaseSeconds);
     uint64_t n = 0;
     for (const std::string& name : JsonFiles(scenes)) {
         const std::string text = ReadAll(scenes + "/" + name);
@@ -118,7 +124,7 @@ TEST(MutatedContent, SceneFilesLoadOrAreRefusedWithAnErrorNamingTheFile) {
         for (int i = 0; i < count; ++i, ++n) {
             Mutator m(seed + n);
             const std::string what = "scenes/" + name + " mutation " + std::to_string(n);
-            LoadMutated(engine, m.Any(text), "scenes/" + name, "scenes/" + name, what, tally);
+            LoadMutated(engine, m.Any(text), "scenes/" + name, "scenes/" + name, what, tally, guard);
             if (::testing::Test::HasFailure()) return tally.Print("scene files", seed);
         }
     }
@@ -135,6 +141,7 @@ TEST(MutatedContent, TemplatesLoadOrAreRefusedWithAnErrorNamingTheFile) {
     cfg.contentDir = content.path();
     Engine engine(cfg);
     Tally tally;
+    HangGuard guard(kCaseSeconds);
     uint64_t n = 0;
     for (const std::string& file : JsonFiles(fs::path(content.path()) / "templates")) {
         const std::string rel = "templates/" + file;
@@ -146,7 +153,7 @@ TEST(MutatedContent, TemplatesLoadOrAreRefusedWithAnErrorNamingTheFile) {
             Mutator m(seed + n);
             content.Write(rel, m.Any(original));
             const std::string what = rel + " mutation " + std::to_string(n);
-            LoadMutated(engine, scene, "scenes/t.json", ".json", what, tally);
+            LoadMutated(engine, scene, "scenes/t.json", ".json", what, tally, guard);
             if (::testing::Test::HasFailure()) break;
         }
         content.Write(rel, original);
@@ -178,6 +185,7 @@ TEST(MutatedEquipText, IsTakenOrChangesNothingAndThePlayGoesOn) {
     for (size_t k = 0; k < positions; ++k) flags += "(True|False),";
     const std::regex shape(fields + "\\|" + flags);
     Tally tally;
+    HangGuard guard(kCaseSeconds);
     int unchanged = 0;
     for (int i = 0; i < count; ++i) {
         Mutator m(seed + static_cast<uint64_t>(i));
@@ -185,6 +193,7 @@ TEST(MutatedEquipText, IsTakenOrChangesNothingAndThePlayGoesOn) {
         for (int k = 0, rounds = 1 + m.Below(3); k < rounds; ++k) text = m.Bytes(text);
         const std::string what = "equip text mutation " + std::to_string(i) + ": " +
                                  Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+        guard.Case(what);
         ++tally.cases;
         const auto t = Clock::now();
         const std::string before = inventory->GetItemEquipCharData();
@@ -231,6 +240,7 @@ TEST(MutatedInputScript, IsRefusedWithAnErrorOrPlaysCleanly) {
     TempDir dir("input");
     std::map<std::string, std::unique_ptr<Engine>> engines;
     Tally tally;
+    HangGuard guard(kCaseSeconds);
     uint64_t n = 0;
     for (const std::string& file : JsonFiles(data)) {
         const std::string text = ReadAll(data / file);
@@ -248,6 +258,7 @@ TEST(MutatedInputScript, IsRefusedWithAnErrorOrPlaysCleanly) {
             const fs::path path = dir / file;
             std::ofstream(path, std::ios::binary) << m.Any(text);
             const std::string what = file + " mutation " + std::to_string(n);
+            guard.Case(what);
             ++tally.cases;
             const auto t = Clock::now();
             InputScript script;
