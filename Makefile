@@ -3,8 +3,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
-# `make run` opens the game scene directly until the menus exist.
-ARGS       ?= --scene 2
+# Extra options for `make run` (the game starts at the splash, then the menu).
+ARGS       ?=
 
 .PHONY: all deps configure build run test test-asan soak bench clean playground install
 
@@ -37,6 +37,7 @@ $(ASAN_BUILD)/CMakeCache.txt:
 test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan
 
 # The fault tests' long forms (tests/faults; every CI run has their short

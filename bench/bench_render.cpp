@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/engine.h"
@@ -150,6 +151,46 @@ void BM_RenderFrame1280x720(benchmark::State& st) {
         median, p95, render->drawCalls());
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// The real game scene at 1280x720: the fox's valley with its HUD, minimap,
+// birds and water, drawn by the same software renderer.
+void BM_RenderGameScene1280x720(benchmark::State& st) {
+    EngineConfig cfg;
+    cfg.headless = false;
+    cfg.width = 1280;
+    cfg.height = 720;
+    cfg.fixedDelta = true;
+    cfg.storePath = ":memory:";
+    Engine engine(cfg);
+    auto* render = engine.module<RenderModule>();
+    if (!render || !render->hasWindow()) {
+        st.SkipWithError("no GL window");
+        return;
+    }
+    std::string error;
+    const SceneEntry* game = engine.LoadSceneList(&error) ? engine.FindScene("Game") : nullptr;
+    if (!game || !engine.LoadSceneNow(game->number)) {
+        st.SkipWithError(("the game scene did not load: " + error).c_str());
+        return;
+    }
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);  // uploads, warm caches
+    std::vector<double> ms;
+    for (auto _ : st) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame(1.0f / 60);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    st.counters["median_ms"] = ms[ms.size() / 2];
+    st.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    st.counters["draw_calls"] = render->drawCalls();
+    std::printf(
+        "game scene frame 1280x720: median %.2f ms, p95 %.2f ms, %d draw calls (goal: median <= 16.7 ms)\n",
+        ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], render->drawCalls());
+}
+BENCHMARK(BM_RenderGameScene1280x720)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
 }  // namespace wh

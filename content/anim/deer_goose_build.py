@@ -135,9 +135,9 @@ DEER_REST = {
 
 # ---- the goose ---------------------------------------------------------------------------
 
-GOOSE_COAT = (0.55, 0.48, 0.39, 1)
-GOOSE_WING = (0.42, 0.36, 0.29, 1)
-GOOSE_TIP = (0.22, 0.19, 0.16, 1)
+GOOSE_COAT = (0.72, 0.65, 0.54, 1)
+GOOSE_WING = (0.66, 0.58, 0.47, 1)
+GOOSE_TIP = (0.4, 0.34, 0.28, 1)
 GOOSE_BELLY = (0.84, 0.81, 0.75, 1)
 BLACK = (0.06, 0.06, 0.06, 1)
 ORANGE = (0.98, 0.52, 0.1, 1)
@@ -145,7 +145,11 @@ GOSLING = (0.9, 0.8, 0.36, 1)
 GOSLING_BACK = (0.66, 0.6, 0.34, 1)
 GOSLING_BILL = (0.3, 0.28, 0.24, 1)
 
-GOOSE_Y = 0.42
+# The goose is drawn a quarter larger than life, so that on a phone's screen
+# it reads as well as the fox and the deer: the Body bone carries the scale
+# and stands that much higher.
+GOOSE_SCALE = 1.25
+GOOSE_Y = 0.42 * GOOSE_SCALE
 
 
 def goose_bones(coat=GOOSE_COAT, wing=GOOSE_WING, tip=GOOSE_TIP, belly=GOOSE_BELLY, neck_col=BLACK,
@@ -177,19 +181,21 @@ def goose_bones(coat=GOOSE_COAT, wing=GOOSE_WING, tip=GOOSE_TIP, belly=GOOSE_BEL
         s = -1 if side == "L" else 1
         return bone("Leg" + side, (0.09 * s, -0.22, 0.02), [
             mesh("LegMesh", "cylinder", (0, -0.09, 0), (0.045, 0.1, 0.045), feet),
-            mesh("Foot", "box", (0, -GOOSE_Y + 0.22 + 0.0125, 0.045), (0.11, 0.025, 0.14), feet),
+            mesh("Foot", "box", (0, -0.42 + 0.22 + 0.0125, 0.045), (0.11, 0.025, 0.14), feet),
         ])
 
     tail = bone("Tail", (0, 0.06, -0.38), [
         mesh("TailMesh", "box", (0, 0.0, -0.07), (0.18, 0.07, 0.16), tip),
         mesh("TailWhite", "box", (0, -0.045, -0.04), (0.2, 0.04, 0.14), cheek),
     ], euler=GOOSE_TAIL_REST)
-    return bone("Body", (0, GOOSE_Y, 0), [
+    body = bone("Body", (0, GOOSE_Y, 0), [
         mesh("BodyMesh", "sphere", (0, 0, 0), (0.44, 0.38, 0.8), coat),
         mesh("Belly", "sphere", (0, -0.07, 0.02), (0.38, 0.26, 0.62), belly),
         mesh("Breast", "sphere", (0, 0.0, 0.24), (0.34, 0.32, 0.3), coat),
         neck, wing_bone("L"), wing_bone("R"), leg("L"), leg("R"), tail,
     ])
+    body["scale"] = [GOOSE_SCALE] * 3
+    return body
 
 
 GOOSE_TAIL_REST = (20, 0, 0)
@@ -407,7 +413,7 @@ def death_clip(rest, name, final):
 
 # ---- templates ---------------------------------------------------------------------------
 
-DEER = dict(name="Deer", prefix="deer", bones=deer_bones, bodyY=DEER_Y,
+DEER = dict(name="Deer", prefix="deer", bones=deer_bones, bodyY=DEER_Y, bodyScale=1.0,
             attacks=[("bite", 0.22), ("kick", 0.2), ("butt", 0.3)],
             mover=dict(radius=0.42, height=1.62, center=[0, 0.81, 0]), attackOffset=[0, 0.7, 0],
             corpse=dict(width=0.46, length=1.2, mass=5),
@@ -415,9 +421,9 @@ DEER = dict(name="Deer", prefix="deer", bones=deer_bones, bodyY=DEER_Y,
                    ("Body/Neck", "CollarSlot", (0, 0.22, 0.1), (28, 0, 0)),
                    ("Body", "BackSlot", (0, 0.2, -0.12), None),
                    ("Body", "ShoulderSlot", (0, 0.14, 0.24), None)])
-GOOSE = dict(name="Goose", prefix="goose", bones=goose_bones, bodyY=GOOSE_Y,
+GOOSE = dict(name="Goose", prefix="goose", bones=goose_bones, bodyY=GOOSE_Y, bodyScale=GOOSE_SCALE,
              attacks=[("peck", 0.22), ("flap", 0.12), ("lunge", 0.32)],
-             mover=dict(radius=0.36, height=1.04, center=[0, 0.52, 0]), attackOffset=[0, 0.4, 0],
+             mover=dict(radius=0.45, height=1.3, center=[0, 0.65, 0]), attackOffset=[0, 0.5, 0],
              corpse=dict(width=0.5, length=0.9, mass=2),
              slots=[("Body/Neck/Head", "MouthSlot", (0, -0.05, 0.17), None),
                     ("Body/Neck", "CollarSlot", (0, 0.12, 0.02), None),
@@ -456,7 +462,8 @@ def corpse(a):
     P = a["prefix"]
     body = a["bones"]()
     c = a["corpse"]
-    reach = a["bodyY"] - 0.02
+    k = a["bodyScale"]  # the collider is scaled with the Body bone: sizes are written unscaled
+    reach = (a["bodyY"] - 0.02) / k
     body["components"] = [
         {"type": "BoxCollider", "center": [0, -reach * 0.4, 0.02], "size": [c["width"], reach + 0.2, c["length"]]},
         {"type": "Rigidbody", "mass": c["mass"], "drag": 0.3, "angularDrag": 0.5}]

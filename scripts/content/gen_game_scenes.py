@@ -16,21 +16,35 @@ MATE = [14.0, 2.339, -30.0]
 BABY = [12.0, 2.371, -27.5]
 EGG = [15.5, 2.44, -27.0]
 
+# The den near the start, its door turned towards the spawn; its burrow at
+# the back is a tunnel that comes out past the berry meadow, by the mushrooms.
+DEN = [-18.0, 2.94, -10.0]
+DEN_YAW = 60.9
+TUNNEL_EXIT = [-4.0, 3.2, -42.0]
+# An advert card every five minutes of play.
+ADVERT_SECONDS = 300
+
 GRASS = ["footstep_grass_1", "footstep_grass_2", "footstep_grass_3"]
 WATER = ["footstep_water_1", "footstep_water_2"]
 
-# The HUD's portrait: the fox's face is drawn by the HUD itself (an orange
-# circle with a muzzle and eyes); the others bring a picture of their own
-# (`portrait`), shown untinted without the fox's muzzle and eyes.
 # The animals in carousel order; the scene list holds their scenes from number 2 on.
+# `template`: the player's animal; `clips`: the prefix of its clips; `mate`, `baby`, `egg`:
+# the family's templates; `eggSystem`: the baby hatches from the egg. The HUD's portrait:
+# the fox's face is drawn by the HUD itself (an orange circle with a muzzle and eyes); the
+# others bring a picture of their own (`portrait`), shown untinted without the fox's muzzle
+# and eyes. `attack` renames the attack button (the HUD says BITE). `den`: the scene has a
+# den by the start (DEN below).
 ANIMALS = [
     dict(scene="Game", file="game.json", template="Fox", name="Fox", icon="circle", clips="fox",
-         mate="Mate", baby="Baby", egg="Egg", eggSystem=False),
-    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer", portrait=True, clips="deer",
-         mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False),
+         mate="Mate", baby="Baby", egg="Egg", eggSystem=False, den=True),
+    dict(scene="GameDeer", file="game_deer.json", template="Deer", name="Deer", icon="icon_deer",
+         portrait=True, clips="deer", mate="DeerMate", baby="DeerBaby", egg="Egg", eggSystem=False, den=True),
     dict(scene="GameGoose", file="game_goose.json", template="Goose", name="Goose", icon="icon_goose",
-         portrait=True, clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg", eggSystem=True),
+         portrait=True, attack="PECK", clips="goose", mate="GooseMate", baby="GooseBaby", egg="GooseEgg",
+         eggSystem=True, den=True),
 ]
+
+HUD_WIRING = {"Minimap": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MinimapCamera"}]}, "MapWindow/MapView": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MapCamera", "reverseCompassingObjects": ["Canvas/MapWindow/MapView/PlayerArrow"]}]}, "LevelUpEffect/LevelUpLabelSpawner": {"components": [{"type": "LabelSpawner", "At": "/Player"}]}, "PauseWindow/FpsButton": {"components": [{"type": "Button", "onClick": [{"target": "/Fps", "component": "FpsToggle", "op": "Toggle"}]}]}}
 
 DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
              "RemainingText"]
@@ -40,6 +54,8 @@ def game_scene(a):
     c = a["clips"]
     objects = [
         {"template": "GameWorld", "name": "World"},
+        {"template": "BirdFlock", "name": "Birds"},
+        {"template": "AmbientLife", "name": "AmbientLife"},
         {"template": "ItemCatalogue", "name": "Items"},
         # The sky turned half round: the morning sun then shines from behind
         # the camera onto the animal and the lake ahead of it.
@@ -63,6 +79,7 @@ def game_scene(a):
             {"type": "OrbitSceneObject", "Target": "Player"},
             {"type": "OrbitFollow", "Target": "Player", "Stick": "CameraJoystick", "MoveStick": "MovementJoystick"}]},
         {"template": "GameMapCamera", "name": "MapCamera"},
+        {"template": "MinimapCamera", "name": "MinimapCamera"},
         {"template": "GameMoveStick", "name": "MovementJoystick", "components": [
             {"type": "VirtualJoystick", "target": "Player", "frame": "MainCamera"}]},
         {"template": "GameCameraStick", "name": "CameraJoystick"},
@@ -70,6 +87,7 @@ def game_scene(a):
         {"template": a["baby"], "name": "Baby", "position": BABY, "euler": [0, 160, 0], "active": False},
         {"template": a["egg"], "name": "Egg", "position": EGG, "active": False},
         {"template": "GameCollectibles", "name": "Collectibles"},
+        {"template": "WorldPickups"},
         {"template": "GameEnemies", "name": "Enemies"},
         {"template": "GameSafeAreas", "name": "SafeAreas"},
         {"template": "Quests", "name": "Quests", "components": [
@@ -96,12 +114,29 @@ def game_scene(a):
                  {"type": "Button", "onClick": [{"target": "/Quests", "component": "QuestManager",
                                                  "op": "TaskClose"}]}]}}},
     ]
+    hud = objects[-1]["override"]
+    # The minimap, the map window's icons, the level-up label and the pause
+    # menu's frame-rate button reach the scene's player, cameras and display.
+    hud.update(HUD_WIRING)
+    # The welcome window greets the animal played and names its attack button.
+    hud["TutorialWindow/Title"] = {"components": [{"type": "Text", "text": "WELCOME, LITTLE " + a["name"].upper()}]}
+    if "attack" in a:
+        hud["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
+        hud["TutorialWindow/Line5"] = {"components": [{"type": "Text", "text": a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"}]}
+    objects += [
+        {"name": "Adverts", "components": [{"type": "ADSC", "advtime": ADVERT_SECONDS}]},
+        {"name": "Fade", "components": [{"type": "BlackFade", "BG": "black", "LoadingBG": "loading"}]},
+    ]
+    if a.get("den"):
+        objects.append({"template": "Den", "name": "Den", "position": DEN, "euler": [0, DEN_YAW, 0], "components": [
+            {"type": "TeleporterHitEnter", "SceneNameToGo": a["scene"],
+             "SpawnOffset": [round(t - d, 3) for t, d in zip(TUNNEL_EXIT, DEN)]}]})
     if a.get("portrait"):
         icon = "CharacterStatus/iconbg/icon"
-        hud = objects[-1]["override"]
         hud[icon] = {"components": [{"type": "Image", "color": [1, 1, 1, 1]}]}
         for part in ("Muzzle", "EyeL", "EyeR"):
             hud[icon + "/" + part] = {"active": False}
+    objects.append({"template": "FpsDisplay", "name": "Fps"})
     return {"name": a["scene"], "objects": objects}
 
 

@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-# Writes the splash and menu scenes and the world's templates into content/:
-#   scenes/splash.json, scenes/menu.json,
+# Writes the world's templates into content/:
 #   templates/GameWorld.json, Mate.json, Baby.json, Egg.json, Collectible*.json
 # The game scenes of the animals come from gen_game_scenes.py.
 # Usage: scripts/content/gen_scene.py content
@@ -38,35 +37,7 @@ def collectibles_group():
     return {"name": "GameCollectibles", "children": items}
 
 
-def title_canvas(title, subtitle, extra=()):
-    return {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
-                                              "matchWidthOrHeight": 1}],
-            "children": [
-                gen_hud.ui("Background", gen_hud.rt((0, 0), (0, 0), (0, 0), (1, 1)),
-                           [gen_hud.image([0.1, 0.18, 0.3, 1], "white")]),
-                gen_hud.label("Title", gen_hud.rt((0, 120), (1000, 120), (0.5, 0.5)), title, 96,
-                              color=[1, 0.62, 0.2, 1]),
-                gen_hud.label("Subtitle", gen_hud.rt((0, 30), (1000, 50), (0.5, 0.5)), subtitle, 30,
-                              bold=False)] + list(extra)}
-
-
-def splash_scene():
-    return {"name": "Splash", "objects": [
-        title_canvas("WILDHOOD", "a little fox in a big world"),
-        {"name": "Next", "components": [{"type": "SceneLink", "sceneName": "MenuScene", "delay": 2.5}]}]}
-
-
-def menu_scene():
-    play = gen_hud.button("PlayButton", gen_hud.rt((0, -110), (360, 130), (0.5, 0.5)), "PLAY",
-                          [0.2, 0.62, 0.3, 0.95], click=[("Load", "SceneLink", "/Play")], size=48)
-    return {"name": "MenuScene", "objects": [
-        title_canvas("WILDHOOD", "Survive, grow up, raise a family.", [play]),
-        {"name": "Play", "components": [{"type": "SceneLink", "sceneNumber": 2}]}]}
-
-
 def main(content):
-    dump(splash_scene(), content + "/scenes/splash.json")
-    dump(menu_scene(), content + "/scenes/menu.json")
     dump(gen_world.world(), content + "/templates/GameWorld.json")
     dump(collectibles_group(), content + "/templates/GameCollectibles.json")
     dump(gen_props.mate(), content + "/templates/Mate.json")

@@ -39,6 +39,12 @@ BotIntent BotMind::GoTo(const char* doing, Vec3 target, float amount) {
     return i;
 }
 
+bool BotMind::Tap(const BotView& v) {
+    if (v.time < nextTap_) return false;
+    nextTap_ = v.time + rng_.Range(style_.tapGapMin, style_.tapGapMax);
+    return true;
+}
+
 bool BotMind::Skipped(uint64_t id, float now) const {
     auto it = skipUntil_.find(id);
     return it != skipUntil_.end() && now < it->second;
@@ -122,8 +128,7 @@ BotIntent BotMind::Fight(const BotView& v, const BotEnemy& e) {
     i.face = true;
     i.faceAt = e.position;
     // Bite when it stands before the muzzle; the cone of a bite is wide.
-    if (Vec3::Dot(v.facing, to) > 0.8f && !pressedLast_) i.press = BotPress::Bite;
-    pressedLast_ = i.press != BotPress::None;
+    if (Vec3::Dot(v.facing, to) > 0.8f && Tap(v)) i.press = BotPress::Bite;
     return i;
 }
 
@@ -146,8 +151,7 @@ bool BotMind::Needs(const BotView& v, BotIntent& out) {
     if (drink ? v.canDrink : v.canEat) {
         out = {};
         out.doing = drink ? "drink" : "eat";
-        if (!pressedLast_) out.press = drink ? BotPress::Drink : BotPress::Eat;
-        pressedLast_ = out.press != BotPress::None;
+        if (Tap(v)) out.press = drink ? BotPress::Drink : BotPress::Eat;
         return true;
     }
     const BotZone* z = v.NearestZone(drink ? v.waterZones : v.foodZones);
@@ -216,8 +220,7 @@ BotIntent BotMind::Breed(const BotView& v) {
     if (v.canLove) {
         BotIntent i;
         i.doing = "love";
-        if (!pressedLast_) i.press = BotPress::Love;
-        pressedLast_ = i.press != BotPress::None;
+        if (Tap(v)) i.press = BotPress::Love;
         return i;
     }
     return GoTo("to the mate", v.mateZone.InnerPointNear(v.position, 1.0f), 0.8f);

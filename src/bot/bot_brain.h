@@ -55,7 +55,7 @@ struct BotStyle {
     int fleeBelowHp = 35;  // below this it runs to a den instead of fighting
     int restUntilHp = 70;  // in a den it waits for this much before going out again
     float windowDelayMin = 0.4f, windowDelayMax = 1.0f;  // reading a task window
-    float stuckAfter = 1.5f;                             // seconds without headway
+    float tapGapMin = 0.12f, tapGapMax = 0.2f;           // between two taps of a button
 };
 
 class BotMind {
@@ -76,12 +76,15 @@ class BotMind {
     BotIntent Fight(const BotView& v, const BotEnemy& e);
     BotIntent GoTo(const char* doing, Vec3 target, float amount = 1);
     bool Skipped(uint64_t id, float now) const;
+    // Whether a button tap can go out now: a player taps a few times a
+    // second, whatever the frame rate.
+    bool Tap(const BotView& v);
 
     BotRandom rng_;
     BotStyle style_;
     enum class Errand { None, Drink, Eat, Rest } errand_ = Errand::None;
     float windowSeen_ = -1, windowDelay_ = 0;
-    bool pressedLast_ = false;  // a key press goes out every other frame at most
+    float nextTap_ = 0;  // when a finger can tap a button again
     // Collectibles it could not reach, with the time it gives them another go.
     std::map<uint64_t, float> skipUntil_;
     uint64_t chasing_ = 0;  // the collectible it walks to

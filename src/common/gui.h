@@ -16,9 +16,11 @@
 //   }
 //
 // Depth: the whole pass is collected and drawn in ascending depth (depth 1
-// lies above depth 0), in call order within one depth. The tint, matrix and
-// skin persist through the pass (one component's changes affect the next
-// ones' drawing in the same pass) and reset at the start of every pass.
+// lies above depth 0), in call order within one depth. Every component's
+// OnGUI starts untinted and unrotated (tint white, identity matrix); the
+// depth and the skin persist through the pass (a label style one component
+// changes stays changed for the labels drawn after it) and reset at the start
+// of every pass.
 #pragma once
 
 #include <memory>

@@ -34,9 +34,17 @@ struct Generator {
     }
     Generator() { Seed(1); }
 };
-Generator& Gen() {
+Generator& MainGen() {
     static Generator g;
     return g;
+}
+Generator& CosmeticGen() {
+    static Generator g;
+    return g;
+}
+bool g_cosmetic = false;
+Generator& Gen() {
+    return g_cosmetic ? CosmeticGen() : MainGen();
 }
 // Unbiased integer in [0, n).
 uint64_t Below(uint64_t n) {
@@ -50,10 +58,19 @@ uint64_t Below(uint64_t n) {
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-    Gen().Seed(seed);
+    MainGen().Seed(seed);
+    // The same seed gives the cosmetic stream its own sequence.
+    CosmeticGen().Seed(seed ^ 0x5ca1ab1e0ddba11ull);
 }
 uint64_t Random::CurrentSeed() {
-    return Gen().seed;
+    return MainGen().seed;
+}
+
+Random::Cosmetic::Cosmetic() : previous_(g_cosmetic) {
+    g_cosmetic = true;
+}
+Random::Cosmetic::~Cosmetic() {
+    g_cosmetic = previous_;
 }
 uint64_t Random::NextBits() {
     return Gen().Next();

@@ -13,7 +13,8 @@
 //
 // Textures are named: a file content/textures/<name>.png, a camera's render
 // texture (Camera::targetTexture), or a generated one ("white", "grass",
-// "water", "sand", "rock", "noise", "circle", "ring", "rounded"). Everything
+// "water", "sand", "rock", "noise", "circle", "ring", "rounded", and the
+// effect sheets "ripples", "spark", "slash"). Everything
 // here works headless too; only drawing needs the window.
 #pragma once
 
@@ -127,7 +128,10 @@ class Light : public Component {
 // A camera. Perspective (fieldOfView, vertical, degrees) or orthographic
 // (orthographicSize = half the view height in world units). Cameras draw in
 // ascending `depth`; one with a targetTexture draws into that named render
-// texture (textureWidth x textureHeight) instead of the screen.
+// texture (textureWidth x textureHeight) instead of the screen. With
+// refreshInterval > 0 such a camera redraws only while its texture is shown
+// and its view changed, or refreshInterval seconds (real time) went by: a
+// still minimap costs nothing. 0 redraws every frame.
 class Camera : public Component {
     WH_COMPONENT(Camera, Component)
   public:
@@ -141,6 +145,7 @@ class Camera : public Component {
     float depth = 0;
     std::string targetTexture;                    // empty: the screen
     int textureWidth = 256, textureHeight = 256;  // 1..4096 pixels
+    float refreshInterval = 0;                    // seconds; 0: every frame
 
     // The active, enabled camera on the first active object tagged
     // "MainCamera", or nullptr.

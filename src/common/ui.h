@@ -81,7 +81,9 @@ class RectTransform : public Component {
 };
 
 // A coloured (optionally textured) rectangle. overrideSprite, when set,
-// replaces sprite. Rounded panels: sprite "rounded".
+// replaces sprite. Rounded panels: sprite "rounded". An image whose object is
+// turned about (0, 0, 1) is drawn turned about its pivot, a positive angle
+// counterclockwise on the screen (a compass needle).
 class Image : public Component {
     WH_COMPONENT(Image, Component)
   public:
@@ -198,6 +200,12 @@ class Button : public Component, public Pressable {
     void FirePress();
     void FireRelease(bool click);
     int pressedFinger_ = kNotPressed;
+};
+
+// Clips the drawing of its object's descendants to its own rectangle, so a
+// minimap's icons stop at the panel's edge. Touches are not clipped.
+class RectMask2D : public Component {
+    WH_COMPONENT(RectMask2D, Component)
 };
 
 // A window that owns the screen while it is shown (the pause menu, the map,

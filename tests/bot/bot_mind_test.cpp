@@ -214,19 +214,24 @@ TEST(BotMind, ChoosesByWhatItSees) {
     }
 }
 
-// Refilling goes on until the bar is nearly full, and a key goes out every
-// other frame at most (down, then up, then down again).
-TEST(BotMind, DrinksUntilFullWithSeparatePresses) {
+// Refilling goes on until the bar is nearly full, tapped as a player taps:
+// a few times a second, never in two frames running.
+TEST(BotMind, DrinksUntilFullTappingAtAPlayersPace) {
     BotView v = World();
     v.water = 0.3f;
     v.canDrink = true;
     BotMind mind(1);
-    std::vector<BotPress> presses;
-    for (int f = 0; f < 4; ++f) presses.push_back(mind.Decide(v).press);
-    EXPECT_EQ(presses,
-              (std::vector<BotPress>{BotPress::Drink, BotPress::None, BotPress::Drink, BotPress::None}));
+    int taps = 0;
+    bool last = false;
+    for (int f = 0; f < 40; ++f, v.time += 0.05f) {  // two seconds
+        const bool tap = mind.Decide(v).press == BotPress::Drink;
+        EXPECT_FALSE(tap && last) << "frame " << f;
+        taps += tap;
+        last = tap;
+    }
+    EXPECT_GE(taps, 2 / mind.style().tapGapMax - 1);
+    EXPECT_LE(taps, 2 / mind.style().tapGapMin + 1);
     v.water = 0.9f;  // above the first threshold, not yet full: keeps drinking
-    mind.Decide(v);
     EXPECT_EQ(mind.Decide(v).doing, "drink");
     v.water = 0.98f;
     EXPECT_EQ(mind.Decide(v).doing, "collect");

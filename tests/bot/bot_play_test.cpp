@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,8 +146,15 @@ struct SceneCase {
 };
 
 const SceneCase kScenes[] = {
-    {"Game", 0, 60},  // the fox: every task
+    {"Game", 0, 60},      // the fox: every task
+    {"GameDeer", 3, 30},  // the deer and the goose: their first three tasks
+    {"GameGoose", 3, 30},
 };
+
+// Names the case by its scene in test listings.
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.scene;
+}
 
 class BotPlays : public ::testing::TestWithParam<SceneCase> {
   protected:

@@ -19,6 +19,7 @@
 #include "common/physics.h"
 #include "common/render.h"
 #include "engine/render/mesh_builder.h"
+#include "items/teleporter.h"
 #include "survival/enemy_status_active.h"
 #include "survival/quest_collect.h"
 
@@ -64,7 +65,8 @@ std::vector<Allowed> AllowList() {
          [](const Collider& c) { return c.isTrigger && c.GetComponent<QuestCollect>() != nullptr; }},
         {"zone",
          "drinking, eating and love zones (WaterZone, FoodZone, LoveZone) are invisible triggers "
-         "where the HUD offers its buttons",
+         "where the HUD offers its buttons, and a pickup's or meat's reach (PickupZone, EatZone) is larger "
+         "than the small thing so that the animal takes it by brushing past",
          IsZone},
         {"enemy status range",
          "an enemy's status volume reaches a few metres around it: the enemy panel opens while the "
@@ -74,6 +76,10 @@ std::vector<Allowed> AllowList() {
          "a safe area (the den around the start and the mate) is an invisible trigger that pushes "
          "enemies out",
          [](const Collider& c) { return c.isTrigger && c.GetComponent<SafeArea>() != nullptr; }},
+        {"door",
+         "a door's trigger is the invisible doorway (a den's entrance or burrow) where the player's "
+         "animal is noticed",
+         [](const Collider& c) { return c.isTrigger && c.GetComponent<Teleporter>() != nullptr; }},
         {"corpse body",
          "a corpse's one rigid body holds the trunk and reaches down to the feet so that it lies on "
          "its legs; the head and the tail hang outside it",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "character/character_status.h"
 #include "common/engine.h"
 #include "common/scene.h"
 #include "e2e/run_game.h"
@@ -94,6 +95,8 @@ TEST_P(AnimalScenes, RunsCleanlyWithItsOwnAnimal) {
 
 // Both ways out of a game scene lead to the menu: the death window's restart
 // loads scene number 1, the pause menu's button the scene named "MenuScene".
+// Before the restart the animal dies: its corpse, of its own kind, lies where
+// it stood and the death window shows.
 TEST_P(AnimalScenes, DeathAndThePauseMenuLeadToTheMenu) {
     const AnimalCase& c = GetParam();
     wh::EngineConfig config;
@@ -102,16 +105,33 @@ TEST_P(AnimalScenes, DeathAndThePauseMenuLeadToTheMenu) {
     ASSERT_TRUE(engine.LoadSceneList());
     const wh::SceneEntry* entry = engine.FindScene(c.scene);
     ASSERT_NE(entry, nullptr);
-    using Leave = void (wh::GameUI::*)();
-    for (Leave leave : {&wh::GameUI::Restart, &wh::GameUI::GoToMainMenu}) {
+    for (bool die : {true, false}) {
+        SCOPED_TRACE(die ? "dead, restart" : "pause, main menu");
         std::vector<std::string> errors;
         ASSERT_TRUE(engine.LoadSceneNow(entry->number, &errors)) << (errors.empty() ? "" : errors[0]);
         engine.RunFrames(3, 0.02f);
-        wh::SceneObject* canvas = engine.scene()->FindByPath("Canvas");
-        ASSERT_NE(canvas, nullptr);
-        auto* ui = canvas->GetComponent<wh::GameUI>();
+        wh::Scene& scene = *engine.scene();
+        auto* ui = scene.FindByPath("Canvas")->GetComponent<wh::GameUI>();
         ASSERT_NE(ui, nullptr);
-        (ui->*leave)();
+        if (die) {
+            wh::SceneObject* player = scene.FindByPath("Player");
+            const wh::Vec3 at = player->position();
+            player->GetComponent<wh::CharacterStatus>()->hp_control = 1;
+            engine.RunFrames(30, 0.02f);
+            EXPECT_FALSE(player->activeSelf());
+            EXPECT_TRUE(scene.FindByPath("Canvas/DeadWindow")->activeSelf());
+            wh::SceneObject* corpse = scene.FindByPath(c.corpse);
+            ASSERT_NE(corpse, nullptr) << "no " << c.corpse;
+            EXPECT_LT((corpse->position() - at).Length(), 0.5f);
+            wh::SceneObject* body = corpse->Find("Body");
+            ASSERT_NE(body, nullptr);
+            EXPECT_TRUE(std::isfinite(body->position().y));
+            EXPECT_GT(body->position().y, at.y - 0.2f) << "the corpse fell through the ground";
+            ui->Restart();
+        } else {
+            ui->OpenPauseMenu();
+            ui->GoToMainMenu();
+        }
         engine.RunFrames(1, 0.02f);
         EXPECT_EQ(engine.scene()->name(), "MenuScene");
         EXPECT_EQ(engine.scene()->number(), 1);

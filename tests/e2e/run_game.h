@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,18 +30,24 @@ struct GameRun {
 };
 
 // Runs the game binary headless (argument vector, no shell) and reads the dump
-// and the log. An empty `script` runs without input.
+// and the log. An empty `script` runs without input. `prepare`, when given,
+// writes the saved progress the run starts from; `extraArgs` are added to the
+// command line ("--dt", "1").
 inline GameRun RunGame(const std::string& script, int frames, const std::string& tag,
-                       const std::string& scene = "Game") {
+                       const std::string& scene = "Game",
+                       const std::function<void(const fs::path& store)>& prepare = {},
+                       const std::vector<std::string>& extraArgs = {}) {
     GameRun r;
     fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::path dump = dir / "dump.json", err = dir / "stderr.txt";
     r.store = dir / "progress.db";
+    if (prepare) prepare(r.store);
     std::vector<std::string> args = {
         WH_BINARY_DIR "/wildhood", "--headless", "--scene",     scene,     "--frames",
         std::to_string(frames),    "--dump",     dump.string(), "--store", r.store.string()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     if (!script.empty()) {
         args.push_back("--input");
         args.push_back(kDataDir + "/" + script);

@@ -15,10 +15,13 @@
 //   7. animation    modules' Animate (then the "moved the object" callbacks)
 //   8. late update  LateUpdate
 //   9. removals     objects and components due for removal go (OnDisable,
-//                   OnDestroy); then a requested scene load happens
+//                   OnDestroy)
 //  10. end frame    modules' EndFrame (the progress store commits here)
 //  11. drawing      3D render, retained UI, GUI pass (OnGUI), present
-//  12. input edges  ended touches leave, per-frame key edges clear
+//  12. scene load   a scene load requested in this frame happens, after the
+//                   frame is drawn: that frame is the one on screen while the
+//                   next scene loads (the screen fade's loading picture)
+//  13. input edges  ended touches leave, per-frame key edges clear
 //
 // Components made during a frame start before their first frame step.
 #include "common/engine.h"
@@ -240,16 +243,19 @@ void Engine::Frame(float rawDelta) {
         SceneRuntime::RunLateUpdate(s);
         SceneRuntime::ProcessRemovals(s);
     }
-    PerformPendingLoad();
     for (auto& m : modules_) m->EndFrame(*this);
 
     for (auto& m : modules_) m->Render(*this);
     for (auto& m : modules_) m->RenderUI(*this);
     for (auto& m : modules_) m->BeginGui(*this);
-    if (scene_) SceneRuntime::RunGUI(*scene_);
+    if (scene_)
+        SceneRuntime::RunGUI(*scene_, [this] {
+            for (auto& m : modules_) m->BeforeComponentGui(*this);
+        });
     for (auto& m : modules_) m->EndGui(*this);
     for (auto& m : modules_) m->Present(*this);
 
+    PerformPendingLoad();
     FrameLoop::NextInputFrame(input_);
 }
 

@@ -34,6 +34,8 @@ class EngineModule {
     virtual void Render(Engine&) {}
     virtual void RenderUI(Engine&) {}
     virtual void BeginGui(Engine&) {}
+    // Before each component's OnGUI in the pass.
+    virtual void BeforeComponentGui(Engine&) {}
     virtual void EndGui(Engine&) {}
     virtual void Present(Engine&) {}
 };

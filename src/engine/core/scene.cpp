@@ -411,8 +411,14 @@ void SceneRuntime::RunUpdate(Scene& s) {
 void SceneRuntime::RunLateUpdate(Scene& s) {
     RunPass<&Component::LateUpdate>(s);
 }
-void SceneRuntime::RunGUI(Scene& s) {
-    RunPass<&Component::OnGUI>(s);
+void SceneRuntime::RunGUI(Scene& s, const std::function<void()>& beforeEach) {
+    const size_t n = s.components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = s.components_[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (beforeEach) beforeEach();
+        c->OnGUI();
+    }
 }
 
 // ---- routines --------------------------------------------------------------------

@@ -70,7 +70,8 @@ class SceneRuntime {
     static void RunFixedUpdate(Scene& s);
     static void RunUpdate(Scene& s);
     static void RunLateUpdate(Scene& s);
-    static void RunGUI(Scene& s);
+    // `beforeEach` runs before every component's OnGUI (the GUI state reset).
+    static void RunGUI(Scene& s, const std::function<void()>& beforeEach = {});
     static void RunRoutines(Scene& s);
     // Performs removals that are due; returns true if anything was removed.
     static bool ProcessRemovals(Scene& s);

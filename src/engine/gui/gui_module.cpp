@@ -97,6 +97,11 @@ void GuiState::ResetPass() {
     commands.clear();
 }
 
+void GuiState::ResetComponent() {
+    tint = Color::White();
+    matrix = GuiMatrix::Identity();
+}
+
 namespace {
 GuiState& S() {
     static GuiState fallback;
@@ -357,6 +362,10 @@ void GuiModule::BeginGui(Engine& e) {
     state_.ResetPass();
     state_.screenW = static_cast<int>(e.input().screenSize().x);
     state_.screenH = static_cast<int>(e.input().screenSize().y);
+}
+
+void GuiModule::BeforeComponentGui(Engine&) {
+    state_.ResetComponent();
 }
 
 void DrawPanel(ImDrawList* dl, Rect r, Color c, const std::string& texture, bool flipV) {

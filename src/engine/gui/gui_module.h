@@ -44,6 +44,8 @@ struct GuiState {
     Engine* engine = nullptr;
     int screenW = 1280, screenH = 720;
     void ResetPass();
+    // Each component's pass starts untinted and unrotated.
+    void ResetComponent();
 };
 
 class GuiModule : public EngineModule {
@@ -54,6 +56,7 @@ class GuiModule : public EngineModule {
     void OnEngineStop(Engine& e) override;
     void Input(Engine& e) override;
     void BeginGui(Engine& e) override;
+    void BeforeComponentGui(Engine& e) override;
     void EndGui(Engine& e) override;
 
     GuiState& state() { return state_; }

@@ -160,7 +160,8 @@ void Camera::Describe(ClassBuilder& d) {
         .Field("depth", &Camera::depth)
         .Field("targetTexture", &Camera::targetTexture)
         .Field("textureWidth", &Camera::textureWidth, Limits{1, 4096})
-        .Field("textureHeight", &Camera::textureHeight, Limits{1, 4096});
+        .Field("textureHeight", &Camera::textureHeight, Limits{1, 4096})
+        .Field("refreshInterval", &Camera::refreshInterval);
 }
 
 Camera* Camera::main(Scene& scene) {

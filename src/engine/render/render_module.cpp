@@ -11,14 +11,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "common/log.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "common/ui.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/render_texture_schedule.h"
 #include "engine/render/texture_library.h"
 
 namespace wh {
@@ -214,9 +218,13 @@ class RendererGl {
             if (a->targetTexture.empty() != b->targetTexture.empty()) return !a->targetTexture.empty();
             return a->depth < b->depth;
         });
+        std::set<std::string> shown;
+        for (RawImage* raw : s->FindAll<RawImage>())
+            if (raw->enabled()) shown.insert(raw->texture);
         bool screenCleared = false;
         for (Camera* c : cams) {
             if (!c->targetTexture.empty()) {
+                if (!schedule_.Due(*c, e.clock().realtime(), shown.count(c->targetTexture) > 0)) continue;
                 int w = std::clamp(c->textureWidth, 1, 4096), h = std::clamp(c->textureHeight, 1, 4096);
                 glBindFramebuffer(GL_FRAMEBUFFER, GlTextures::Get().RenderTarget(c->targetTexture, w, h));
                 glViewport(0, 0, w, h);
@@ -235,6 +243,7 @@ class RendererGl {
     }
 
     int drawCalls() const { return drawCalls_; }
+    RenderTextureSchedule& schedule() { return schedule_; }
 
   private:
     // A terrain in chunks of kChunk x kChunk cells, each culled on its own.
@@ -554,6 +563,7 @@ class RendererGl {
     Vec3 camPos_;
     std::vector<MeshVertex> dyn_;
     int drawCalls_ = 0;
+    RenderTextureSchedule schedule_;
 };
 
 RenderModule::RenderModule() = default;
@@ -584,7 +594,10 @@ void RenderModule::OnEngineStop(Engine&) {
 }
 
 void RenderModule::OnSceneUnloading(Scene&) {
-    if (gl_) gl_->ForgetTerrains();
+    if (gl_) {
+        gl_->ForgetTerrains();
+        gl_->schedule().Forget();
+    }
 }
 
 void RenderModule::Render(Engine& e) {
@@ -605,6 +618,10 @@ void RenderModule::Present(Engine&) {
 
 int RenderModule::drawCalls() const {
     return gl_ ? gl_->drawCalls() : 0;
+}
+
+int RenderModule::renderTextureRedraws() const {
+    return gl_ ? gl_->schedule().redraws() : 0;
 }
 
 WH_ENGINE_MODULE(RenderModule, 600);

@@ -35,6 +35,8 @@ class RenderModule : public EngineModule {
     int capturedHeight() const { return capturedH_; }
     // Draw statistics of the last frame.
     int drawCalls() const;
+    // Drawings of render-texture cameras since the start.
+    int renderTextureRedraws() const;
 
   private:
     std::unique_ptr<RendererGl> gl_;

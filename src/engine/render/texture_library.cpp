@@ -14,6 +14,7 @@
 #include "common/render.h"
 #include "engine/anim/asset_names.h"
 #include "engine/core/content_dir.h"
+#include "engine/render/map_icons.h"
 
 namespace wh {
 
@@ -174,6 +175,28 @@ void MushroomIcon(float u, float v, float* c, float px) {
         p.Paint(std::max(Len(u - sp[0], v - sp[1]) - sp[2], cap + 0.02f), 0.99f, 0.97f, 0.93f);
 }
 
+// ---- effect sheets -----------------------------------------------------------
+// Sprite sheets for flip-books (AnimationUV). Cells are laid out in texture
+// coordinates: frame 0 is the cell at u 0 and the top of v (v = 1), frames
+// run along u and then down v, so the flip-book's offsets pick them in order.
+// Each cell is drawn by fn(frame, frames, x, y, c) with x, y from -1 to 1.
+void Sheet(ImageData& img, int cols, int rows, int cellPixels,
+           const std::function<void(int, int, float, float, float*)>& fn) {
+    Fill(img, cols * cellPixels, rows * cellPixels, [&](float u, float v, float* c) {
+        const int col = std::min(static_cast<int>(u * cols), cols - 1);
+        const int rowFromTop = std::min(static_cast<int>((1 - v) * rows), rows - 1);
+        const float x = (u * cols - col) * 2 - 1;
+        const float y = ((1 - v) * rows - rowFromTop) * 2 - 1;
+        fn(rowFromTop * cols + col, cols * rows, x, y, c);
+    });
+    img.repeat = false;
+}
+
+// A white ring of radius r and half width w, soft at its edges.
+float Ring(float d, float r, float w) {
+    return std::clamp(1 - std::fabs(d - r) / w, 0.0f, 1.0f);
+}
+
 }  // namespace
 
 bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
@@ -221,6 +244,34 @@ bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
             c[3] = a;
         });
         img.repeat = false;
+    } else if (name == "ripples") {
+        // 4 x 2 frames of two rings spreading from a drop and fading out.
+        Sheet(img, 4, 2, 32, [](int f, int n, float x, float y, float* c) {
+            const float t = (f + 0.5f) / n, d = std::sqrt(x * x + y * y);
+            const float a = std::max(Ring(d, 0.2f + 0.7f * t, 0.09f), 0.6f * Ring(d, 0.7f * t, 0.07f));
+            c[3] = a * (1 - t * 0.85f) * 0.9f;
+        });
+    } else if (name == "spark") {
+        // 4 x 1 frames of a star burst: eight rays that flare and thin away.
+        Sheet(img, 4, 1, 32, [](int f, int n, float x, float y, float* c) {
+            const float t = static_cast<float>(f) / (n - 1), d = std::sqrt(x * x + y * y);
+            const float ray = std::pow(std::fabs(std::cos(std::atan2(y, x) * 4)), 8.0f);
+            const float reach = 0.55f + 0.4f * t;
+            const float core = std::clamp(1 - d / (0.35f * (1 - t) + 0.05f), 0.0f, 1.0f);
+            const float rays = ray * std::clamp(1 - d / reach, 0.0f, 1.0f) * (1 - 0.6f * t);
+            c[0] = 1, c[1] = 0.92f - 0.3f * d, c[2] = 0.6f - 0.4f * d;
+            c[3] = std::min(1.0f, core + rays);
+        });
+    } else if (name == "slash") {
+        // A crescent swipe: an arc across the tile, thickest and brightest in
+        // the middle, thinning to nothing at its two ends.
+        Fill(img, 64, 32, [](float u, float v, float* c) {
+            const float x = u * 2 - 1, across = 1 - x * x;
+            const float centre = 0.3f + 0.4f * across, half = 0.06f + 0.26f * across;
+            c[0] = 1, c[1] = 0.95f, c[2] = 0.85f;
+            c[3] = std::clamp(1 - std::fabs(v - centre) / half, 0.0f, 1.0f) * std::sqrt(across);
+        });
+        img.repeat = false;
     } else if (name == "straw" || name == "mushroom") {
         // Quest icons: pictures on a clear ground.
         const int n = 96;
@@ -232,7 +283,7 @@ bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
         });
         img.repeat = false;
     } else {
-        return false;
+        return GenerateMapIcon(name, img);
     }
     return true;
 }

@@ -170,6 +170,9 @@ Rect Slider::FillScreenRect() const {
 
 // ---- Button ----------------------------------------------------------------------------
 
+WH_REGISTER_COMPONENT(RectMask2D);
+void RectMask2D::Describe(ClassBuilder&) {}
+
 WH_REGISTER_COMPONENT(ModalWindow);
 void ModalWindow::Describe(ClassBuilder& d) {
     d.Field("shade", &ModalWindow::shade);

@@ -5,6 +5,7 @@
 // window covers everything drawn before it: a shade over it, and no touch or
 // key reaches it.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "common/ads.h"
@@ -134,7 +135,19 @@ class UiModule : public EngineModule {
                 const Color shade = objs[i]->GetComponent<ModalWindow>()->shade;
                 DrawPanel(dl, {0, 0, screen.x, screen.y}, shade, "white");
             }
+            // A mask on an ancestor clips what its descendants draw.
+            bool clipped = false;
+            for (SceneObject* a = objs[i]->parent(); a; a = a->parent()) {
+                RectMask2D* mask = a->GetComponent<RectMask2D>();
+                RectTransform* mrt = a->GetComponent<RectTransform>();
+                if (!Usable(mask) || !mrt) continue;
+                Rect m = ToGui(mrt->ScreenRect(screen), screen);
+                dl->PushClipRect(ImVec2(m.x, m.y), ImVec2(m.x + m.width, m.y + m.height), true);
+                clipped = true;
+                break;
+            }
             Draw(dl, objs[i], screen);
+            if (clipped) dl->PopClipRect();
         }
     }
 
@@ -205,6 +218,22 @@ class UiModule : public EngineModule {
         if (r.width > 0) s.SetNormalizedValue((p.x - r.x) / r.width);
     }
 
+    // An image turned by `angle` radians (counterclockwise on the screen)
+    // about its pivot (fractions of the rectangle, y up).
+    static void DrawTurned(ImDrawList* dl, Rect g, Vec2 pivot, float angle, Color c, const std::string& tex) {
+        if (c.a <= 0) return;
+        const float cs = std::cos(angle), sn = std::sin(angle);
+        const Vec2 p{g.x + g.width * pivot.x, g.y + g.height * (1 - pivot.y)};
+        auto turn = [&](float x, float y) {
+            const float dx = x - p.x, dy = y - p.y;  // GUI y points down
+            return ImVec2(p.x + dx * cs + dy * sn, p.y - dx * sn + dy * cs);
+        };
+        ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(GlTextures::Get().Find(tex)));
+        dl->AddImageQuad(id, turn(g.x, g.y), turn(g.x + g.width, g.y), turn(g.x + g.width, g.y + g.height),
+                         turn(g.x, g.y + g.height), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1),
+                         ToImColor(c));
+    }
+
     static Rect ToGui(Rect r, Vec2 screen) { return {r.x, screen.y - r.y - r.height, r.width, r.height}; }
 
     void Draw(ImDrawList* dl, SceneObject* o, Vec2 screen) {
@@ -219,6 +248,14 @@ class UiModule : public EngineModule {
             Component* c = comp.get();
             if (!c->enabled()) continue;
             if (auto* img = dynamic_cast<Image*>(c)) {
+                // Turned about the screen's normal: a rotated quad about the pivot.
+                const Vec3 right = o->rotation() * Vec3{1, 0, 0};
+                const float angle = std::atan2(right.y, right.x);
+                if (std::fabs(angle) > 1e-4f && img->fillAmount >= 1) {
+                    DrawTurned(dl, g, rt->pivot, angle, img->color * tint,
+                               img->activeSprite().empty() ? "white" : img->activeSprite());
+                    continue;
+                }
                 Rect r = g;
                 r.width *= mathf::Clamp01(img->fillAmount);
                 DrawPanel(dl, r, img->color * tint,

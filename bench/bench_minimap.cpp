@@ -1,0 +1,77 @@
+// Frame cost of the game scene's minimap and map pictures under Mesa: the
+// whole game scene at 1280x720, its two texture cameras redrawing every frame
+// (refreshInterval 0) against the schedule they use (refreshInterval 1: only
+// while shown, and only when the view changed or a second went by), with the
+// player standing still and with the player turning (heading up: every turn
+// changes the picture). Prints the median frame time and how many texture
+// drawings 120 frames made.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "common/engine.h"
+#include "common/render.h"
+#include "common/scene.h"
+#include "engine/render/render_module.h"
+
+namespace wh {
+namespace {
+
+void BM_GameSceneMinimap(benchmark::State& st) {
+    const float interval = static_cast<float>(st.range(0));
+    const bool turning = st.range(1) != 0;
+    EngineConfig cfg;
+    cfg.headless = false;
+    cfg.width = 1280;
+    cfg.height = 720;
+    cfg.storePath = ":memory:";
+    Engine engine(cfg);
+    auto* render = engine.module<RenderModule>();
+    if (!render || !render->hasWindow()) {
+        st.SkipWithError("no GL window");
+        return;
+    }
+    const SceneEntry* game = engine.LoadSceneList() ? engine.FindScene("Game") : nullptr;
+    if (!game || !engine.LoadSceneNow(game->number)) {
+        st.SkipWithError("no game scene");
+        return;
+    }
+    Scene& s = *engine.scene();
+    for (Camera* c : s.FindAll<Camera>(true))
+        if (!c->targetTexture.empty()) c->refreshInterval = interval;
+    SceneObject* player = s.FindByPath("Player");
+    for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);  // uploads, warm caches
+    const int before = render->renderTextureRedraws();
+    std::vector<double> ms;
+    for (auto _ : st) {
+        if (turning && player) player->Rotate({0, 2, 0});
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame(1.0f / 60);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    const double median = ms[ms.size() / 2];
+    const int redraws = render->renderTextureRedraws() - before;
+    st.counters["median_ms"] = median;
+    st.counters["texture_redraws"] = redraws;
+    std::printf(
+        "game scene, refreshInterval %.0f, player %s: median %.2f ms, %d texture drawings in %zu frames\n",
+        static_cast<double>(interval), turning ? "turning" : "still", median, redraws, ms.size());
+}
+BENCHMARK(BM_GameSceneMinimap)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
+
+}  // namespace
+}  // namespace wh
+
+BENCHMARK_MAIN();

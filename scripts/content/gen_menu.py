@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+# Writes the splash and the main menu scenes and the den template into content/:
+#   scenes/splash.json, scenes/menu.json, templates/Den.json
+# Usage: scripts/content/gen_menu.py content
+#
+# The menu shows the animals of the carousel in 3D on a meadow under the sky;
+# its canvas holds the main panel, the selection panel, the confirm dialog,
+# six how-to-play pages and the controls window. Every button has keys and
+# gamepad buttons as the game HUD does; Esc (B on a gamepad) closes the
+# topmost window.
+import sys
+
+from gen_hud import PANEL_DARK, WHITE, button, image, label, rt, text, ui
+from gen_world import dump
+
+# The carousel, in scene-list order of the game scenes (2 + index).
+ANIMALS = [("Fox", "Fox"), ("Deer", "Deer"), ("Goose", "Goose")]
+GOLD = [1, 0.88, 0.4, 1]
+# The windows are nearly opaque: the animals behind would muddle the text.
+WINDOW = [0.05, 0.06, 0.11, 0.95]
+GREEN = [0.2, 0.62, 0.3, 0.95]
+BLUE = [0.22, 0.3, 0.5, 0.95]
+RED = [0.75, 0.25, 0.2, 0.95]
+MENU = "/Menu"
+CLOSE_KEYS = ["Escape", "Pad B"]
+OK_KEYS = ["Return", "Space", "Pad A"]
+
+
+def menu_button(name, rect, caption, op, color=BLUE, keys=(), size=26, comps=()):
+    b = button(name, rect, caption, color, click=[(op, "MenuUI", MENU)], size=size)
+    for c in b["components"]:
+        if c["type"] == "Button" and keys:
+            c["keys"] = list(keys)
+    b["components"] += list(comps)
+    return b
+
+
+def fade():
+    return {"name": "Fade", "components": [{"type": "BlackFade", "BG": "black", "LoadingBG": "loading"}]}
+
+
+def title(y=-40, size=92):
+    return [label("Title", rt((0, y), (560, 110), (0.5, 1), pivot=(0.5, 1)), "WILDHOOD", size,
+                  color=[1, 0.62, 0.2, 1]),
+            label("Subtitle", rt((0, y - 104), (560, 40), (0.5, 1), pivot=(0.5, 1)),
+                  "Survive, grow up, raise a family.", 24, bold=False)]
+
+
+# The frame-rate display every scene carries (F3 shows it).
+FPS = {"template": "FpsDisplay", "name": "Fps"}
+
+
+def splash_scene():
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
+                                                "matchWidthOrHeight": 1}],
+              "children": [
+                  ui("Background", rt((0, 0), (0, 0), (0, 0), (1, 1)), [image([0.1, 0.18, 0.3, 1], "white")]),
+                  label("Title", rt((0, 120), (1000, 120)), "WILDHOOD", 96, color=[1, 0.62, 0.2, 1]),
+                  label("Subtitle", rt((0, 30), (1000, 50)), "a little animal in a big world", 30, bold=False),
+                  label("Hint", rt((0, 60), (1000, 40), (0.5, 0), pivot=(0.5, 0)), "Loading the meadow...", 20,
+                        color=[0.8, 0.85, 1, 1], bold=False)]}
+    return {"name": "Splash", "objects": [
+        canvas,
+        {"name": "Splash", "components": [{"type": "GoToMainScene", "NextSceneTime": 2.5}]},
+        fade(), FPS]}
+
+
+def world():
+    """The meadow the animals stand on, under the sky, seen by the menu camera."""
+    objs = [
+        # The day cycle is not run in the menu: it would keep the saved day
+        # moving while nobody plays. The sky keeps its morning look.
+        {"template": "Sky", "name": "Sky", "euler": [0, 120, 0], "components": [
+            {"type": "DayAndNightControl", "enabled": False}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 0.5, 60], "components": [
+            {"type": "MeshRenderer", "mesh": "cylinder", "segments": 24,
+             "material": {"color": [0.42, 0.72, 0.3, 1], "mainTexture": "grass", "mainTextureScale": [12, 12]}},
+            {"type": "BoxCollider", "size": [1, 2, 1]}]},
+    ]
+    for i, (x, z, s) in enumerate([(-9, -7, 1.2), (-12, 2, 1.5), (-7, 6.5, 1.0), (-16, -12, 1.6),
+                                   (-14, 9, 1.3)]):
+        objs.append({"template": "PlaygroundTree", "name": "Tree%d" % i, "position": [x, 0, z], "scale": s})
+    for i, (x, z, s) in enumerate([(-3, 3.4, 0.6), (-4.5, -3.8, 0.9), (1.5, -4.5, 0.5)]):
+        objs.append({"template": "PlaygroundRock", "name": "Rock%d" % i, "position": [x, 0, z], "scale": s})
+    # Looking across the meadow from +x: +z is to the right on the screen, so
+    # the animals stand on the right half and the panels sit on the left.
+    objs.append({"name": "MainCamera", "tag": "MainCamera", "position": [4.3, 1.3, -1.75],
+                 "euler": [9, -90, 0], "components": [
+                     {"type": "Camera", "fieldOfView": 50, "farClipPlane": 400},
+                     {"type": "AudioListener"}]})
+    return objs
+
+
+def animals():
+    """The carousel's animals, turned three-quarters towards the camera."""
+    places = [[0, 0, 0.65], [0, 0, -1.2], [0, 0, 0]]
+    kids = []
+    for i, (template, _) in enumerate(ANIMALS):
+        kids.append({"template": template, "name": "Animal%d" % i, "position": places[i],
+                     "euler": [0, 115, 0]})
+    return {"name": "Characters", "children": kids}
+
+
+HOW_TO_PLAY = [
+    ("YOUR NEEDS", [
+        "The panel at the top left is your animal:",
+        "health (red), experience and level (green),",
+        "WATER (blue), FOOD (orange), ENERGY (yellow)",
+        "and LOVE (pink). Water and food drain with time:",
+        "if either runs out, your animal dies.",
+        "Running uses energy; walk or stand to rest."]),
+    ("DRINKING AND EATING", [
+        "Walk into the lake or a stream: DRINK lights up.",
+        "Hold it (E, or X on a gamepad) to drink.",
+        "In a berry meadow EAT lights up: hold it (F).",
+        "A small + beside a bar shows it filling.",
+        "Below a tenth of a bar a warning comes up:",
+        "THIRSTY or HUNGRY. Do not wait that long!"]),
+    ("ENEMIES", [
+        "Black cats and black dogs roam the valley.",
+        "They chase you and bite. Bite back: BITE",
+        "(Space, A on a gamepad), or use your SKILL (Q).",
+        "Near an enemy its name and health show at",
+        "the top. Each one you defeat gives experience.",
+        "Low on health? Run away and let it heal."]),
+    ("TASKS", [
+        "The task at the top right says what to do next:",
+        "collect water drops, gather straw, find mushrooms...",
+        "Each finished task gives experience, and your",
+        "animal grows a little bigger. Experience fills the",
+        "green bar; when it is full you level up.",
+        "Tap OK (Enter) to close a task's window."]),
+    ("BREEDING", [
+        "After the third task a mate comes to the valley.",
+        "Stand beside it and hold LOVE (R, Y on a gamepad)",
+        "to fill the pink LOVE bar. When it is full, a",
+        "countdown starts, and then your baby is born.",
+        "Your baby stays with you from then on.",
+        "Choosing another animal starts a new life."]),
+    ("DAY AND SEASONS", [
+        "A day and its night pass in three minutes.",
+        "Every 90 days the season turns: Summer, Autumn,",
+        "Winter, Spring. The panel at the top shows the",
+        "season, the weather and the time of day, and",
+        "how many days remain until the next season.",
+        "Rain and snow come and go with the calendar."]),
+]
+
+
+def how_to_play_page(i, heading, lines):
+    kids = [
+        label("Title", rt((0, -18), (860, 48), (0.5, 1), pivot=(0.5, 1)), heading, 36, color=GOLD),
+        label("Page", rt((-30, -26), (120, 30), (1, 1), pivot=(1, 1)), "%d / %d" % (i + 1, len(HOW_TO_PLAY)), 18,
+              color=[0.8, 0.85, 1, 1], bold=False),
+        ui("Picture", rt((34, -84), (448, 252), (0, 1), pivot=(0, 1)), [image(WHITE, "howto_%d" % i)]),
+    ]
+    y = -90
+    for n, ln in enumerate(lines):
+        kids.append(label("Line%d" % n, rt((500, y), (440, 38), (0, 1), pivot=(0, 1)), ln, 19, "MiddleLeft",
+                          bold=False))
+        y -= 40
+    kids += [
+        menu_button("BackButton", rt((-200, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "< BACK", "HowToPlayBack",
+                    keys=["Left", "A", "Pad Left", "Pad LB"], size=24),
+        menu_button("NextButton", rt((0, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "NEXT >", "HowToPlayNext",
+                    GREEN, keys=["Right", "D", "Pad Right", "Pad RB", "Return"], size=24),
+        menu_button("CloseButton", rt((200, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close", RED,
+                    keys=CLOSE_KEYS, size=24),
+    ]
+    return ui("HowToPlay%d" % i, rt((0, 0), (980, 480)), [image(WINDOW, "rounded", True),
+                                                          {"type": "ModalWindow"}], kids, active=False)
+
+
+# The controls window follows the README's controls table.
+CONTROLS = [
+    ("", "PHONE (TOUCH)", "KEYS AND MOUSE", "GAMEPAD"),
+    ("Walk / run", "movement stick", "W A S D or arrows", "left stick"),
+    ("Turn the camera", "camera stick", "right-drag; J L, I K", "right stick"),
+    ("Drink / eat", "DRINK / EAT", "E / F", "X"),
+    ("Love", "LOVE", "R", "Y"),
+    ("Bite", "BITE", "Space", "A"),
+    ("Skill", "SKILL", "Q", "B"),
+    ("Camera switch / map", "CAM / MAP", "C / M", "RB / Back"),
+    ("Pause", "II (top right)", "Esc or P", "Start"),
+    ("Close a window", "its button", "Esc", "B"),
+    ("Fullscreen", "", "F11", ""),
+]
+
+
+def controls_window():
+    kids = [label("Title", rt((0, -18), (900, 48), (0.5, 1), pivot=(0.5, 1)), "CONTROLS", 36, color=GOLD)]
+    xs = [(40, 250), (300, 200), (510, 240), (760, 190)]
+    y = -80
+    for r, row in enumerate(CONTROLS):
+        for c, cell in enumerate(row):
+            x, w = xs[c]
+            head = r == 0 or c == 0
+            kids.append(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
+                              17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head))
+        y -= 34
+    kids.append(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
+                      "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
+                      16, color=[0.8, 0.85, 1, 1], bold=False))
+    kids.append(menu_button("CloseButton", rt((0, 20), (220, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close",
+                            RED, keys=CLOSE_KEYS, size=24))
+    return ui("ControlsWindow", rt((0, 0), (960, 600)), [image(WINDOW, "rounded", True),
+                                                         {"type": "ModalWindow"}], kids, active=False)
+
+
+def main_panel():
+    col = lambda name, y, cap, op, color=BLUE, keys=(), size=28: menu_button(
+        name, rt((0, y), (380, 84), (0.5, 1), pivot=(0.5, 1)), cap, op, color, keys, size)
+    links = []
+    for i, (link, cap, op) in enumerate([("Facebook", "f", "FacebookButton"), ("Twitter", "t", "TwitterButton"),
+                                         ("Instagram", "ig", "InstagramButton"),
+                                         ("MoreGames", "+", "MoreGamesButton")]):
+        links.append(menu_button(link + "Button", rt((-135 + 90 * i, 26), (72, 72), (0.5, 0), pivot=(0.5, 0)), cap,
+                                 op, PANEL_DARK, size=24,
+                                 comps=[{"type": "MenuLinkButton", "Menu": MENU, "Link": link}]))
+    kids = title() + [
+        col("PlayButton", -200, "PLAY", "MainPlayButton", GREEN, OK_KEYS, 40),
+        col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
+        col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]),
+    ] + links
+    # No panel behind the column: the outlined text reads over the meadow.
+    return ui("MainPanel", rt((40, 0), (560, 0), (0, 0), (0, 1), pivot=(0, 0.5)), [], kids)
+
+
+def select_panel():
+    kids = [
+        label("Heading", rt((0, -40), (520, 50), (0.5, 1), pivot=(0.5, 1)), "CHOOSE YOUR ANIMAL", 34, color=GOLD),
+        menu_button("MinusButton", rt((-190, -130), (96, 96), (0.5, 1), pivot=(0.5, 1)), "<", "CharacterMinus",
+                    PANEL_DARK, ["Left", "A", "Pad Left", "Pad LB"], 44),
+        label("CharacterName", rt((0, -145), (260, 66), (0.5, 1), pivot=(0.5, 1)), ANIMALS[0][1], 44),
+        menu_button("PlusButton", rt((190, -130), (96, 96), (0.5, 1), pivot=(0.5, 1)), ">", "CharacterPlus",
+                    PANEL_DARK, ["Right", "D", "Pad Right", "Pad RB"], 44),
+        ui("ChooseEffect", rt((0, -236), (300, 44), (0.5, 1), pivot=(0.5, 1)), [image([0.95, 0.75, 0.2, 0.9])], [
+            ui("Label", rt((0, 0), (0, 0), (0, 0), (1, 1)),
+               [text("YOUR ANIMAL", 22, color=[0.15, 0.1, 0.02, 1], outline=False)])], active=False),
+        # Select and Play are never usable at once, so they share Enter.
+        menu_button("SelectButton", rt((0, -300), (380, 90), (0.5, 1), pivot=(0.5, 1)), "SELECT", "Select", BLUE,
+                    OK_KEYS, 32),
+        menu_button("PlayButton", rt((0, -404), (380, 100), (0.5, 1), pivot=(0.5, 1)), "PLAY", "Play", GREEN,
+                    OK_KEYS, 40),
+        label("Hint", rt((0, -516), (520, 60), (0.5, 1), pivot=(0.5, 1)),
+              "Select an animal, then Play.\nA new animal starts a new life.", 18, color=[0.8, 0.85, 1, 1],
+              bold=False),
+        menu_button("BackButton", rt((0, 26), (220, 70), (0.5, 0), pivot=(0.5, 0)), "BACK", "CharacterBack",
+                    PANEL_DARK, ["Escape", "Backspace", "Pad B"], 26),
+    ]
+    return ui("CharacterSelectPanel", rt((40, 0), (560, 0), (0, 0), (0, 1), pivot=(0, 0.5)), [], kids,
+              active=False)
+
+
+def dialog():
+    return ui("DialogWindow", rt((0, 0), (620, 320)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}], [
+        label("Title", rt((0, -20), (580, 48), (0.5, 1), pivot=(0.5, 1)), "PLAY AS THIS ANIMAL?", 34, color=GOLD),
+        label("Line0", rt((0, -84), (580, 30), (0.5, 1), pivot=(0.5, 1)), "All animals share one life:", 21,
+              bold=False),
+        label("Line1", rt((0, -116), (580, 30), (0.5, 1), pivot=(0.5, 1)),
+              "your tasks, levels, growth and baby start over.", 21, bold=False),
+        menu_button("YesButton", rt((-130, 30), (220, 84), (0.5, 0), pivot=(0.5, 0)), "YES", "Yes", GREEN, OK_KEYS,
+                    30),
+        menu_button("NoButton", rt((130, 30), (220, 84), (0.5, 0), pivot=(0.5, 0)), "NO", "No", RED, CLOSE_KEYS, 30),
+    ], active=False)
+
+
+def menu_scene():
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
+                                                "matchWidthOrHeight": 1}],
+              "children": [main_panel(), select_panel()] +
+                          [how_to_play_page(i, h, ls) for i, (h, ls) in enumerate(HOW_TO_PLAY)] +
+                          [controls_window(), dialog()]}
+    menu = {"name": "Menu", "components": [
+        {"type": "MenuUI", "MainPanel": "Canvas/MainPanel", "CharacterSelectPanel": "Canvas/CharacterSelectPanel",
+         "MenuCharacters": ["Characters/Animal%d" % i for i in range(len(ANIMALS))],
+         "HowToPlayWindows": ["Canvas/HowToPlay%d" % i for i in range(len(HOW_TO_PLAY))],
+         "ControlsWindow": "Canvas/ControlsWindow", "DialogWindow": "Canvas/DialogWindow",
+         "PlayButton": "Canvas/CharacterSelectPanel/PlayButton",
+         "SelectButton": "Canvas/CharacterSelectPanel/SelectButton",
+         "ChooseEffect": "Canvas/CharacterSelectPanel/ChooseEffect",
+         "MenuCharacterNames": [n for _, n in ANIMALS],
+         "CharacterNameText": "Canvas/CharacterSelectPanel/CharacterName",
+         "characterindex": 0, "FacebookURL": "", "TwitterURL": "", "Instagram": "", "MoreGamesURL": "",
+         "Multiplayer": True, "Click": "click"},
+        {"type": "AudioSource", "playOnAwake": False}]}
+    return {"name": "MenuScene", "objects": world() + [animals(), menu, canvas, fade(), FPS]}
+
+
+def den():
+    """A small low-poly den mound with a dark entrance facing +z.
+
+    The front door (the Door child's Teleporter) shows "Enter - Den" above the
+    entrance and leads home to the main menu. The burrow at the back (the
+    root's TeleporterHitEnter) is a tunnel that enters at once: each scene
+    that places a den names itself in SceneNameToGo and gives in SpawnOffset
+    the spot, from the den, where the tunnel comes out.
+    """
+    earth = {"color": [0.45, 0.33, 0.22, 1]}
+    dark = {"color": [0.06, 0.04, 0.03, 1], "unlit": True}
+    return {"name": "Den", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, -2.5], "size": [1.2, 1.0, 0.8]},
+        {"type": "TeleporterHitEnter", "DoorName": "Burrow", "DoorID": "BURROW", "ShowGUI": False},
+        # The den's house icon on the minimap and the map window.
+        {"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": "MarkerDen"}}],
+        "children": [
+            {"name": "Mound", "scale": [3.6, 2.2, 3.6], "components": [
+                {"type": "MeshRenderer", "mesh": "sphere", "segments": 9, "material": earth},
+                {"type": "BoxCollider", "size": [1, 1, 1]}]},
+            {"name": "Cap", "position": [0.3, 0.95, -0.2], "scale": [2.2, 0.7, 2.0], "euler": [0, 30, 0],
+             "components": [{"type": "MeshRenderer", "mesh": "sphere", "segments": 7,
+                             "material": {"color": [0.36, 0.55, 0.24, 1]}}]},
+            {"name": "Entrance", "position": [0, 0.45, 1.62], "scale": [1.0, 0.9, 0.5], "euler": [-8, 0, 0],
+             "components": [{"type": "MeshRenderer", "mesh": "sphere", "segments": 8, "material": dark}]},
+            {"name": "Sill", "position": [0, 0.04, 1.85], "scale": [1.3, 0.08, 0.5], "components": [
+                {"type": "MeshRenderer", "mesh": "box", "material": {"color": [0.35, 0.26, 0.18, 1]}}]},
+            {"name": "Stone", "position": [-1.5, 0.15, 1.2], "scale": [0.5, 0.35, 0.45], "euler": [0, 20, 10],
+             "components": [{"type": "MeshRenderer", "mesh": "box", "material": {"color": [0.55, 0.55, 0.52, 1]}}]},
+            {"name": "Door", "position": [0, 0, 2.1], "components": [
+                {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.8, 0.1], "size": [1.8, 1.6, 1.4]},
+                {"type": "Teleporter", "DoorName": "Den", "SceneNameToGo": "MenuScene", "DoorID": "DEN"}]},
+            {"name": "Hole", "position": [0, 0.25, -2.25], "scale": [0.7, 0.5, 0.35], "components": [
+                {"type": "MeshRenderer", "mesh": "sphere", "segments": 8, "material": dark}]},
+        ]}
+
+
+def main(content):
+    dump(splash_scene(), content + "/scenes/splash.json")
+    dump(menu_scene(), content + "/scenes/menu.json")
+    dump(den(), content + "/templates/Den.json")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

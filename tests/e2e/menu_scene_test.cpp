@@ -1,0 +1,135 @@
+// The shipped menu and the fox's den, run in-process: the menu's keys and
+// gamepad buttons walk the same way as its touch buttons (Esc and B close the
+// topmost window), the carousel shows the animals of the scene data, and the
+// den's door and burrow in the fox's scene lead where they should.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/engine.h"
+#include "common/store.h"
+#include "items/teleporter.h"
+#include "menus/black_fade.h"
+#include "menus/menu_ui.h"
+
+namespace wh::test {
+namespace {
+
+class ShippedScene : public ::testing::Test {
+  protected:
+    ShippedScene() : engine(Config()) {}
+    static EngineConfig Config() {
+        EngineConfig c;
+        c.headless = true;
+        c.fixedDelta = true;
+        c.storePath = ":memory:";
+        return c;
+    }
+    void Load(const std::string& name) {
+        ASSERT_TRUE(engine.LoadSceneList());
+        const SceneEntry* e = engine.FindScene(name);
+        ASSERT_NE(e, nullptr) << name;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        engine.RunFrames(2, 0.02f);
+    }
+    void Key(const std::string& key) {
+        engine.input().KeyEvent(key, true);
+        engine.Frame(0.02f);
+        engine.input().KeyEvent(key, false);
+        engine.Frame(0.02f);
+    }
+    bool Shown(const std::string& path) const {
+        SceneObject* o = engine.scene()->FindByPath(path);
+        return o && o->activeInHierarchy();
+    }
+    Engine engine;
+};
+
+TEST_F(ShippedScene, TheMenuAnswersKeysAndTheGamepadAsItsButtons) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        std::vector<const char*> shown, hidden;
+        int index;
+    };
+    const Case cases[] = {
+        {"Enter opens the selection", {"Return"}, {"Canvas/CharacterSelectPanel"}, {"Canvas/MainPanel"}, 0},
+        {"right twice, once more stays", {"Right", "D", "Pad Right"}, {"Canvas/CharacterSelectPanel"}, {}, 2},
+        {"left", {"Left"}, {}, {}, 1},
+        {"A selects: the dialog", {"Pad A"}, {"Canvas/DialogWindow"}, {}, 1},
+        {"Esc closes the dialog only",
+         {"Escape"},
+         {"Canvas/CharacterSelectPanel"},
+         {"Canvas/DialogWindow"},
+         1},
+        {"B goes back to the main panel",
+         {"Pad B"},
+         {"Canvas/MainPanel"},
+         {"Canvas/CharacterSelectPanel"},
+         1},
+        {"H opens how to play", {"H"}, {"Canvas/HowToPlay0"}, {}, 1},
+        {"the gamepad turns the pages",
+         {"Pad Right", "Right"},
+         {"Canvas/HowToPlay2"},
+         {"Canvas/HowToPlay0"},
+         1},
+        {"Esc closes the page", {"Escape"}, {"Canvas/MainPanel"}, {"Canvas/HowToPlay2"}, 1},
+        {"K opens the controls, B closes",
+         {"K", "Pad B"},
+         {"Canvas/MainPanel"},
+         {"Canvas/ControlsWindow"},
+         1},
+    };
+    Load("MenuScene");
+    auto* menu = engine.scene()->FindFirst<MenuUI>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->MenuCharacters.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* k : c.keys) Key(k);
+        for (const char* p : c.shown) EXPECT_TRUE(Shown(p)) << p;
+        for (const char* p : c.hidden) EXPECT_FALSE(Shown(p)) << p;
+        EXPECT_EQ(menu->characterindex, c.index);
+    }
+    // The links are hidden: the game ships no addresses.
+    for (const char* link : {"Facebook", "Twitter", "Instagram", "MoreGames"})
+        EXPECT_FALSE(Shown(std::string("Canvas/MainPanel/") + link + "Button")) << link;
+    // Back on the main panel every animal stands; the carousel showed the
+    // one of its index, named by the scene data.
+    for (const Ref<SceneObject>& a : menu->MenuCharacters) EXPECT_TRUE(a->activeSelf()) << a->name();
+    EXPECT_EQ(menu->MenuCharacterNames, (std::vector<std::string>{"Fox", "Deer", "Goose"}));
+}
+
+TEST_F(ShippedScene, TheFoxDenDoorLeadsToTheMenuAndItsBurrowToTheMushrooms) {
+    Load("Game");
+    SceneObject* player = engine.scene()->FindByPath("Player");
+    SceneObject* den = engine.scene()->FindByPath("Den");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(den, nullptr);
+    auto* door = den->Find("Door")->GetComponent<Teleporter>();
+    auto* burrow = den->GetComponent<TeleporterHitEnter>();
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(burrow, nullptr);
+    auto* fade = engine.scene()->FindFirst<BlackFade>();
+    ASSERT_NE(fade, nullptr);
+
+    // Into the burrow at the back: out again by the mushrooms at once.
+    const Vec3 hole = den->TransformPoint({0, 0.3f, -2.5f});
+    player->SetPosition(hole);
+    engine.RunFrames(3, 0.02f);
+    EXPECT_LT(Vec3::Distance(player->position(), den->position() + burrow->SpawnOffset), 1.5f);
+    EXPECT_GT(fade->Alpha, 0.9f);
+
+    // In at the door: its button, then the menu.
+    player->SetPosition(den->TransformPoint({0, 0.3f, 2.4f}));
+    engine.RunFrames(3, 0.02f);
+    EXPECT_TRUE(door->entering);
+    door->Enter();
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(engine.scene()->name(), "MenuScene");
+}
+
+}  // namespace
+}  // namespace wh::test
