@@ -92,35 +92,58 @@ class TempDir {
     fs::path path_;
 };
 
-// A guard against hangs: a case that runs past `seconds` ends the test
-// program with a line naming the case (a hang would otherwise hold the run
-// until whoever waits gives up, and say nothing of which input did it).
+// A guard against hangs and silent crashes: a case that runs past `seconds`
+// ends the test program with a line naming the case (a hang would otherwise
+// hold the run until whoever waits gives up, and say nothing of which input
+// did it); in the ordinary build a crash names its case the same way before
+// it ends the program (the sanitizers report crashes themselves).
 //   HangGuard guard(120);
 //   guard.Case("scenes/demo.json mutation 12");   // before each case
 class HangGuard {
   public:
-    explicit HangGuard(unsigned seconds) : seconds_(seconds) { ::signal(SIGALRM, &HangGuard::Fire); }
+    explicit HangGuard(unsigned seconds) : seconds_(seconds) {
+        Seconds() = seconds;
+        ::signal(SIGALRM, &HangGuard::Hang);
+        if (!kSanitized)
+            for (int sig : kCrashes) ::signal(sig, &HangGuard::Crash);
+    }
     ~HangGuard() {
         ::alarm(0);
         ::signal(SIGALRM, SIG_DFL);
+        if (!kSanitized)
+            for (int sig : kCrashes) ::signal(sig, SIG_DFL);
     }
     HangGuard(const HangGuard&) = delete;
     HangGuard& operator=(const HangGuard&) = delete;
     void Case(const std::string& what) {
-        std::snprintf(Line(), kLine, "hang: %s ran past %u s\n", what.c_str(), seconds_);
+        std::snprintf(Line(), kLine, "%s", what.c_str());
         ::alarm(seconds_);
     }
 
   private:
     static constexpr size_t kLine = 512;
+    static constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
     static char* Line() {
-        static char line[kLine] = "hang\n";
+        static char line[kLine] = "";
         return line;
     }
-    static void Fire(int) {
-        const char* l = Line();
-        [[maybe_unused]] ssize_t n = ::write(2, l, std::strlen(l));
+    static unsigned& Seconds() {
+        static unsigned s = 0;
+        return s;
+    }
+    static void Say(const char* a, const char* b) {
+        [[maybe_unused]] ssize_t n = ::write(2, a, std::strlen(a));
+        n = ::write(2, Line(), std::strlen(Line()));
+        n = ::write(2, b, std::strlen(b));
+    }
+    static void Hang(int) {
+        Say("\nhang: ", " ran past its time\n");
         std::_Exit(3);
+    }
+    static void Crash(int sig) {
+        Say("\ncrashed in: ", "\n");
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
     }
     unsigned seconds_;
 };

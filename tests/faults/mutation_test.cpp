@@ -81,10 +81,17 @@ void PlaySome(Engine& engine, int frames, const std::string& what) {
     }
 }
 
+// Whether a load error names the content file it is about: the scene's, or
+// that of a template it copies.
+bool NamesAFile(const std::string& e) {
+    return (e.rfind("scenes/", 0) == 0 || e.rfind("templates/", 0) == 0) &&
+           e.find(".json") != std::string::npos;
+}
+
 // One load of mutated scene text: either it loads (and plays) or every error
 // it gives names the file it came from.
-void LoadMutated(Engine& engine, const std::string& text, const std::string& file,
-                 const std::string& errorFile, const std::string& what, Tally& tally, HangGuard& guard) {
+void LoadMutated(Engine& engine, const std::string& text, const std::string& file, const std::string& what,
+                 Tally& tally, HangGuard& guard) {
     guard.Case(what);
     ++tally.cases;
     const auto t = Clock::now();
@@ -102,7 +109,7 @@ void LoadMutated(Engine& engine, const std::string& text, const std::string& fil
         ++tally.refused;
         EXPECT_FALSE(errors.empty()) << what << ": refused without a word";
         for (const std::string& e : errors)
-            EXPECT_NE(e.find(errorFile), std::string::npos) << what << ": an error that names no file: " << e;
+            EXPECT_TRUE(NamesAFile(e)) << what << ": an error that names no file: " << e;
     }
     tally.Time(t, what);
 }
@@ -124,7 +131,7 @@ TEST(MutatedContent, SceneFilesLoadOrAreRefusedWithAnErrorNamingTheFile) {
         for (int i = 0; i < count; ++i, ++n) {
             Mutator m(seed + n);
             const std::string what = "scenes/" + name + " mutation " + std::to_string(n);
-            LoadMutated(engine, m.Any(text), "scenes/" + name, "scenes/" + name, what, tally, guard);
+            LoadMutated(engine, m.Any(text), "scenes/" + name, what, tally, guard);
             if (::testing::Test::HasFailure()) return tally.Print("scene files", seed);
         }
     }
@@ -153,7 +160,7 @@ TEST(MutatedContent, TemplatesLoadOrAreRefusedWithAnErrorNamingTheFile) {
             Mutator m(seed + n);
             content.Write(rel, m.Any(original));
             const std::string what = rel + " mutation " + std::to_string(n);
-            LoadMutated(engine, scene, "scenes/t.json", ".json", what, tally, guard);
+            LoadMutated(engine, scene, "scenes/t.json", what, tally, guard);
             if (::testing::Test::HasFailure()) break;
         }
         content.Write(rel, original);
@@ -238,21 +245,19 @@ TEST(MutatedInputScript, IsRefusedWithAnErrorOrPlaysCleanly) {
     const uint64_t seed = Seed() + 3000000;
     const fs::path data = fs::path(E2eData("x")).parent_path();
     TempDir dir("input");
-    std::map<std::string, std::unique_ptr<Engine>> engines;
+    std::unique_ptr<Engine> engine;  // one at a time: an engine is one per run
     Tally tally;
     HangGuard guard(kCaseSeconds);
     uint64_t n = 0;
     for (const std::string& file : JsonFiles(data)) {
         const std::string text = ReadAll(data / file);
         const std::string sceneName = SceneOf(file);
-        auto& engine = engines[sceneName];
-        if (!engine) {
-            EngineConfig cfg;
-            cfg.storePath = ":memory:";
-            engine = std::make_unique<Engine>(cfg);
-            ASSERT_TRUE(engine->LoadSceneList());
-            ASSERT_TRUE(engine->LoadSceneNow(engine->FindScene(sceneName)->number));
-        }
+        engine.reset();
+        EngineConfig cfg;
+        cfg.storePath = ":memory:";
+        engine = std::make_unique<Engine>(cfg);
+        ASSERT_TRUE(engine->LoadSceneList());
+        ASSERT_TRUE(engine->LoadSceneNow(engine->FindScene(sceneName)->number));
         for (int i = 0; i < perScript; ++i, ++n) {
             Mutator m(seed + n);
             const fs::path path = dir / file;
