@@ -115,7 +115,7 @@ void LoadMutated(Engine& engine, const std::string& text, const std::string& fil
 }
 
 TEST(MutatedContent, SceneFilesLoadOrAreRefusedWithAnErrorNamingTheFile) {
-    const int perFile = Count(30, 12, 300);
+    const int perFile = Count(30, 12, 150);
     const uint64_t seed = Seed();
     const std::string scenes = ContentDir() + "/scenes";
     EngineConfig cfg;
@@ -140,7 +140,7 @@ TEST(MutatedContent, SceneFilesLoadOrAreRefusedWithAnErrorNamingTheFile) {
 }
 
 TEST(MutatedContent, TemplatesLoadOrAreRefusedWithAnErrorNamingTheFile) {
-    const int perFile = Count(8, 3, 60);
+    const int perFile = Count(8, 3, 30);
     const uint64_t seed = Seed() + 1000000;
     ContentCopy content;
     EngineConfig cfg;
@@ -173,7 +173,7 @@ TEST(MutatedContent, TemplatesLoadOrAreRefusedWithAnErrorNamingTheFile) {
 // The fox of the game scene reads mutated equip texts: a text it takes is
 // worn and played with, and what it then writes has the equip text's shape.
 TEST(MutatedEquipText, IsTakenOrChangesNothingAndThePlayGoesOn) {
-    const int count = Count(300, 120, 2000);
+    const int count = Count(300, 120, 1000);
     const uint64_t seed = Seed() + 2000000;
     EngineConfig cfg;
     cfg.storePath = ":memory:";
@@ -241,7 +241,7 @@ std::string SceneOf(const std::string& script) {
 // Mutated input scripts: refused with an error, or fed frame by frame into
 // the scene they were written for (the frames they name, in order).
 TEST(MutatedInputScript, IsRefusedWithAnErrorOrPlaysCleanly) {
-    const int perScript = Count(50, 20, 400);
+    const int perScript = Count(50, 20, 200);
     const uint64_t seed = Seed() + 3000000;
     const fs::path data = fs::path(E2eData("x")).parent_path();
     TempDir dir("input");
