@@ -44,7 +44,8 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 # forms): 150 SIGKILLs of the game, each store checked and played on, and an
 # hour of the bot's play with memory sampled, in the ordinary build; then
 # thousands of mutated scene files, templates, equip texts and input scripts
-# under the sanitizers. About half an hour. WH_FAULT_SEED=N draws other cases.
+# under the sanitizers. About a quarter of an hour once built. WH_FAULT_SEED=N
+# draws other cases.
 SOAK_ENV = WH_SOAK=1 ALSOFT_DRIVERS=null WH_STORE_PATH=:memory:
 soak: build $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_faults wildhood
