@@ -11,7 +11,7 @@ WEB_OBJ    ?= build-web-cmake
 # Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test test-asan bench clean playground web web-deps serve-web test-web bench-web install
+.PHONY: all deps configure build run test test-asan soak bench clean playground web web-deps serve-web test-web bench-web install
 
 all: build
 
@@ -43,6 +43,19 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+
+# The fault tests' long forms (tests/faults; every CI run has their short
+# forms): 150 SIGKILLs of the game, each store checked and played on, and an
+# hour of the bot's play with memory sampled, in the ordinary build; then
+# thousands of mutated scene files, templates, equip texts and input scripts
+# under the sanitizers. About a quarter of an hour once built. WH_FAULT_SEED=N
+# draws other cases.
+SOAK_ENV = WH_SOAK=1 ALSOFT_DRIVERS=null WH_STORE_PATH=:memory:
+soak: build $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_faults wildhood
+	cd $(BUILD) && $(SOAK_ENV) ./tests/test_faults --gtest_filter='KilledGame.*:LongPlay.*'
+	cd $(ASAN_BUILD) && $(SOAK_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ./tests/test_faults --gtest_filter='Mutated*'
 
 # Every bench program, then one table of the figures that have goals
 # (bench/goals.json); each program's full output lands in $(BUILD)/bench-output.

@@ -113,6 +113,46 @@ TEST_F(LoaderTest, OverridesReachInsideACopyAndReadReferencesInTheScene) {
     EXPECT_EQ(s.FindByPath("Plain/Panel/Button/Label"), nullptr);
 }
 
+// Objects nested `depth` levels deep ("L" inside "L" ...), innermost `inner`.
+std::string Nested(int depth, const std::string& inner = R"({ "name": "L" })") {
+    std::string s;
+    for (int i = 1; i < depth; ++i) s += R"({ "name": "L", "children": [ )";
+    s += inner;
+    for (int i = 1; i < depth; ++i) s += " ] }";
+    return s;
+}
+
+// A file nested thousands of levels deep would take the loader (and every
+// walk of the tree after it) past the end of the stack: it is an error
+// naming the file, whether the depth is the scene's own or comes with the
+// templates it copies.
+TEST_F(LoaderTest, ObjectsNestedTooDeepAreAnErrorNotACrash) {
+    content.Write("templates/Tower.json", Nested(100));
+    struct Case {
+        int depth;
+        std::string inner;
+        bool loads;
+        const char* where;  // the start of the error: the file where the depth ran out
+    } cases[] = {
+        // clang-format off
+        {128,    R"({ "name": "L" })",         true,  ""},
+        {129,    R"({ "name": "L" })",         false, "scenes/t.json: L/L/L"},
+        {100000, R"({ "name": "L" })",         false, "scenes/t.json: L/L/L"},
+        {28,     R"({ "template": "Tower" })", true,  ""},
+        {40,     R"({ "template": "Tower" })", false, "templates/Tower.json: L/L/L"},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.depth << " levels around " << c.inner);
+        std::vector<std::string> errors;
+        EXPECT_EQ(Load(R"({ "objects": [ )" + Nested(c.depth, c.inner) + " ] }", &errors), c.loads);
+        if (c.loads) continue;
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].rfind(c.where, 0), 0u) << errors[0].substr(0, 200);
+        EXPECT_NE(errors[0].find("objects nest more than 128 levels deep"), std::string::npos);
+    }
+}
+
 struct BadCase {
     const char* label;
     const char* json;

@@ -40,6 +40,10 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
         {{"--bot", "--input", "s.json"}, "leave out --input"},
         {{"--record", "r.json"}, "it needs --bot"},
         {{"--bot", "--record"}, "--record needs a value"},
+        {{"--headless", "--frames", "3", "--progress-fd", "5"}, nullptr},
+        {{"--progress-fd", "-1"}, "--progress-fd takes an open file descriptor"},
+        {{"--progress-fd", "2.5"}, "--progress-fd takes an open file descriptor"},
+        {{"--progress-fd"}, "--progress-fd needs a value"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -60,7 +64,7 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scene, "2");
     for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input",
-                            "--dump", "--screenshot", "--bot", "--record"})
+                            "--dump", "--screenshot", "--bot", "--record", "--progress-fd"})
         EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
 }
 
@@ -139,6 +143,19 @@ TEST(InputScriptTest, AbsurdCoordinatesAreRefusedNamingFileEntryAndField) {
         EXPECT_FALSE(ok) << c.event;
         EXPECT_EQ(err.rfind(content.Path("script.json") + ": ", 0), 0u) << err;
         EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+    // An array nested far deeper than any writer of its text could follow,
+    // where a number belongs: refused by its kind, not written out.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& event :
+         {R"({ "frame": 2, "touch": { "x": )" + deep + R"(, "y": 5 } })",
+          R"({ "frame": 2, "touch": { "id": )" + deep + R"(, "x": 1, "y": 5 } })"}) {
+        content.Write("script.json", R"({ "events": [ )" + event + "] }");
+        InputScript script;
+        std::string err;
+        EXPECT_FALSE(script.Load(content.Path("script.json"), err));
+        EXPECT_NE(err.find("event 0: touch."), std::string::npos) << err.substr(0, 200);
+        EXPECT_NE(err.find("an array"), std::string::npos) << err.substr(0, 200);
     }
 }
 

@@ -2,6 +2,8 @@
 // it feeds frame by frame, and the run itself with its closing dump.
 #include "engine/core/runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,12 +26,26 @@ constexpr double kMaxFrameTime = 1.0;
 // the screen is fine, anything past this is no position on any screen.
 constexpr double kMaxScreenCoordinate = 100000;
 
+// A script's value as an error shows it: a number, string or flag as
+// written; an array or object by its kind only, since it may be nested
+// deeper than a writer of its text could follow (or be any length).
+std::string ValueText(const Json& v) {
+    return v.is_structured() ? std::string("an ") + v.type_name() : v.dump();
+}
+
 bool CheckFrameTime(double dt, std::string& error) {
     if (!std::isfinite(dt) || dt <= 0 || dt > kMaxFrameTime) {
         error = Str("--dt takes seconds, more than 0 and at most ", kMaxFrameTime, " (got ", dt, ")");
         return false;
     }
     return true;
+}
+
+// The progress line of a finished frame, written whole with one call so a
+// reader never sees half a number; a failed write changes nothing in the run.
+void ReportFrame(int fd, int64_t frame) {
+    const std::string line = std::to_string(frame) + "\n";
+    [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
 }
 
 }  // namespace
@@ -55,6 +71,8 @@ Headless: runs frames without a window.
                      (default 0.02)
   --input FILE       input script (JSON): touches, keys and UI presses by frame
   --dump FILE        write every object and component field as JSON at the end
+  --progress-fd N    after each finished frame (its progress committed), write
+                     the frame's number and a newline to file descriptor N
 
 The bot (headless or windowed): plays the game through the same sticks, keys
 and buttons as a player, seeded by --seed; in a window at the fixed --dt.
@@ -128,6 +146,13 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--dump") {
             if (!(v = need(i, a))) return std::nullopt;
             o.dumpPath = *v;
+        } else if (a == "--progress-fd") {
+            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
+            if (d < 0 || d > 1000000 || d != std::floor(d)) {
+                error = "--progress-fd takes an open file descriptor's number";
+                return std::nullopt;
+            }
+            o.progressFd = static_cast<int>(d);
         } else if (a == "--screenshot") {
             if (!(v = need(i, a))) return std::nullopt;
             o.screenshotPath = *v;
@@ -224,7 +249,7 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
     auto number = [&](const Json& v, const std::string& field, double lo, double hi, const char* what,
                       float& out) {
         if (!v.is_number()) {
-            error = Str(where, ": ", field, ": expected a number, got ", v.dump());
+            error = Str(where, ": ", field, ": expected a number, got ", ValueText(v));
             return false;
         }
         const double d = v.get<double>();
@@ -241,8 +266,8 @@ bool InputScript::ParseEvents(const Json& j, std::string& error) {
         if (it == obj.end()) return true;  // keeps the default
         // (An unsigned value past the signed range reads as negative here.)
         if (!it->is_number_integer() || it->get<int64_t>() < -1000000 || it->get<int64_t>() > 1000000) {
-            error =
-                Str(where, ": ", field, ": ", it->dump(), " is not a whole number from -1000000 to 1000000");
+            error = Str(where, ": ", field, ": ", ValueText(*it),
+                        " is not a whole number from -1000000 to 1000000");
             return false;
         }
         out = static_cast<int>(it->get<int64_t>());
@@ -447,6 +472,7 @@ int RunHeadless(const RunOptions& o, InputSource source) {
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {
         if (!feed.Feed(engine, engine.clock().frameCount() + 1)) return 1;
         engine.Frame(o.dt);
+        if (o.progressFd >= 0) ReportFrame(o.progressFd, engine.clock().frameCount());
     }
     if (!o.recordPath.empty() && !feed.WriteRecord(o.recordPath)) return 1;
     if (!o.dumpPath.empty()) {

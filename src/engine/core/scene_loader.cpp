@@ -33,6 +33,12 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",      "active",  "p
 
 class Loader;
 
+// How deep objects may nest, counting the objects of the templates they copy.
+// Our content goes about a dozen levels deep; a file nested thousands deep
+// would take the loader's recursion (and every walk of the tree after it)
+// past the end of the stack, so it is refused instead.
+constexpr int kMaxObjectDepth = 128;
+
 // One file's worth of loading: its name, its path scope and noted references.
 struct FileScope {
     std::string file;
@@ -148,6 +154,15 @@ class Loader final : public LoadContext {
     // An entry of "objects" or "children": a new object, or a template copy.
     void LoadObject(const Json& j, SceneObject* parent) {
         std::string parentPath = objectPath_;
+        if (depth_ >= kMaxObjectDepth) {
+            Error(Str("objects nest more than ", kMaxObjectDepth, " levels deep"));
+            return;
+        }
+        struct Deeper {
+            explicit Deeper(int& d) : d_(d) { ++d_; }
+            ~Deeper() { --d_; }
+            int& d_;
+        } deeper(depth_);
         if (!j.is_object()) {
             Error(std::string("an object must be a JSON object, got ") + j.type_name());
             return;
@@ -370,6 +385,7 @@ class Loader final : public LoadContext {
     FileScope* scope_ = nullptr;
     std::string objectPath_;
     std::set<std::string> loadingTemplates_;
+    int depth_ = 0;  // objects being loaded, one inside the other
 };
 
 }  // namespace
