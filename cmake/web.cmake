@@ -97,7 +97,7 @@ target_link_libraries(wh_engine PUBLIC wh_web_json
 # libraries are linked whole (CMake knows no such feature for emscripten).
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-set(WH_GAME_FOLDERS survival menus character ai items projectiles control overlays ambient)
+set(WH_GAME_FOLDERS survival menus character ai items projectiles control overlays ambient bot)
 set(WH_LINK_ALL "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_engine>")
 foreach(folder ${WH_GAME_FOLDERS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS src/${folder}/*.cpp)
