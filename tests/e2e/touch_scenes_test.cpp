@@ -5,27 +5,21 @@
 // path to a wolf, a press on the lower right bites it dead, and a second drag
 // walks on. Both scenes run without a single warning or error line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/store.h"
+#include "e2e/run_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using wh::test::FindObject;
 using Json = nlohmann::json;
-
-const std::string kDataDir = fs::path(__FILE__).parent_path().string() + "/data";
+const auto Fields = wh::test::FindComponent;
 
 struct SceneRun {
     int exitCode = -1;
@@ -34,61 +28,18 @@ struct SceneRun {
     int currentXP = -1;
 };
 
-// Runs the game binary headless (argument vector, no shell) with its own
-// store, and reads the dump, the log and the stored experience.
+// Runs the game binary headless with its own store, and reads the dump, the
+// log and the stored experience.
 SceneRun RunScene(const std::string& scene, int frames, const std::string& script) {
-    SceneRun r;
-    fs::path dir = fs::temp_directory_path() /
-                   ("wh_touch_" + scene + "_" + std::to_string(frames) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path dump = dir / "dump.json", store = dir / "progress.db", err = dir / "stderr.txt";
-    std::vector<std::string> args = {
-        WH_BINARY_DIR "/wildhood", "--headless", "--scene",     scene,     "--frames",
-        std::to_string(frames),    "--dump",     dump.string(), "--store", store.string()};
-    if (!script.empty()) {
-        args.push_back("--input");
-        args.push_back(kDataDir + "/" + script);
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
-        if (!std::freopen(err.c_str(), "w", stderr)) std::_Exit(126);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (std::ifstream in(dump); in) r.dump = Json::parse(in, nullptr, false);
-    if (std::ifstream in(err); in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        r.log = ss.str();
-    }
+    wh::test::GameRun g =
+        wh::test::RunGame(script, frames, "touch_" + scene + "_" + std::to_string(frames), scene);
+    SceneRun r{g.exitCode, std::move(g.dump), std::move(g.log)};
     {
-        wh::ProgressStore s(store.string());
+        wh::ProgressStore s(g.store.string());
         r.currentXP = s.GetInt("CURRENTXP");
     }
-    fs::remove_all(dir);
+    std::filesystem::remove_all(g.store.parent_path());
     return r;
-}
-
-const Json* FindObject(const Json& dump, const std::string& path) {
-    for (const Json& o : dump["objects"])
-        if (o.value("path", "") == path) return &o;
-    return nullptr;
-}
-
-const Json* Fields(const Json& dump, const std::string& path, const std::string& type) {
-    const Json* o = FindObject(dump, path);
-    if (!o) return nullptr;
-    for (const Json& c : (*o)["components"])
-        if (c.value("type", "") == type) return &c["fields"];
-    return nullptr;
 }
 
 int CountNamed(const Json& dump, const std::string& prefix) {
