@@ -109,15 +109,25 @@ async function main() {
     await tap(cdp, { x: PHONE.width / 10, y: PHONE.height / 10 });
     const askedFullscreen = await page.evaluate(() => window.wildhoodFullscreenAsked === true);
     check('the first tap is taken (fullscreen asked for)', askedFullscreen);
-    // Tap through the front: the menu's first button (PLAY) leads on to a scene of play.
+    // Tap through the front as a new player: PLAY opens "Choose your animal",
+    // where a fresh store may play the fox shown at once; its PLAY starts the
+    // fox's scene.
     let menu = await state(page);
-    const play = menu && menu.scene === 'MenuScene' && menu.objects.find((o) => o.activeInHierarchy &&
-      o.components.some((c) => c.type === 'Button' && c.fields.interactable));
-    if (play) {
-      await tap(cdp, centreOnPage(menu, play.path, PHONE));
-      const next = await waitFor('a scene after the menu', async () => { const s = await state(page); return s && s.scene !== 'MenuScene' ? s : null; }, 30000)
-        .catch(() => null);
-      check(`tapping ${play.path} leaves the menu`, !!next, next ? next.scene : 'still on the menu');
+    if (menu && menu.scene === 'MenuScene') {
+      await tap(cdp, centreOnPage(menu, 'Canvas/MainPanel/PlayButton', PHONE));
+      const choose = await waitFor('the animal choice', async () => {
+        const s = await state(page);
+        const panel = s && object(s, 'Canvas/CharacterSelectPanel');
+        return panel && panel.activeInHierarchy ? s : null;
+      }, 30000).catch(() => null);
+      check('PLAY opens the animal choice', !!choose);
+      if (choose) {
+        await sleep(500);
+        await tap(cdp, centreOnPage(await state(page), 'Canvas/CharacterSelectPanel/PlayButton', PHONE));
+        const next = await waitFor('the fox\'s scene', async () => { const s = await state(page); return s && s.scene !== 'MenuScene' ? s : null; }, 30000)
+          .catch(() => null);
+        check('its PLAY starts the fox\'s scene', !!next && next.scene === GAME_SCENE, next ? next.scene : 'still on the menu');
+      }
     }
 
     // --- the Fox's game scene, by the page address ----------------------------
