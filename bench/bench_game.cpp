@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bot/bot.h"
 #include "common/engine.h"
@@ -15,13 +16,10 @@ namespace wh {
 namespace {
 
 bool LoadGame(Engine& engine, benchmark::State& st) {
-    std::string error;
-    const SceneEntry* game = engine.LoadSceneList(&error) ? engine.FindScene("Game") : nullptr;
-    if (!game || !engine.LoadSceneNow(game->number)) {
-        st.SkipWithError(("the game scene did not load: " + error).c_str());
-        return false;
-    }
-    return true;
+    std::vector<std::string> errors;
+    if (engine.LoadSceneNow("Game", &errors)) return true;
+    st.SkipWithError(("the game scene did not load: " + (errors.empty() ? "" : errors[0])).c_str());
+    return false;
 }
 
 EngineConfig BenchConfig() {

@@ -34,8 +34,7 @@ void BM_GameSceneMinimap(benchmark::State& st) {
         st.SkipWithError("no GL window");
         return;
     }
-    const SceneEntry* game = engine.LoadSceneList() ? engine.FindScene("Game") : nullptr;
-    if (!game || !engine.LoadSceneNow(game->number)) {
+    if (!engine.LoadSceneNow("Game")) {
         st.SkipWithError("no game scene");
         return;
     }

@@ -32,9 +32,7 @@ void BM_SceneFrame844x390(benchmark::State& st) {
         st.SkipWithError("no GL window");
         return;
     }
-    std::string err;
-    const SceneEntry* entry = engine.LoadSceneList(&err) ? engine.FindScene(name) : nullptr;
-    if (!entry || !engine.LoadSceneNow(entry->number, nullptr)) {
+    if (!engine.LoadSceneNow(name)) {
         st.SkipWithError(("scene did not load: " + name).c_str());
         return;
     }

@@ -97,18 +97,7 @@ target_link_libraries(wh_engine PUBLIC wh_web_json
 # libraries are linked whole (CMake knows no such feature for emscripten).
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-set(WH_GAME_FOLDERS survival menus character ai items projectiles control overlays ambient bot)
-set(WH_LINK_ALL "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_engine>")
-foreach(folder ${WH_GAME_FOLDERS})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS src/${folder}/*.cpp)
-  if(srcs)
-    add_library(wh_${folder} STATIC ${srcs})
-    target_link_libraries(wh_${folder} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_engine>")
-    list(APPEND WH_LINK_ALL "$<LINK_LIBRARY:WHOLE_ARCHIVE,wh_${folder}>")
-  endif()
-endforeach()
-add_library(wh_all INTERFACE)
-target_link_libraries(wh_all INTERFACE ${WH_LINK_ALL})
+include(cmake/game_libraries.cmake)
 
 # wildhood.js + wildhood.wasm + wildhood.data (the packed content and fonts);
 # web/index.html is the page that loads them.

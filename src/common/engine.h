@@ -80,6 +80,9 @@ class Engine {
     // Loads at once (start-up, tests). On errors, logs them, keeps the current
     // scene and returns false; `errors` receives them.
     bool LoadSceneNow(int number, std::vector<std::string>* errors = nullptr);
+    // The same by the scene's name in the list (or its number written out);
+    // an unknown name or an unreadable list is an error like a bad file.
+    bool LoadSceneNow(const std::string& nameOrNumber, std::vector<std::string>* errors = nullptr);
     bool LoadSceneFromText(const std::string& json, const std::string& fileName,
                            std::vector<std::string>* errors = nullptr, int number = -1);
     // An empty scene to build in code; Start() then awakens it.

@@ -15,6 +15,7 @@
 #include "common/engine.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "load_scene.h"
 
 namespace wh {
 namespace {
@@ -22,10 +23,7 @@ namespace {
 class GameAmbientTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* game = engine.FindScene("Game");
-        ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(engine.LoadSceneNow(game->number));
+        ASSERT_TRUE(LoadsScene(engine, "Game"));
         scene = engine.scene();
         terrain = scene->FindFirst<Terrain>();
         ASSERT_NE(terrain, nullptr);

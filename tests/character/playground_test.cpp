@@ -11,6 +11,7 @@
 #include "common/engine.h"
 #include "common/physics.h"
 #include "control/orbit.h"
+#include "load_scene.h"
 
 namespace wh {
 namespace {
@@ -20,11 +21,7 @@ constexpr float kDt = 0.02f;
 class PlaygroundTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* e = engine.FindScene("Playground");
-        ASSERT_NE(e, nullptr);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(engine, "Playground"));
         scene = engine.scene();
         player = scene->FindByPath("Player");
         dummy = scene->FindByPath("Dummy");

@@ -12,6 +12,7 @@
 #include "character/character_status.h"
 #include "common/engine.h"
 #include "common/ui.h"
+#include "load_scene.h"
 #include "projectiles/damage_skill.h"
 #include "projectiles/shock_wave_skill.h"
 #include "projectiles/throw_bomb_skill.h"
@@ -24,11 +25,7 @@ constexpr float kDt = 0.02f;
 class SkillContentTest : public ::testing::Test {
   protected:
     void Load(const char* name) {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* e = engine.FindScene(name);
-        ASSERT_NE(e, nullptr);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(engine, name));
         scene = engine.scene();
         engine.RunFrames(10, kDt);
     }

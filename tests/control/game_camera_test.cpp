@@ -16,6 +16,7 @@
 #include "common/scene.h"
 #include "control/orbit.h"
 #include "control/see_through.h"
+#include "load_scene.h"
 
 namespace wh {
 namespace {
@@ -30,11 +31,7 @@ Vec3 Flat(Vec3 v) {
 class GameCameraTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* e = engine.FindScene("Game");
-        ASSERT_NE(e, nullptr);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(engine, "Game"));
         scene = engine.scene();
         fox = scene->FindByPath("Player");
         camera = scene->FindByPath("MainCamera");

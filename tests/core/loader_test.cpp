@@ -295,6 +295,15 @@ TEST_F(LoaderTest, SceneListLoadsByNumberAndNameAtTheEndOfTheFrame) {
     engine.LoadScene(7);
     EXPECT_FALSE(engine.IsLoadingScene());
     EXPECT_TRUE(log.Contains("no scene number 7"));
+
+    // At once, by name: a known name loads, an unknown one keeps the scene.
+    std::vector<std::string> errors;
+    EXPECT_TRUE(engine.LoadSceneNow("Second", &errors));
+    EXPECT_EQ(engine.scene()->name(), "Second");
+    EXPECT_FALSE(engine.LoadSceneNow("Nowhere", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "no scene named 'Nowhere' in the scene list");
+    EXPECT_EQ(engine.scene()->name(), "Second");
 }
 
 }  // namespace

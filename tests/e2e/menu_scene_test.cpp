@@ -10,6 +10,7 @@
 #include "common/engine.h"
 #include "common/store.h"
 #include "items/teleporter.h"
+#include "load_scene.h"
 #include "menus/black_fade.h"
 #include "menus/menu_ui.h"
 
@@ -27,11 +28,7 @@ class ShippedScene : public ::testing::Test {
         return c;
     }
     void Load(const std::string& name) {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* e = engine.FindScene(name);
-        ASSERT_NE(e, nullptr) << name;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(engine, name));
         engine.RunFrames(2, 0.02f);
     }
     void Key(const std::string& key) {

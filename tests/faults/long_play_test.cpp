@@ -18,6 +18,7 @@
 #include "engine/core/runner.h"
 #include "engine/core/state_dump.h"
 #include "faults/fault_support.h"
+#include "load_scene.h"
 
 namespace wh::faults {
 namespace {
@@ -46,8 +47,7 @@ TEST(LongPlay, MemoryStaysFlatAndTheObjectsBounded) {
     cfg.storePath = ":memory:";
     cfg.seed = seed;
     Engine engine(cfg);
-    ASSERT_TRUE(engine.LoadSceneList());
-    ASSERT_TRUE(engine.LoadSceneNow(engine.FindScene("Game")->number));
+    ASSERT_TRUE(LoadsScene(engine, "Game"));
     Bot bot(seed);
     InputScript none;
     InputFeed feed(none, [&bot](Engine& e) { return bot.Play(e); });

@@ -19,6 +19,7 @@
 #include "faults/fault_support.h"
 #include "faults/mutator.h"
 #include "items/character_inventory.h"
+#include "load_scene.h"
 
 namespace wh::faults {
 namespace {
@@ -178,8 +179,7 @@ TEST(MutatedEquipText, IsTakenOrChangesNothingAndThePlayGoesOn) {
     EngineConfig cfg;
     cfg.storePath = ":memory:";
     Engine engine(cfg);
-    ASSERT_TRUE(engine.LoadSceneList());
-    ASSERT_TRUE(engine.LoadSceneNow(engine.FindScene("Game")->number));
+    ASSERT_TRUE(LoadsScene(engine, "Game"));
     engine.RunFrames(2, 0.02f);
     auto* inventory = engine.scene()->FindFirst<CharacterInventory>();
     ASSERT_NE(inventory, nullptr);
@@ -256,8 +256,7 @@ TEST(MutatedInputScript, IsRefusedWithAnErrorOrPlaysCleanly) {
         EngineConfig cfg;
         cfg.storePath = ":memory:";
         engine = std::make_unique<Engine>(cfg);
-        ASSERT_TRUE(engine->LoadSceneList());
-        ASSERT_TRUE(engine->LoadSceneNow(engine->FindScene(sceneName)->number));
+        ASSERT_TRUE(LoadsScene(*engine, sceneName));
         for (int i = 0; i < perScript; ++i, ++n) {
             Mutator m(seed + n);
             const fs::path path = dir / file;

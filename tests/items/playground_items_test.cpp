@@ -8,6 +8,7 @@
 #include "common/scene.h"
 #include "items/character_inventory.h"
 #include "items/item_manager.h"
+#include "load_scene.h"
 #include "projectiles/missile_base.h"
 
 namespace wh {
@@ -18,11 +19,7 @@ constexpr float kDt = 0.02f;
 class PlaygroundItemsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* e = engine.FindScene("Playground");
-        ASSERT_NE(e, nullptr);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(engine, "Playground"));
         scene = engine.scene();
         player = scene->FindByPath("Player");
         ASSERT_NE(player, nullptr);

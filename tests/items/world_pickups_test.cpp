@@ -15,6 +15,7 @@
 #include "items/item_manager.h"
 #include "items/item_pickup.h"
 #include "items/locked_chest.h"
+#include "load_scene.h"
 
 namespace wh {
 namespace {
@@ -27,10 +28,7 @@ class WorldPickupsTest : public ::testing::Test {
         EngineConfig config;
         config.storePath = ":memory:";
         engine = std::make_unique<Engine>(config);
-        ASSERT_TRUE(engine->LoadSceneList());
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine->LoadSceneNow(engine->FindScene("Game")->number, &errors))
-            << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(*engine, "Game"));
         scene = engine->scene();
         engine->RunFrames(2, kDt);
         fox = scene->FindByPath("Player");

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/render.h"
 #include "common/ui.h"
+#include "load_scene.h"
 #include "overlays/binnacle_script.h"
 #include "overlays/floating_text.h"
 #include "overlays/label_spawner.h"
@@ -24,13 +25,7 @@ namespace {
 class OverlayContentTest : public OverlayTest {
   protected:
     ~OverlayContentTest() override { BinnacleScript::radarMarkers.clear(); }
-    void Load(const std::string& name) {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* e = engine.FindScene(name);
-        ASSERT_NE(e, nullptr) << name;
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(e->number, &errors)) << (errors.empty() ? "" : errors[0]);
-    }
+    void Load(const std::string& name) { ASSERT_TRUE(LoadsScene(engine, name)); }
     int MarkersWithIcon(const std::string& icon) {
         int n = 0;
         for (const RadarObject& r : BinnacleScript::radarMarkers)

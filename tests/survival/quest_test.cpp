@@ -11,6 +11,7 @@
 #include "common/ads.h"
 #include "common/audio.h"
 #include "common/physics.h"
+#include "load_scene.h"
 #include "survival/keys_fixture.h"
 #include "survival/level_manager.h"
 #include "survival/quest_collect.h"
@@ -358,11 +359,7 @@ TEST_F(SurvivalTest, QuestsTemplateHoldsTheSixQuestsInTypeOrder) {
 class QuestItemsTest : public SurvivalTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.LoadSceneList());
-        const SceneEntry* game = engine.FindScene("Game");
-        ASSERT_NE(game, nullptr);
-        std::vector<std::string> errors;
-        ASSERT_TRUE(engine.LoadSceneNow(game->number, &errors)) << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(LoadsScene(engine, "Game"));
         store().SetInt(keys::kTutorialShowed, 1);
         Frame();
     }

@@ -173,6 +173,23 @@ bool Engine::LoadSceneNow(int number, std::vector<std::string>* errors) {
     return InstallLoaded(LoadSceneFile(*this, sceneList_[number].file), number, errors);
 }
 
+bool Engine::LoadSceneNow(const std::string& nameOrNumber, std::vector<std::string>* errors) {
+    std::string listError;
+    if (sceneList_.empty() && !LoadSceneList(&listError)) {
+        Log::Error(listError);
+        if (errors) errors->push_back(listError);
+        return false;
+    }
+    const SceneEntry* e = FindScene(nameOrNumber);
+    if (!e) {
+        std::string m = "no scene named '" + nameOrNumber + "' in the scene list";
+        Log::Error(m);
+        if (errors) errors->push_back(m);
+        return false;
+    }
+    return LoadSceneNow(e->number, errors);
+}
+
 bool Engine::LoadSceneFromText(const std::string& json, const std::string& fileName,
                                std::vector<std::string>* errors, int number) {
     g_current = this;
