@@ -39,10 +39,15 @@ test: build
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWH_SANITIZE=ON $(CMAKE_ARGS)
 
+# The sanitizer runtime of GCC 12 misreads a dynamic TLS block (Mesa's driver
+# has them) as an old glibc's when the block happens to start at one offset of
+# a page, and its leak checker then crashes at exit ("Tracer caught signal
+# 11") now and then; intercept_tls_get_addr=0 turns that reading off.
+SAN_ENV = ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
+
 test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ctest --output-on-failure -j $(JOBS) -LE no-asan
+	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -LE no-asan
 
 # The fault tests' long forms (tests/faults; every CI run has their short
 # forms): 150 SIGKILLs of the game, each store checked and played on, and an
@@ -54,8 +59,7 @@ SOAK_ENV = WH_SOAK=1 ALSOFT_DRIVERS=null WH_STORE_PATH=:memory:
 soak: build $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_faults wildhood
 	cd $(BUILD) && $(SOAK_ENV) ./tests/test_faults --gtest_filter='KilledGame.*:LongPlay.*'
-	cd $(ASAN_BUILD) && $(SOAK_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ./tests/test_faults --gtest_filter='Mutated*'
+	cd $(ASAN_BUILD) && $(SOAK_ENV) $(SAN_ENV) ./tests/test_faults --gtest_filter='Mutated*'
 
 # Every bench program, then one table of the figures that have goals
 # (bench/goals.json); each program's full output lands in $(BUILD)/bench-output.
