@@ -2,6 +2,7 @@
 // chasing on a 256 x 256 heightfield with 200 static boxes (frame cost and its
 // growth with the herd), ray casts, sphere overlaps, the navmesh build for that
 // terrain and path queries. Prints its figures; it does not fail on time.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -129,12 +130,21 @@ int main(int argc, char** argv) {
     std::printf(
         "physics bench: capsule herd on a 256x256 heightfield with 200 static boxes, one 0.02 s step per "
         "frame\n");
-    double base = EmptyFrameMs(200);
+    // The growth figure divides two small differences from this base, so it
+    // runs for a good part of a second: one interruption does not decide it.
+    double base = EmptyFrameMs(50000);
     std::printf("  frame without characters        %8.3f ms\n", base);
     double per10 = 0;
     for (int n : {10, 100, 1000, 2000}) {
+        // The herd's spread changes as it plays, so each size plays the same
+        // stretch of time from its start; small herds play it more often
+        // (fresh each time) and give the middle figure.
         int frames = n <= 100 ? 400 : 200;
-        double ms = HerdFrameMs(n, frames);
+        std::vector<double> runs;
+        for (int r = 0, count = n <= 10 ? 25 : n <= 100 ? 9 : 3; r < count; ++r)
+            runs.push_back(HerdFrameMs(n, frames));
+        std::sort(runs.begin(), runs.end());
+        double ms = runs[runs.size() / 2];
         double perChar = (ms - base) * 1000.0 / n;
         if (n == 10) per10 = perChar;
         std::printf("  %5d characters: frame %8.3f ms   per character %7.3f us   (x%.2f of 10)%s\n", n, ms,
@@ -177,12 +187,18 @@ int main(int argc, char** argv) {
         overlap, static_cast<double>(found) / kOverlaps);
 
     // Navigation on the same terrain and boxes.
-    a = Clock::now();
-    bool built = NavMesh::Build(s, {});
-    double buildMs = Seconds(a, Clock::now()) * 1000.0;
-    std::printf("  navmesh build                    %8.1f ms   (goal <= 500 ms)%s\n", buildMs,
+    // The build's figure is the middle one of three builds.
+    std::vector<double> builds;
+    bool built = true;
+    for (int i = 0; i < 3; ++i) {
+        a = Clock::now();
+        built = NavMesh::Build(s, {}) && built;
+        builds.push_back(Seconds(a, Clock::now()) * 1000.0);
+    }
+    std::sort(builds.begin(), builds.end());
+    std::printf("  navmesh build                    %8.1f ms   (goal <= 500 ms)%s\n", builds[1],
                 built ? "" : "   FAILED");
-    const int kPaths = 2000;
+    const int kPaths = 10000;
     std::vector<Vec3> corners;
     int ok = 0;
     size_t cornerCount = 0;
