@@ -103,8 +103,20 @@ void BM_AnimalsWalking(benchmark::State& st) {
 void BM_AnimalsWalkingWithClips(benchmark::State& st) {
     WalkToRandomPoints(st, true);
 }
-BENCHMARK(BM_AnimalsWalking)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnimalsWalkingWithClips)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+// Where the walkers stand depends on how many frames a run took, so each
+// figure is the median of five fresh runs.
+BENCHMARK(BM_AnimalsWalking)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnimalsWalkingWithClips)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace wh
