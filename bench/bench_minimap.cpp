@@ -7,15 +7,13 @@
 // drawings 120 frames made.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 #include "common/engine.h"
 #include "common/render.h"
 #include "common/scene.h"
 #include "engine/render/render_module.h"
+#include "windowed.h"
 
 namespace wh {
 namespace {
@@ -23,44 +21,28 @@ namespace {
 void BM_GameSceneMinimap(benchmark::State& st) {
     const float interval = static_cast<float>(st.range(0));
     const bool turning = st.range(1) != 0;
-    EngineConfig cfg;
-    cfg.headless = false;
-    cfg.width = 1280;
-    cfg.height = 720;
-    cfg.storePath = ":memory:";
-    Engine engine(cfg);
-    auto* render = engine.module<RenderModule>();
-    if (!render || !render->hasWindow()) {
-        st.SkipWithError("no GL window");
-        return;
-    }
-    if (!engine.LoadSceneNow("Game")) {
+    auto engine = bench::WindowedEngine(st, 1280, 720);
+    if (!engine) return;
+    if (!engine->LoadSceneNow("Game")) {
         st.SkipWithError("no game scene");
         return;
     }
-    Scene& s = *engine.scene();
+    Scene& s = *engine->scene();
     for (Camera* c : s.FindAll<Camera>(true))
         if (!c->targetTexture.empty()) c->refreshInterval = interval;
     SceneObject* player = s.FindByPath("Player");
-    for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);  // uploads, warm caches
+    for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60);  // uploads, warm caches
+    auto* render = engine->module<RenderModule>();
     const int before = render->renderTextureRedraws();
-    std::vector<double> ms;
-    for (auto _ : st) {
+    const bench::FrameTimes t = bench::TimeFrames(st, *engine, [&] {
         if (turning && player) player->Rotate({0, 2, 0});
-        auto t0 = std::chrono::steady_clock::now();
-        engine.Frame(1.0f / 60);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return;
-    const double median = ms[ms.size() / 2];
+    });
+    if (!t.frames) return;
     const int redraws = render->renderTextureRedraws() - before;
-    st.counters["median_ms"] = median;
     st.counters["texture_redraws"] = redraws;
     std::printf(
         "game scene, refreshInterval %.0f, player %s: median %.2f ms, %d texture drawings in %zu frames\n",
-        static_cast<double>(interval), turning ? "turning" : "still", median, redraws, ms.size());
+        static_cast<double>(interval), turning ? "turning" : "still", t.median, redraws, t.frames);
 }
 BENCHMARK(BM_GameSceneMinimap)
     ->Args({0, 0})

@@ -5,10 +5,7 @@
 // display when there is none.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 #include "common/engine.h"
 #include "common/joystick.h"
@@ -16,6 +13,7 @@
 #include "common/scene.h"
 #include "common/ui.h"
 #include "engine/render/render_module.h"
+#include "windowed.h"
 
 namespace wh {
 namespace {
@@ -119,35 +117,18 @@ void BuildWorld(Scene& s) {
 }
 
 void BM_RenderFrame1280x720(benchmark::State& st) {
-    EngineConfig cfg;
-    cfg.headless = false;
-    cfg.width = 1280;
-    cfg.height = 720;
-    Engine engine(cfg);
-    auto* render = engine.module<RenderModule>();
-    if (!render || !render->hasWindow()) {
-        st.SkipWithError("no GL window");
-        return;
-    }
-    BuildWorld(engine.NewScene("Bench"));
-    engine.Start();
-    for (int i = 0; i < 5; ++i) engine.Frame(1.0f / 60);  // uploads, warm caches
-    std::vector<double> ms;
-    for (auto _ : st) {
-        auto t0 = std::chrono::steady_clock::now();
-        engine.Frame(1.0f / 60);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return;
-    double median = ms[ms.size() / 2], p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    st.counters["median_ms"] = median;
-    st.counters["p95_ms"] = p95;
-    st.counters["draw_calls"] = render->drawCalls();
+    auto engine = bench::WindowedEngine(st, 1280, 720);
+    if (!engine) return;
+    BuildWorld(engine->NewScene("Bench"));
+    engine->Start();
+    for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60);  // uploads, warm caches
+    const bench::FrameTimes t = bench::TimeFrames(st, *engine);
+    if (!t.frames) return;
+    const int drawCalls = engine->module<RenderModule>()->drawCalls();
+    st.counters["draw_calls"] = drawCalls;
     std::printf(
         "render frame 1280x720: median %.2f ms, p95 %.2f ms, %d draw calls (goal: median <= 16.7 ms)\n",
-        median, p95, render->drawCalls());
+        t.median, t.p95, drawCalls);
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond)->Iterations(120);
 
