@@ -5,9 +5,7 @@
 // --input to the same dump, byte for byte. A last case starts with the chain
 // already finished and checks that the bot lives on: drinking and eating
 // keep it alive longer than a full bar would last.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -24,6 +22,7 @@
 
 #include "common/store.h"
 #include "e2e/run_game.h"
+#include "game_process.h"
 
 namespace {
 
@@ -41,38 +40,16 @@ struct GameRun {
     fs::path dir;
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using wh::ReadAll;
 
 // Runs the game binary (an argument vector, no shell) with its output kept.
-GameRun RunWildhood(const fs::path& dir, std::vector<std::string> args) {
+GameRun RunWildhood(const fs::path& dir, const std::vector<std::string>& args) {
+    const wh::GameExit e = wh::RunGameToEnd(dir, args);
     GameRun r;
     r.dir = dir;
-    args.insert(args.begin(), WH_BINARY_DIR "/wildhood");
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0) std::_Exit(126);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
+    r.exitCode = e.code;
+    r.out = e.out;
+    r.err = e.err;
     return r;
 }
 

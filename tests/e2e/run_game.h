@@ -2,7 +2,6 @@
 // argument vector, no shell), its dump read back, and finds in that dump.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/store.h"
+#include "game_process.h"
 
 namespace wh::test {
 
@@ -57,34 +56,22 @@ inline GameRun RunGame(const std::string& script, int frames, const std::string&
     fs::path dir = fs::temp_directory_path() / ("wh_e2e_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::path dump = dir / "dump.json", err = dir / "stderr.txt";
+    const fs::path dump = dir / "dump.json";
     r.store = dir / "progress.db";
     if (prepare) prepare(r.store);
-    std::vector<std::string> args = {
-        WH_BINARY_DIR "/wildhood", "--headless", "--scene",     scene,     "--frames",
-        std::to_string(frames),    "--dump",     dump.string(), "--store", r.store.string()};
+    std::vector<std::string> args = {"--headless",           "--scene", scene,         "--frames",
+                                     std::to_string(frames), "--dump",  dump.string(), "--store",
+                                     r.store.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     if (!script.empty()) {
         args.push_back("--input");
         args.push_back(kDataDir + "/" + script);
     }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
-        if (!std::freopen(err.c_str(), "w", stderr)) std::_Exit(126);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const GameExit e = RunGameToEnd(dir, args);
+    r.exitCode = e.code;
+    r.log = e.err;
     std::ifstream in(dump);
     if (in) r.dump = Json::parse(in, nullptr, false);
-    std::ifstream log(err);
-    r.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     return r;
 }
 

@@ -8,10 +8,8 @@
 // (every test prints the seed it drew from).
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,11 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "game_process.h"
 
 namespace wh::faults {
 
@@ -64,13 +63,6 @@ inline std::string ContentDir() {
 }
 inline std::string E2eData(const std::string& name) {
     return fs::path(__FILE__).parent_path().parent_path().string() + "/e2e/data/" + name;
-}
-
-inline std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class TempDir {
@@ -147,50 +139,6 @@ class HangGuard {
     }
     unsigned seconds_;
 };
-
-// The game binary started as a child: stdout and stderr go to files in
-// `dir`; `progressFd`, when not -1, is left open in the child (the write end
-// of a pipe for --progress-fd).
-inline pid_t StartGame(const fs::path& dir, std::vector<std::string> args, int progressFd = -1) {
-    args.insert(args.begin(), WH_BINARY_DIR "/wildhood");
-    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0) std::_Exit(126);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        if (progressFd >= 0) ::fcntl(progressFd, F_SETFD, 0);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
-        ::execv(argv[0], argv.data());
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-struct GameExit {
-    int code = -1;    // the exit code, -1 when it did not exit by itself
-    int signal = 0;   // the signal that ended it, if one did
-    std::string err;  // what it wrote to stderr
-};
-
-inline GameExit WaitGame(pid_t pid, const fs::path& dir) {
-    GameExit r;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-    r.err = ReadAll(dir / "stderr.txt");
-    return r;
-}
-
-inline GameExit RunGameToEnd(const fs::path& dir, const std::vector<std::string>& args) {
-    return WaitGame(StartGame(dir, args), dir);
-}
 
 // The lines of a game's stderr that report errors: the log's error level and
 // the game's own failure lines.
