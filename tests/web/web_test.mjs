@@ -179,19 +179,30 @@ async function main() {
     check('dragging the stick moves the fox', moved > 1, `${moved.toFixed(1)} m`);
     check('the fox reaches the water', inWater, `${((Date.now() - t0) / 1000).toFixed(0)} s`);
 
-    // DRINK, tapped where the button is drawn.
+    // DRINK, tapped where the button is drawn. A window may open over the game
+    // just as the fox stops (the last drop of the first task collected on the
+    // way): a player closes it with OK first, and taps again if one opened
+    // over the taps.
     await sleep(500);
     st = await state(page);
+    let closed = 0;
+    while (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); }
     const button = fields(st, 'Canvas/WaterButton', 'Button');
     check('DRINK can be pressed in the water', button && button.interactable);
-    const before = fields(st, 'Canvas', 'GameUI').WaterBar_Value;
-    const drink = centreOnPage(st, 'Canvas/WaterButton', PHONE);
-    for (let i = 0; i < 3; i++) await tap(cdp, drink, 120);
-    await sleep(400);
-    st = await state(page);
-    const after = fields(st, 'Canvas', 'GameUI').WaterBar_Value;
+    const waterBar = (s) => fields(s, 'Canvas', 'GameUI').WaterBar_Value;
+    const before = waterBar(st);
+    let after = before;
+    for (let attempt = 0; attempt < 3 && !(after > before + 0.03); attempt++) {
+      if (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); continue; }
+      const drink = centreOnPage(st, 'Canvas/WaterButton', PHONE);
+      for (let i = 0; i < 3; i++) await tap(cdp, drink, 120);
+      // Slow software rendering can take a while to show the taps' frames.
+      const t1 = Date.now();
+      do { await sleep(200); st = await state(page); after = waterBar(st); }
+      while (!(after > before + 0.03) && Date.now() - t1 < 3000);
+    }
     check('tapping DRINK raises the water bar', after > before + 0.03 || (before > 0.97 && after >= 0.99),
-      `${before.toFixed(3)} -> ${after.toFixed(3)}`);
+      `${before.toFixed(3)} -> ${after.toFixed(3)}${closed ? `, ${closed} window(s) closed first` : ''}`);
     await page.screenshot({ path: path.join(docs, 'web-game.png') });
 
     // The page goes to the background (another tab, the phone's home screen):
