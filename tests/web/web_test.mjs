@@ -135,8 +135,11 @@ async function main() {
     let st = await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === GAME_SCENE && s.frame > 30 ? s : null; }, 120000);
     check('?scene= opens the game scene', st.scene === GAME_SCENE);
     // Close whatever window opens over a new run (the first task), as a player taps OK.
+    let closed = 0;
+    const closeWindows = async () => { while (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); } };
     st = await state(page);
-    while (await closeWindow(cdp, st)) { await sleep(700); st = await state(page); }
+    await closeWindows();
+    closed = 0;
 
     const t0 = Date.now();
     const player = object(st, 'Player');
@@ -185,15 +188,14 @@ async function main() {
     // over the taps.
     await sleep(500);
     st = await state(page);
-    let closed = 0;
-    while (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); }
+    await closeWindows();
     const button = fields(st, 'Canvas/WaterButton', 'Button');
     check('DRINK can be pressed in the water', button && button.interactable);
     const waterBar = (s) => fields(s, 'Canvas', 'GameUI').WaterBar_Value;
     const before = waterBar(st);
     let after = before;
     for (let attempt = 0; attempt < 3 && !(after > before + 0.03); attempt++) {
-      if (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); continue; }
+      await closeWindows();
       const drink = centreOnPage(st, 'Canvas/WaterButton', PHONE);
       for (let i = 0; i < 3; i++) await tap(cdp, drink, 120);
       // Slow software rendering can take a while to show the taps' frames.
