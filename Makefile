@@ -11,7 +11,7 @@ WEB_OBJ    ?= build-web-cmake
 # Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test test-asan soak bench clean playground web web-deps serve-web test-web bench-web install
+.PHONY: all deps configure build run test test-asan soak bench clean playground web web-deps serve-web test-web bench-web install play-check
 
 all: build
 
@@ -60,6 +60,14 @@ soak: build $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_faults wildhood
 	cd $(BUILD) && $(SOAK_ENV) ./tests/test_faults --gtest_filter='KilledGame.*:LongPlay.*'
 	cd $(ASAN_BUILD) && $(SOAK_ENV) $(SAN_ENV) ./tests/test_faults --gtest_filter='Mutated*'
+
+# A new player's hour, played by keys and clicks in a real window on a
+# virtual display: the menu, a new life as each animal, the first three tasks,
+# a fight with a black cat, a death, RESTART and PLAY with the level kept.
+# Screenshots in docs/play/; about four minutes. Not part of `make test`
+# (docs/play-check.md).
+play-check: build
+	./scripts/play-check $(PLAY_CHECK_ARGS)
 
 # Every bench program, then one table of the figures that have goals
 # (bench/goals.json); each program's full output lands in $(BUILD)/bench-output.
