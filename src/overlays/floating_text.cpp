@@ -5,6 +5,7 @@
 #include "common/engine.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "common/ui.h"
 
 namespace wh {
 
@@ -59,6 +60,10 @@ void FloatingText::Update() {
 
 void FloatingText::OnGUI() {
     if (Position3D && behindCamera_) return;
+    // The GUI pass draws over the HUD; a label of play belongs under the
+    // windows, so none is drawn while a window owns the screen (its time runs
+    // on all the same).
+    if (IsModalOpen(scene())) return;
     const Color tint = Gui::color();
     Gui::SetColor({tint.r, tint.g, tint.b, alpha});
     if (CustomSkin) Gui::SetSkin(CustomSkin);
