@@ -1,7 +1,8 @@
 // The house-advert card in a real game scene: on every screen shape it lies
 // clear of the HUD (panels, buttons, texts, the sticks at rest and the
 // windows that open over the game), and it does not follow the player into
-// the next scene.
+// the next scene. And the welcome leaves the status panel it talks about in
+// sight.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,22 @@ TEST(AdvertCard, CoversNoPartOfTheHudOnAnyScreenShape) {
             const float r = stick->ScreenRadius();
             EXPECT_FALSE(Overlap(card, Rect{c.x - r, c.y - r, 2 * r, 2 * r})) << stick->joystickName;
         }
+    }
+}
+
+TEST(HudLayout, TheWelcomeLeavesTheStatusPanelInSightOnAPhone) {
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{1600, 720}, Vec2{2400, 1080}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        Engine engine(GameConfig(screen));
+        ASSERT_TRUE(LoadsScene(engine, "Game"));
+        engine.Frame(0.02f);
+        SceneObject* welcome = engine.scene()->FindByPath("Canvas/TutorialWindow");
+        SceneObject* panel = engine.scene()->FindByPath("Canvas/CharacterStatus");
+        ASSERT_TRUE(welcome && panel);
+        ASSERT_TRUE(welcome->activeInHierarchy()) << "a new run opens with the welcome";
+        ASSERT_TRUE(panel->activeInHierarchy()) << "beside the status panel";
+        EXPECT_FALSE(Overlap(welcome->GetComponent<RectTransform>()->ScreenRect(),
+                             panel->GetComponent<RectTransform>()->ScreenRect()));
     }
 }
 
