@@ -205,7 +205,9 @@ void GameUI::Update() {
 // kHoldRepeat seconds of play (none while the game is paused).
 void GameUI::RepeatWhileHeld(const Ref<Button>& button, HeldButton& h, float dt) {
     Button* b = button.get();
-    if (!b || !b->isPressed() || !b->interactable || !b->isActiveAndEnabled()) {
+    // A window that opens over the game (a task done as the last drop is
+    // drunk) stops the repeats: nothing under it takes presses.
+    if (!b || !b->isPressed() || !b->interactable || !b->isActiveAndEnabled() || IsModalOpen(scene())) {
         h = HeldButton{};
         return;
     }

@@ -363,6 +363,14 @@ TEST_F(HudTest, HoldingAZoneButtonRepeatsItsPressAFewTimesASecond) {
     ui->Back();
     Frames(20);  // 0.4 s of play: one repeat
     EXPECT_NEAR(ui->WaterBar_Value, pressed + 0.02f - 19 * drain, 2e-4f);
+    // A window over the game while holding: no repeats under it.
+    SceneObject* window = scene->CreateObject("TaskWindow");
+    window->AddComponent<ModalWindow>();
+    const float covered = ui->WaterBar_Value;
+    Frames(50);
+    EXPECT_NEAR(ui->WaterBar_Value, covered - 50 * drain, 1e-4f);
+    scene->Destroy(window);
+    Frames(1);
     // Walking out of the water while holding: the button is no longer usable.
     ui->WaterButton->interactable = false;
     const float dry = ui->WaterBar_Value;
