@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/audio.h"
 #include "common/engine.h"
 #include "common/log.h"
 #include "core/temp_content.h"
 #include "engine/core/runner.h"
 #include "engine/core/scene_loader.h"
 #include "engine/render/gl_window.h"
+#include "engine/render/texture_library.h"
 #include "fault_support.h"
 
 namespace wh::test {
@@ -168,6 +170,22 @@ TEST(FileFaults, OnlyRegularFilesWithinTheLimitAreRead) {
         EXPECT_FALSE(engine.LoadSceneNow(0, &errors));
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors[0].find("scenes/pipe.json"), std::string::npos) << errors[0];
+    }
+    // A texture and a sound that are FIFOs: not found (a warning), no hang.
+    guard.Case("a texture and a sound that are FIFOs");
+    std::filesystem::create_directories(content.Path("textures"));
+    std::filesystem::create_directories(content.Path("sounds"));
+    ASSERT_EQ(::mkfifo(content.Path("textures/pipe.png").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(content.Path("sounds/pipe.wav").c_str(), 0644), 0);
+    {
+        LogCapture log;
+        TextureLibrary& textures = TextureLibrary::Get();
+        textures.SetContentDir(content.Path("textures"));
+        EXPECT_EQ(textures.Find("pipe"), nullptr);
+        textures.SetContentDir("");
+        textures.Clear();
+        AudioClip* clip = AudioClip::Find("pipe", content.dir());
+        EXPECT_TRUE(clip == nullptr || clip->samples().empty());
     }
     // --input /dev/zero: refused at once.
     guard.Case("--input /dev/zero");
