@@ -48,12 +48,12 @@ void FloatingText::Start() {
 }
 
 void FloatingText::Update() {
-    const float time = clock().time();
+    const double time = clock().time();
     if (FadeEnd) {
-        const float e = timeTemp + LifeTime - 1;
-        if (time >= e) alpha = 1 - (time - e);
+        const double e = timeTemp + LifeTime - 1;
+        if (time >= e) alpha = 1 - static_cast<float>(time - e);
     } else {
-        alpha = 1 - (1 / LifeTime) * (time - timeTemp);
+        alpha = 1 - (1 / LifeTime) * clock().Since(timeTemp);
     }
     if (Position3D) FollowObject();
 }

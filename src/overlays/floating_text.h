@@ -37,7 +37,7 @@ class FloatingText : public Component {
     Vec2 Position{0, 0};
     int FontSize = 22;
     float alpha = 1;
-    float timeTemp = 0;
+    double timeTemp = 0;
 
     void Start() override;
     void Update() override;

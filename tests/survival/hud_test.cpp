@@ -180,7 +180,7 @@ TEST_F(HudTest, PauseFreezesNeedsAndTimersUntilBack) {
     EXPECT_EQ(engine.clock().timeScale(), 0.0f);
     EXPECT_FALSE(Adverts::Requests(engine).empty());
     EXPECT_EQ(Adverts::Requests(engine).back().placement, "");
-    const float time = engine.clock().time();
+    const double time = engine.clock().time();
     Frames(500);
     EXPECT_EQ(ui->WaterBar_Value, water);
     EXPECT_EQ(ui->plustimer, timer);

@@ -134,6 +134,17 @@ async function main() {
       }
     }
 
+    // --- an address whose scene names none: the first scene, never a black page
+    for (const bad of ['10', '--store']) {
+      await page.goto(url + '?scene=' + encodeURIComponent(bad));
+      const first = await waitFor(`the first scene for ?scene=${bad}`, async () => {
+        const s = await state(page);
+        return s && s.frame > 5 ? s : null;
+      }, 120000).catch(() => null);
+      check(`?scene=${bad} starts the first scene`, !!first && (first.scene === 'Splash' || first.scene === 'MenuScene'),
+        first ? first.scene : 'no scene runs');
+    }
+
     // --- the Fox's game scene, by the page address ----------------------------
     await page.goto(url + '?scene=' + encodeURIComponent(GAME_SCENE));
     let st = await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === GAME_SCENE && s.frame > 30 ? s : null; }, 120000);
