@@ -266,6 +266,7 @@ class CharacterController : public Collider {
     float slopeLimit = 45.0f;        // steepest walkable slope, degrees
     float skinWidth = 0.08f;         // gap kept to what it touches
     float minMoveDistance = 0.001f;  // shorter moves are not made
+    float slopeSlideSpeed = 4.0f;    // units per second down ground steeper than the slope limit
 
     // Moves by `motion` (world units), sliding along what it meets; returns the
     // sides that touched. Raises OnControllerColliderHit on the object's

@@ -164,3 +164,62 @@ TEST(CharacterControllerTest, SimpleMoveAppliesGravityAndControllersBlockEachOth
 
 }  // namespace
 }  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+// A hillside rising at 60 degrees from x = 4 (too steep for the 45 degree
+// limit) above flat ground.
+SceneObject* SteepHill(PhysicsScene& t) {
+    const float tanA = std::tan(60 * kDeg2Rad);
+    Heightfield hf = Heightfield::FromFunction(
+        129, 65, {64, 32}, [&](float x, float) { return std::max(0.0f, x - 24.0f) * tanA; });
+    return t.Terrain(hf, {-20, 0, -16});
+}
+
+TEST(CharacterControllerTest, PutOnAHillsideTooSteepToWalkItSlidesDown) {
+    PhysicsScene t;
+    SteepHill(t);
+    // Half way up the face, standing still.
+    const float x = 6, tanA = std::tan(60 * kDeg2Rad);
+    Walker* w = t.Character("Fox", {x, (x - 4) * tanA + 0.05f, 0});
+    w->GetComponent<CharacterController>()->slopeLimit = 45;
+    t.engine.Start();
+    t.Run(150);
+    EXPECT_LT(w->position().x, 4.5f) << "slid to the foot of the slope";
+    EXPECT_LT(FeetY(w), 0.3f);
+    EXPECT_TRUE(w->GetComponent<CharacterController>()->isGrounded());
+    // On the flat it stands where it came to rest.
+    const Vec3 rest = w->position();
+    t.Run(50);
+    EXPECT_LT(Vec3::Distance(w->position(), rest), 0.01f);
+}
+
+TEST(CharacterControllerTest, WalkedIntoAHillsideTooSteepToClimbItGoesAlongIt) {
+    struct Case {
+        Vec3 velocity;
+        float side;  // which way along the foot it goes (z sign)
+    } cases[] = {
+        {{3, 0, 1}, 1},  // aslant: along the way it leans
+        {{3, 0, -1}, -1},
+        {{3, 0, 0}, -1},  // head on: still along it (to its right), not stuck
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.velocity.z);
+        PhysicsScene t;
+        SteepHill(t);
+        Walker* w = t.Character("Fox", {1, 0, 0});
+        w->GetComponent<CharacterController>()->slopeLimit = 45;
+        w->velocity = c.velocity;
+        t.engine.Start();
+        t.Run(50);  // up to the foot
+        const float z = w->position().z;
+        t.Run(50);  // one second pushing into the hillside
+        EXPECT_LT(w->position().x, 4.6f) << "it does not climb";
+        EXPECT_LT(FeetY(w), 0.45f);
+        EXPECT_GT((w->position().z - z) * c.side, 1.2f) << "it walks along the foot";
+    }
+}
+
+}  // namespace
+}  // namespace wh::test

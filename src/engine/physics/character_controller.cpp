@@ -7,7 +7,9 @@
 //            was grounded also snaps down to ground within the step offset.
 // Terrains are not swept: the ground under the capsule is computed exactly
 // from the heightfield, which keeps the common case (a herd walking on open
-// ground) to a few samples. Sweeps go only against the objects the broadphase
+// ground) to a few samples. Ground steeper than the slope limit is never
+// stood on: a capsule that ends a move on it slides down it, and one that walks
+// into it goes along it. Sweeps go only against the objects the broadphase
 // reports near the move, and a short recovery pass pushes the capsule out of
 // anything that moved into it.
 #include <algorithm>
@@ -29,6 +31,7 @@ void CharacterController::Describe(ClassBuilder& d) {
         .Field("stepOffset", &CharacterController::stepOffset)
         .Field("slopeLimit", &CharacterController::slopeLimit)
         .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("slopeSlideSpeed", &CharacterController::slopeSlideSpeed)
         .Field("minMoveDistance", &CharacterController::minMoveDistance);
 }
 
@@ -409,9 +412,18 @@ struct Mover {
                     Vec3 wall = Vec3(gn.x, 0, gn.z).Normalized();
                     p = next;
                     remaining = remaining * (1.0f - lo);
+                    const float pushed = remaining.Length();
                     remaining = remaining - wall * Vec3::Dot(remaining, wall);
                     remaining.y = 0;
-                    if (Vec3::Dot(remaining, wanted) <= 0) break;
+                    // Walked into a hillside too steep to climb, the animal
+                    // goes along it at half the push at least, instead of
+                    // standing stuck against it (head on: to its right).
+                    const float along = remaining.Length();
+                    if (along < pushed * 0.5f) {
+                        Vec3 side = along > pushed * 1e-3f ? remaining / along : Vec3(-wall.z, 0, wall.x);
+                        remaining = side * (pushed * 0.5f);
+                    }
+                    if (Vec3::Dot(remaining, wanted) < -1e-6f || remaining.SqrLength() < 1e-12f) break;
                     continue;
                 }
             }
@@ -573,6 +585,21 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         m.Slide(a, horizontal, feet);
         m.Descend(a, down, snap);
         if (!(lift > 0 && m.LandedBadly(a, feet) && a.p.y > recovered.y + 1e-3f)) break;
+    }
+
+    // Standing on ground too steep to walk (a hillside it was pushed onto or
+    // came down on): it slides down the slope instead of sticking there.
+    if (HasFlag(a.flags, CollisionFlags::Below) && !m.Walkable(a.groundNormal) && a.groundNormal.y > 0.05f &&
+        slopeSlideSpeed > 0 && dt > 0) {
+        const Vec3 n = a.groundNormal;
+        const Vec3 downhill = Vec3(n.x, 0, n.z).Normalized();
+        const float run = slopeSlideSpeed * dt;
+        const float drop = run * std::sqrt(std::max(1.0f - n.y * n.y, 0.0f)) / n.y;
+        Attempt b{a.p};
+        m.Slide(b, downhill * run, b.p.y - halfSeg - r);
+        m.Descend(b, std::min(drop, 10.0f), step);
+        b.flags = b.flags | (a.flags & (CollisionFlags::Sides | CollisionFlags::Above));
+        a = b;
     }
 
     Vec3 p = a.p;
