@@ -1,4 +1,5 @@
 // The character controller: landing, sliding, steps, slopes, hit callbacks.
+#include <algorithm>
 #include <cmath>
 
 #include "physics/physics_fixture.h"
@@ -158,8 +159,42 @@ TEST(CharacterControllerTest, SimpleMoveAppliesGravityAndControllersBlockEachOth
     }
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(o->position().y - cc->height * 0.5f, 0, 0.02f);
-    // The other walker came up against this one and stopped at the sum of the radii.
-    EXPECT_NEAR(other->position().x - o->position().x, cc->radius + 0.4f, 0.03f);
+    // The other walker came up against this one and stopped at the sum of the
+    // radii and the room each keeps.
+    const float room = cc->personalSpace + other->GetComponent<CharacterController>()->personalSpace;
+    EXPECT_GT(room, 0.2f) << "characters keep some room by default";
+    EXPECT_NEAR(other->position().x - o->position().x, cc->radius + 0.4f + room, 0.03f);
+}
+
+TEST(CharacterControllerTest, CharactersKeepTheirRoomWhicheverWayTheyMeet) {
+    struct Case {
+        float space;  // each one's personalSpace
+        Vec3 from;    // where the walker starts (the other stands at the origin)
+        Vec3 velocity;
+    } cases[] = {
+        {0.0f, {3, 0, 0}, {-3, 0, 0}},  // head on, no room: the radii only
+        {0.25f, {3, 0, 0}, {-3, 0, 0}},
+        {0.25f, {2, 0, 2}, {-2, 0, -2}},  // aslant
+        {9.0f, {3, 0, 0}, {-3, 0, 0}},    // more than the most: clamped to 0.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        PhysicsScene t;
+        t.Floor();
+        Walker* still = t.Character("Still", {0, 0, 0});
+        Walker* w = t.Character("Walker", c.from);
+        for (Walker* a : {still, w}) a->GetComponent<CharacterController>()->personalSpace = c.space;
+        w->velocity = c.velocity;
+        t.engine.Start();
+        float closest = 100;
+        for (int i = 0; i < 150; ++i) {
+            t.Run(1);
+            const Vec3 d = w->position() - still->position();
+            closest = std::min(closest, Vec3(d.x, 0, d.z).Length());
+        }
+        const float kept = 0.8f + 2 * std::min(c.space, 0.5f);
+        EXPECT_NEAR(closest, kept, 0.03f);
+    }
 }
 
 }  // namespace
