@@ -13,6 +13,7 @@ CLOSE = "Canvas/QuestWindow/CloseButton"
 # North to the lake, over the water drops.
 hold(20, 224, "W")
 taps(232, "Canvas/WaterButton", 10, 5)
+tap(248, "Canvas/TutorialWindow")  # the welcome read, tapped away
 tap(300, CLOSE)        # "NEW TASK": find water (already counted on the way)
 tap(330, CLOSE)        # "TASK COMPLETED"
 hold(340, 415, "D")    # turn round: 1.5 s at 120 degrees a second

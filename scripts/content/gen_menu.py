@@ -118,10 +118,11 @@ HOW_TO_PLAY = [
         "THIRSTY or HUNGRY. Do not wait that long!"]),
     ("ENEMIES", [
         "Black cats and black dogs roam the valley.",
-        "They chase you and bite. Bite back: BITE",
-        "(Space, A on a gamepad), or use your SKILL (Q).",
-        "Near an enemy its name and health show at",
-        "the top. Each one you defeat gives experience.",
+        "They chase you and bite. Bite back: BITE (Space,",
+        "A on a gamepad), or with the purple skill button",
+        "(Q) that names your skill: ROAR, BURST...",
+        "Near an enemy its name and health show at the",
+        "top; each one you defeat gives experience.",
         "Low on health? Run away and let it heal."]),
     ("TASKS", [
         "The task at the top right says what to do next:",
@@ -179,10 +180,13 @@ CONTROLS = [
     ("Drink / eat", "DRINK / EAT", "E / F", "X"),
     ("Love", "LOVE", "R", "Y"),
     ("Bite", "BITE", "Space", "A"),
-    ("Skill", "SKILL", "Q", "B"),
+    ("Skill (ROAR, BURST...)", "its purple button", "Q", "B"),
     ("Camera switch / map", "CAM / MAP", "C / M", "RB / Back"),
     ("Pause", "II (top right)", "Esc or P", "Start"),
-    ("Close a window", "its button", "Esc", "B"),
+    ("Close a window", "its button (OK)", "Enter or Esc", "A or B"),
+    ("Enter a door", "its Enter button", "Enter", "LB"),
+    ("Quills (Playground)", "QUILLS", "G", ""),
+    ("Frame rate", "pause, FPS", "F3", ""),
     ("Fullscreen", "", "F11", ""),
 ]
 
@@ -197,13 +201,13 @@ def controls_window():
             head = r == 0 or c == 0
             kids.append(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
                               17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head))
-        y -= 34
+        y -= 30
     kids.append(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
                       "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
                       16, color=[0.8, 0.85, 1, 1], bold=False))
     kids.append(menu_button("CloseButton", rt((0, 20), (220, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close",
                             RED, keys=CLOSE_KEYS, size=24))
-    return ui("ControlsWindow", rt((0, 0), (960, 600)), [image(WINDOW, "rounded", True),
+    return ui("ControlsWindow", rt((0, 0), (960, 640)), [image(WINDOW, "rounded", True),
                                                          {"type": "ModalWindow"}], kids, active=False)
 
 
@@ -279,6 +283,8 @@ def menu_scene():
          "PlayButton": "Canvas/CharacterSelectPanel/PlayButton",
          "SelectButton": "Canvas/CharacterSelectPanel/SelectButton",
          "ChooseEffect": "Canvas/CharacterSelectPanel/ChooseEffect",
+         "PlusButton": "Canvas/CharacterSelectPanel/PlusButton",
+         "MinusButton": "Canvas/CharacterSelectPanel/MinusButton",
          "MenuCharacterNames": [n for _, n in ANIMALS],
          "CharacterNameText": "Canvas/CharacterSelectPanel/CharacterName",
          "characterindex": 0, "FacebookURL": "", "TwitterURL": "", "Instagram": "", "MoreGamesURL": "",

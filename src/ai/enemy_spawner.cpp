@@ -65,7 +65,7 @@ void EnemySpawner::Update() {
     SceneObject* original = Objectman[indexSpawn].get();
     if (!original) return;
     if (ObjectsNumber >= MaxObject) return;
-    const float now = clock().time();
+    const double now = clock().time();
     if (now <= timetemp + TimeSpawn) return;
     timetemp = now;
 

@@ -30,7 +30,7 @@ class EnemySpawner : public Component {
     int MaxObject = 10;
     std::string PlayerTag = "Player";
     bool PlayerEnter = true;                  // false: spawn whether or not a player is near
-    float timetemp = 0;                       // time of the last spawn (or of the start)
+    double timetemp = 0;                      // time of the last spawn (or of the start)
     int indexSpawn = 0;                       // index into Objectman of the next spawn
     std::vector<Ref<SceneObject>> spawnList;  // every enemy made here; destroyed ones stay
     bool OnActive = false;

@@ -29,7 +29,7 @@ void AnimationUV::Start() {
 void AnimationUV::Update() {
     // Frame number since playback began, truncated towards zero (kept within
     // an int so that absurd rates cannot overflow the conversion).
-    const double frames = (static_cast<double>(clock().time()) - offsettime) * framesPerSecond;
+    const double frames = (clock().time() - offsettime) * framesPerSecond;
     index = std::isfinite(frames) && std::fabs(frames) < INT_MAX ? static_cast<int>(frames)
             : frames < 0                                         ? INT_MIN + 1
                                                                  : INT_MAX;

@@ -29,8 +29,8 @@ class AnimationUV : public Component {
     float framesPerSecond = 10;
     bool loop = false;
     bool play = true;
-    int index = 0;         // current frame number
-    float offsettime = 0;  // time since start at which playback began
+    int index = 0;          // current frame number
+    double offsettime = 0;  // time since start at which playback began
     bool Hidewhenstopplaying = false;
 
     void Start() override;

@@ -131,6 +131,8 @@ BotWindow WindowOf(Scene& scene, const GameUI* ui, const QuestManager* qm) {
     if (ui && Shown(ui->PauseWindow)) return BotWindow::Pause;
     if (ui && Shown(ui->MapWindow)) return BotWindow::Map;
     if (qm && Shown(qm->QuestWindow)) return BotWindow::Task;
+    // The welcome waits for its tap (Enter) once the player has acted.
+    if (ui && Shown(ui->TutorialWindow)) return BotWindow::Task;
     return IsModalOpen(scene) ? BotWindow::Other : BotWindow::None;
 }
 

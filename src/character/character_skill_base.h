@@ -31,7 +31,7 @@ class CharacterSkillBase : public Component {
     Ref<CharacterStatus> character;
     Ref<CharacterAttack> characterAttack;
     Ref<CharacterSystem> characterSystem;
-    std::vector<float> cooldownTemp;  // per catalogue skill: time of its last use, 0 if never
+    std::vector<double> cooldownTemp;  // per catalogue skill: time of its last use, 0 if never
     int SkillPoint = 0;
 
     // Selects slot `index` and deploys it at once, without an attack.

@@ -40,9 +40,9 @@ float CharacterSkillManager::Cooldown(int slot) const {
 float CharacterSkillManager::CooldownLeft(int slot) const {
     const int k = CatalogueIndex(slot);
     if (k < 0 || k >= static_cast<int>(cooldownTemp.size())) return 0;
-    const float last = cooldownTemp[static_cast<size_t>(k)];
+    const double last = cooldownTemp[static_cast<size_t>(k)];
     if (last == 0) return 0;  // never used
-    const float left = last + Cooldown(slot) - clock().time();
+    const float left = Cooldown(slot) - clock().Since(last);
     return left > 0 ? left : 0.0f;
 }
 
@@ -58,11 +58,11 @@ void CharacterSkillManager::DeploySkill() {
     const int k = CatalogueIndex(indexSkill);
     if (k < 0) return;
     const int level = LevelOf(indexSkill);
-    const float now = clock().time();
+    const double now = clock().time();
     const bool tracked = k < static_cast<int>(cooldownTemp.size());
     // A skill never used (0) is ready; otherwise it waits out its cooldown.
     if (tracked) {
-        const float last = cooldownTemp[static_cast<size_t>(k)];
+        const double last = cooldownTemp[static_cast<size_t>(k)];
         if (last != 0 && now < last + manager->GetCooldown(k, level)) return;
     }
     if (manager->Skills[static_cast<size_t>(k)].SkillLevel.empty()) return;

@@ -291,7 +291,7 @@ void CharacterSystem::Attack() {
 
 void CharacterSystem::Attacking(Vec3 position, Quat rotation) {
     if (hited) return;
-    const float now = clock().time();
+    const double now = clock().time();
     if (attackStack <= 0) {
         attackStack += 1;
         attackStackTimeTemp = now;

@@ -86,7 +86,7 @@ class CharacterSystem : public Component {
     int attackStep = 0;
     std::vector<std::string> comboList;  // the active list split at commas, current every frame
     int attackStack = 0;
-    float attackStackTimeTemp = 0;
+    double attackStackTimeTemp = 0;
     float speedMoveMult = 0;
     float frozetime = 0;
     bool hited = false;

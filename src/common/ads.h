@@ -6,10 +6,11 @@
 //   Adverts::Show(engine(), "rewardedVideo");   // task completed
 //   const AdvertCard& card = Adverts::Card(engine);   // the GUI draws it when visible
 //
-// The card is small and sits in a free corner of the HUD; it counts down in
-// real (unscaled) time, so it also closes while the game is paused; a tap (a
-// touch that begins) inside Adverts::CardRect closes it at once. A new
-// request while a card shows restarts its countdown.
+// The card is small and sits in the free band at the bottom of the HUD; it
+// counts down in real (unscaled) time, so it also closes while the game is
+// paused; a tap (a touch that begins) inside Adverts::CardRect closes it at
+// once; it closes when its scene is left. A new request while a card shows
+// restarts its countdown.
 #pragma once
 
 #include <string>
@@ -49,9 +50,8 @@ class Adverts {
     static const std::vector<AdvertRequest>& Requests(const Engine& engine);
     static void ClearRequests(Engine& engine);
     // The card's rectangle in screen coordinates (origin bottom-left) for a
-    // screen of that size: a small card at the left edge, below the status
-    // panel and above the movement stick, so it hides no window, button or
-    // stick.
+    // screen of that size: a small card at the bottom edge between the two
+    // sticks, so it hides no panel, button, window or stick of the HUD.
     static Rect CardRect(Vec2 screenSize);
 };
 

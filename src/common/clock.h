@@ -7,7 +7,12 @@
 //                    step it reads the fixed step (0.02 s, scaled steps are not).
 //                    A raw time that is negative or not finite counts as 0.
 //   time           : the sum of the delta times of frames 1..n during frame n
-//                    (the first frame already counts its own delta time).
+//                    (the first frame already counts its own delta time), in
+//                    double: a float stops counting 0.02 s steps after some
+//                    hours of play. Keep a moment as a double too and compare
+//                    or subtract in double (Since() does): the difference of
+//                    two moments is then exact to well under a microsecond
+//                    after years of game time.
 //   realtime       : unscaled, uncapped seconds since the engine started.
 //   timeScale      : global time scale; 0 pauses everything that is scaled.
 //   frameCount     : 1 during the first frame.
@@ -25,8 +30,10 @@ struct FrameClock {
 
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    float time() const { return time_; }
-    float fixedTime() const { return fixedTime_; }
+    double time() const { return time_; }
+    double fixedTime() const { return fixedTime_; }
+    // Seconds from the moment `then` (a time() read earlier) to now.
+    float Since(double then) const { return static_cast<float>(time_ - then); }
     double realtime() const { return realtime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
@@ -50,9 +57,9 @@ struct FrameClock {
     bool inFixedStep_ = false;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
-    float time_ = 0;
-    float fixedTime_ = 0;
-    float accumulator_ = 0;
+    double time_ = 0;
+    double fixedTime_ = 0;
+    double accumulator_ = 0;
     double realtime_ = 0;
     float timeScale_ = 1;
     int64_t frameCount_ = 0;

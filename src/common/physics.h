@@ -266,6 +266,10 @@ class CharacterController : public Collider {
     float slopeLimit = 45.0f;        // steepest walkable slope, degrees
     float skinWidth = 0.08f;         // gap kept to what it touches
     float minMoveDistance = 0.001f;  // shorter moves are not made
+    float slopeSlideSpeed = 4.0f;    // units per second down ground steeper than the slope limit
+    // Room kept from other characters beyond the two radii (0 .. 0.5): the
+    // animals' bodies reach past their upright capsules front and back.
+    float personalSpace = 0.2f;
 
     // Moves by `motion` (world units), sliding along what it meets; returns the
     // sides that touched. Raises OnControllerColliderHit on the object's

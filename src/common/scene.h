@@ -121,13 +121,13 @@ class Scene {
     struct Removal {
         Ref<SceneObject> obj;
         Ref<Component> comp;
-        float due;
+        double due;
     };
     std::vector<Removal> removals_;
     struct RoutineSlot {
         Ref<Component> owner;
         Routine::Handle h;
-        float wait;
+        double wait;
         std::function<void()> invoke;  // set for Invoke()
     };
     std::vector<RoutineSlot> routines_;

@@ -20,7 +20,9 @@
 // the store in memory only (the test programs run that way). The file is
 // opened at the first use, and examined without writing to it: one that is
 // not a store of ours (or is damaged) is moved aside unchanged to
-// <path>.bad-<time> with a log line and a fresh store starts. One held by
+// <path>.bad-<time> with a log line and a fresh store starts; the player is
+// told on screen (setAsideNotice()). A path that is not a regular file (a
+// device, a FIFO) is never read, replaced or moved: the run plays from memory. One held by
 // another running game is left alone: this run keeps its progress in memory
 // only. On a disk that cannot take writes (full, read-only) the store stays
 // where it is and the game plays on from memory; the changes stay pending and
@@ -75,6 +77,10 @@ class ProgressStore {
     // What the player should be told about saving: empty while progress is
     // being saved (or kept in memory by choice, ":memory:").
     std::string saveNotice() const;
+    // What the player should be told when this run's store was set aside
+    // (damaged, or not a store of ours) and a new game began: names the file
+    // it was moved to. Empty otherwise.
+    std::string setAsideNotice() const;
 
   private:
     struct Impl;

@@ -2,6 +2,8 @@
 // and the bite in reach, and the two markers.
 #include "control/player_character_topdown_controller.h"
 
+#include <algorithm>
+
 #include "character/character_motor.h"
 #include "character/character_status.h"
 #include "character/character_system.h"
@@ -76,6 +78,20 @@ void ShowRenderers(SceneObject& o, bool on) {
 }
 }  // namespace
 
+bool PlayerCharacterTopdownController::QuickTap(Vec2& at) const {
+    // Such a touch reaches this frame already ended, so it never presses the
+    // area; it is told from an ordinary release by not having been there the
+    // frame before.
+    bool found = false;
+    for (const Touch& t : engine().input().touches()) {
+        if (t.phase != TouchPhase::Ended || !touchScreenMover.Inside(t.position)) continue;
+        if (std::find(fingersSeen_.begin(), fingersSeen_.end(), t.fingerId) != fingersSeen_.end()) continue;
+        at = t.position;
+        found = true;
+    }
+    return found;
+}
+
 void PlayerCharacterTopdownController::Update() {
     FindMainCharacter();
     // The pointer stays free for tapping.
@@ -84,7 +100,10 @@ void PlayerCharacterTopdownController::Update() {
     if (!c) return;
     SceneObject& self = *c->gameObject();
 
-    const Vec2 p = touchScreenMover.OnTouchPosition();
+    Vec2 p = touchScreenMover.OnTouchPosition();
+    if (p == Vec2(0, 0)) QuickTap(p);
+    fingersSeen_.clear();
+    for (const Touch& t : engine().input().touches()) fingersSeen_.push_back(t.fingerId);
     if (p != Vec2(0, 0)) {
         speedMult = 1;
         Pointing(true, Vec3(p.x, p.y, 1));

@@ -3,6 +3,8 @@
 // for 3 s); a tap on something that can be damaged (an enemy) makes it chase
 // that object, bite it when in reach and stop, with the attack marker shown
 // under the chased object. A finger held on the screen re-aims every frame.
+// A click whose press and release fall in the same frame (a quick mouse
+// click, a fast tap) is a tap too, where it was released.
 // Taps go through the scene's main camera: the ray through the tapped pixel
 // decides what was tapped.
 //
@@ -13,6 +15,8 @@
 //     "Indicator": { "template": "GroundMarker" },
 //     "Indicator_Attack": { "template": "AttackMarker" } }
 #pragma once
+
+#include <vector>
 
 #include "common/object.h"
 #include "common/registry.h"
@@ -41,6 +45,11 @@ class PlayerCharacterTopdownController : public Component {
 
     void Start() override;
     void Update() override;
+
+  private:
+    // Where a finger went down and up within this frame, if one did.
+    bool QuickTap(Vec2& at) const;
+    std::vector<int> fingersSeen_;  // the touches of the last frame
 };
 
 }  // namespace wh

@@ -99,7 +99,9 @@ int RunInBrowser(RunOptions o) {
         std::fprintf(stderr, "wildhood: WebGL 2 could not start in this browser\n");
         return 1;
     }
-    if (!StartFirstScene(*run->engine, o)) return 1;
+    // The page's address names the scene: one that names none starts the
+    // first scene, never a black page.
+    if (!StartFirstScene(*run->engine, o, true)) return 1;
     // Never returns: the browser calls BrowserFrame once per display frame.
     emscripten_set_main_loop_arg(BrowserFrame, run, 0, 1);
     return 0;
@@ -155,7 +157,7 @@ int RunWindowed(const RunOptions& o, InputSource source) {
         return 1;
     }
     if (!StartFirstScene(engine, o)) return 1;
-    InputFeed feed(script, std::move(source));
+    InputFeed feed(script, std::move(source), !o.recordPath.empty());
     // A replayed script and the bot run at the fixed --dt, so what they play
     // can be played again frame for frame.
     const bool fixedStep = !o.inputPath.empty() || o.bot;
@@ -190,10 +192,12 @@ int RunWindowed(const RunOptions& o, InputSource source) {
     }
     if (!o.recordPath.empty() && !feed.WriteRecord(o.recordPath)) return 1;
     if (shoot) {
+        std::string why = "no frame was drawn";
         if (render->capturedPixels().empty() ||
             !WritePng(o.screenshotPath, render->capturedPixels(), render->capturedWidth(),
-                      render->capturedHeight())) {
-            std::fprintf(stderr, "wildhood: could not write the screenshot %s\n", o.screenshotPath.c_str());
+                      render->capturedHeight(), &why)) {
+            std::fprintf(stderr, "wildhood: could not write the screenshot %s (%s)\n",
+                         o.screenshotPath.c_str(), why.c_str());
             return 1;
         }
     }

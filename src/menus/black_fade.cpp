@@ -55,8 +55,48 @@ void BlackFade::OnGUI() {
         Gui::SetColor({1, 1, 1, Alpha});
         Gui::DrawTexture(screen, BG);
     }
-    if (engine().IsLoadingScene() && !LoadingBG.empty()) Gui::DrawTexture(screen, LoadingBG);
+    if (engine().IsLoadingScene() && !LoadingBG.empty()) {
+        Gui::DrawTexture(screen, LoadingBG);
+        LoadingShown(engine(), LoadingBG);
+    } else if (const std::string* picture = LoadingStillDue(engine())) {
+        // The next scene keeps the picture up until it has been seen for
+        // kLoadingSeconds, so its tip can be read however fast the load was.
+        Gui::SetColor(Color::White());
+        Gui::DrawTexture(screen, *picture);
+    }
     Gui::SetDepth(0);
+}
+
+namespace {
+// The loading picture last put up, by the engine that showed it: the scene
+// that shows it is gone by the time the next one draws.
+struct LoadingPicture {
+    const Engine* engine = nullptr;
+    std::string picture;
+    double since = 0;  // the engine's real time when it went up
+};
+LoadingPicture& Loading() {
+    static LoadingPicture shown;
+    return shown;
+}
+}  // namespace
+
+void BlackFade::LoadingShown(const Engine& engine, const std::string& picture) {
+    LoadingPicture& l = Loading();
+    if (l.engine == &engine && l.picture == picture && l.since <= engine.clock().realtime()) return;
+    l = {&engine, picture, engine.clock().realtime()};
+}
+
+const std::string* BlackFade::LoadingStillDue(const Engine& engine) {
+    LoadingPicture& l = Loading();
+    if (l.engine != &engine) return nullptr;
+    const double shownFor = engine.clock().realtime() - l.since;
+    // A later engine at the same address starts its clock again: not ours.
+    if (shownFor < 0 || shownFor >= kLoadingSeconds) {
+        l = {};
+        return nullptr;
+    }
+    return &l.picture;
 }
 
 }  // namespace wh

@@ -19,6 +19,8 @@
 
 namespace wh {
 
+class Engine;
+
 class BlackFade : public Component {
     WH_COMPONENT(BlackFade, Component)
   public:
@@ -38,7 +40,14 @@ class BlackFade : public Component {
     void Update() override;
     void OnGUI() override;
 
+    // The loading picture stays up at least this long (real seconds): the
+    // scene that comes next goes on drawing it until then.
+    static constexpr double kLoadingSeconds = 1.2;
+
   private:
+    static void LoadingShown(const Engine& engine, const std::string& picture);
+    // The picture a load put up that has not yet been shown its full time.
+    static const std::string* LoadingStillDue(const Engine& engine);
     bool faded_ = false;  // Fade was called
 };
 

@@ -54,6 +54,8 @@ void MenuUI::Describe(ClassBuilder& d) {
         .Field("Multiplayer", &MenuUI::Multiplayer)
         .Field("Click", &MenuUI::Click)
         .Field("CharacterSelect", &MenuUI::CharacterSelect)
+        .Field("PlusButton", &MenuUI::PlusButton)
+        .Field("MinusButton", &MenuUI::MinusButton)
         .Op("MainPlayButton", &MenuUI::MainPlayButton)
         .Op("CharacterPlus", &MenuUI::CharacterPlus)
         .Op("CharacterMinus", &MenuUI::CharacterMinus)
@@ -79,6 +81,15 @@ void MenuUI::PlayClick() {
     if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(Click);
 }
 
+void MenuUI::Start() {
+    // Back from a game (the pause menu, a restart after death) the carousel
+    // shows the animal being played, not the first one: Play is ready and
+    // nothing invites choosing again by mistake, which would end the run.
+    ProgressStore* store = ProgressStore::Of(engine());
+    const int chosen = store ? store->GetInt(kCharacterKey) : 0;
+    if (chosen >= 0 && chosen < static_cast<int>(MenuCharacters.size())) characterindex = chosen;
+}
+
 // Play is possible only while the carousel shows the chosen animal, and that
 // animal cannot be chosen again.
 void MenuUI::Update() {
@@ -88,6 +99,10 @@ void MenuUI::Update() {
     Show(ChooseEffect, showingChosen);
     if (Button* b = PlayButton.get()) b->SetInteractable(showingChosen);
     if (Button* b = SelectButton.get()) b->SetInteractable(!showingChosen);
+    // An arrow with no animal beyond it is dimmed.
+    if (Button* b = MinusButton.get()) b->SetInteractable(characterindex > 0);
+    if (Button* b = PlusButton.get())
+        b->SetInteractable(characterindex < static_cast<int>(MenuCharacters.size()) - 1);
 }
 
 void MenuUI::MainPlayButton() {
@@ -180,7 +195,14 @@ void MenuUI::HowToPlayBack() {
 void MenuUI::ChangeWindow(int i) {
     for (int page = 0; page <= kLastHowToPlayPage; ++page)
         if (const Ref<SceneObject>* w = At(HowToPlayWindows, page)) Show(*w, false);
-    if (const Ref<SceneObject>* w = At(HowToPlayWindows, i)) Show(*w, true);
+    if (const Ref<SceneObject>* w = At(HowToPlayWindows, i)) {
+        Show(*w, true);
+        // No way back from the first page, none further from the last.
+        if (SceneObject* page = w->get()) {
+            if (SceneObject* back = page->Find("BackButton")) back->SetActive(i > 0);
+            if (SceneObject* next = page->Find("NextButton")) next->SetActive(i < kLastHowToPlayPage);
+        }
+    }
 }
 
 void MenuUI::Close() {

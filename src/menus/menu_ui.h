@@ -13,6 +13,8 @@
 //     "keys": ["Right", "D", "Pad Right"] }
 // The animals on display are scene objects (MenuCharacters, one per
 // choosable animal, index = animal index), named by MenuCharacterNames.
+// Each how-to-play page carries its own "BackButton" and "NextButton"
+// children: the first page hides its back button, the last its next button.
 #pragma once
 
 #include <string>
@@ -47,10 +49,16 @@ class MenuUI : public Component {
     bool Multiplayer = false;
     Ref<AudioClip> Click;
     bool CharacterSelect = false;
+    // The carousel's arrows: each one dims at its end of the carousel.
+    Ref<Button> PlusButton;
+    Ref<Button> MinusButton;
 
     // The last how-to-play page.
     static constexpr int kLastHowToPlayPage = 5;
 
+    // The carousel opens on the animal of the run in progress (the stored
+    // "CHARACTER"), so the selection panel shows it with Play ready.
+    void Start() override;
     void Update() override;
 
     void MainPlayButton();

@@ -5,6 +5,7 @@
 #include "common/engine.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "common/ui.h"
 
 namespace wh {
 
@@ -47,18 +48,22 @@ void FloatingText::Start() {
 }
 
 void FloatingText::Update() {
-    const float time = clock().time();
+    const double time = clock().time();
     if (FadeEnd) {
-        const float e = timeTemp + LifeTime - 1;
-        if (time >= e) alpha = 1 - (time - e);
+        const double e = timeTemp + LifeTime - 1;
+        if (time >= e) alpha = 1 - static_cast<float>(time - e);
     } else {
-        alpha = 1 - (1 / LifeTime) * (time - timeTemp);
+        alpha = 1 - (1 / LifeTime) * clock().Since(timeTemp);
     }
     if (Position3D) FollowObject();
 }
 
 void FloatingText::OnGUI() {
     if (Position3D && behindCamera_) return;
+    // The GUI pass draws over the HUD; a label of play belongs under the
+    // windows, so none is drawn while a window owns the screen (its time runs
+    // on all the same).
+    if (IsModalOpen(scene())) return;
     const Color tint = Gui::color();
     Gui::SetColor({tint.r, tint.g, tint.b, alpha});
     if (CustomSkin) Gui::SetSkin(CustomSkin);

@@ -4,7 +4,9 @@
 // of the text, y its top), or over its object's world point (Position3D),
 // fading from opaque to clear over its LifeTime (or over its last second with
 // FadeEnd); its object removes itself when the LifeTime ends. It runs on
-// scaled time, so a paused game holds the label.
+// scaled time, so a paused game holds the label. While a window owns the
+// screen (a ModalWindow is shown) the label is not drawn: it lies under the
+// windows, and its time runs on.
 //
 // Floating3D moves its object along a ballistic path: a velocity
 // (PositionDirection) that changes by a constant acceleration (PositionMult),
@@ -35,7 +37,7 @@ class FloatingText : public Component {
     Vec2 Position{0, 0};
     int FontSize = 22;
     float alpha = 1;
-    float timeTemp = 0;
+    double timeTemp = 0;
 
     void Start() override;
     void Update() override;

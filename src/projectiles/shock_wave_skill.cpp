@@ -25,7 +25,7 @@ void ShockWaveSkill::Start() {
 void ShockWaveSkill::Update() {
     SceneObject& self = object();
     self.SetPosition(self.position() + self.forward() * (Speed * clock().deltaTime()));
-    const float now = clock().time();
+    const double now = clock().time();
     if (now > timeTemp + Spawnrate) {
         SpawnSkillObject(scene(), Skill.get(), self.position(), Quat::Identity(), Owner.get(), &Damage);
         timeTemp = now;

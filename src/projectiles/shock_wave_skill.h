@@ -20,7 +20,7 @@ class ShockWaveSkill : public SkillBase {
     float Speed = 0;         // units per second along its forward axis
     float Spawnrate = 0;     // seconds between drops
     float LifeTime = 1;      // seconds before the wave removes itself
-    float timeTemp = 0;      // time since start of the last drop
+    double timeTemp = 0;     // time since start of the last drop
 
     void Start() override;
     void Update() override;

@@ -4,7 +4,10 @@
 // breeding and the love button in game_ui_breeding.cpp.
 #include "survival/game_ui.h"
 
+#include <cctype>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "character/character_status.h"
 #include "character/character_system.h"
@@ -111,7 +114,8 @@ void GameUI::Describe(ClassBuilder& d) {
         .Op("Yes", &GameUI::Yes)
         .Op("Restart", &GameUI::Restart)
         .Op("Attack", &GameUI::Attack)
-        .Op("Switch_Camera", &GameUI::Switch_Camera);
+        .Op("Switch_Camera", &GameUI::Switch_Camera)
+        .Op("CloseTutorial", &GameUI::CloseTutorial);
 }
 
 // ---- small helpers ----------------------------------------------------------
@@ -146,9 +150,32 @@ void GameUI::OnDestroy() {
 }
 
 void GameUI::Start() {
+    // An animal chosen on the menu starts its new life before anything of
+    // the scene is shown: the quest chain must not announce the old run's
+    // task over the welcome window in the first frame.
+    if (ProgressStore* store = ProgressOf(*this)) PerformPendingReset(*store);
     if (auto* status = CharacterStatus.get()) status->hp_control = 0;
     definationtimercontrol = true;
     PrepareBirthTimer();
+    NameTheAnimalInTexts();
+}
+
+std::string GameUI::NameTheAnimal(const std::string& text, const std::string& name) {
+    std::string lower = name.empty() ? std::string("animal") : name, upper = lower;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string out = text;
+    for (const auto& [mark, with] :
+         {std::pair<std::string, std::string>{"{animal}", lower}, {"{ANIMAL}", upper}})
+        for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + with.size()))
+            out.replace(at, mark.size(), with);
+    return out;
+}
+
+// The HUD's texts are shared by every animal; "{animal}" in them names this one.
+void GameUI::NameTheAnimalInTexts() {
+    for (Text* t : object().GetComponentsInChildren<Text>(true))
+        if (t->text.find('{') != std::string::npos) t->text = NameTheAnimal(t->text, CharacterName);
 }
 
 void GameUI::Update() {
@@ -166,6 +193,36 @@ void GameUI::Update() {
     NeedsStep(dt);          // 5-17
     BreedingStep(dt);       // 18
     PlusIndicatorStep(dt);  // 19
+
+    // Held zone buttons press again a few times a second.
+    RepeatWhileHeld(WaterButton, waterHeld_, dt);
+    RepeatWhileHeld(EatButton, eatHeld_, dt);
+    RepeatWhileHeld(LoveButton, loveHeld_, dt);
+}
+
+// The button fired its own first press; while it stays held (and usable) its
+// press bindings run again, first after kHoldFirstRepeat, then every
+// kHoldRepeat seconds of play (none while the game is paused).
+void GameUI::RepeatWhileHeld(const Ref<Button>& button, HeldButton& h, float dt) {
+    Button* b = button.get();
+    // A window that opens over the game (a task done as the last drop is
+    // drunk) stops the repeats: nothing under it takes presses.
+    if (!b || !b->isPressed() || !b->interactable || !b->isActiveAndEnabled() || IsModalOpen(scene())) {
+        h = HeldButton{};
+        return;
+    }
+    if (!h.held) {
+        h.held = true;
+        h.heldFor = 0;
+        h.nextRepeat = kHoldFirstRepeat;
+        return;
+    }
+    h.heldFor += dt;
+    if (h.heldFor < h.nextRepeat) return;
+    h.nextRepeat += kHoldRepeat;
+    // The bindings may switch the button off; a copy keeps the list safe.
+    const std::vector<OpBinding> presses = b->onPress;
+    for (const OpBinding& press : presses) press.Invoke();
 }
 
 // ---- control handlers -------------------------------------------------------
@@ -281,6 +338,11 @@ void GameUI::Yes() {
 void GameUI::Restart() {
     SetShown(DeadWindow, false);
     engine().LoadScene(1);
+}
+
+void GameUI::CloseTutorial() {
+    PlaySound(Click);
+    if (StoreInt(keys::kTutorialShowed) == 0) EndTutorial();
 }
 
 void GameUI::Attack() {

@@ -134,6 +134,18 @@ class GameUI : public Component {
     void Restart();
     void Attack();
     void Switch_Camera();
+    // The welcome window's own button: closes it and lets the tasks begin.
+    void CloseTutorial();
+
+    // Holding DRINK, EAT or LOVE (finger or key) presses it again this often,
+    // after a first wait, as long as it stays held and usable.
+    static constexpr float kHoldFirstRepeat = 0.35f;
+    static constexpr float kHoldRepeat = 0.25f;
+    // The birth notice ("YOU HAVE A BABY") leaves after this many seconds.
+    static constexpr float kBirthNoticeSeconds = 6.0f;
+    // Fills "{animal}" (lower case) and "{ANIMAL}" (upper case) in a text with
+    // the animal's name; "animal" when the scene names none.
+    static std::string NameTheAnimal(const std::string& text, const std::string& name);
 
     void Awake() override;
     void Start() override;
@@ -150,6 +162,20 @@ class GameUI : public Component {
   private:
     void PauseOnFocusLoss();
     bool paused_ = false;
+    // A held zone button and when its next repeat is due.
+    struct HeldButton {
+        bool held = false;
+        float heldFor = 0;
+        float nextRepeat = 0;
+    };
+    void RepeatWhileHeld(const Ref<Button>& button, HeldButton& h, float dt);
+    void EndTutorial();
+    void NameTheAnimalInTexts();
+    HeldButton waterHeld_, eatHeld_, loveHeld_;
+    // The player has touched or pressed something while the welcome showed:
+    // from then on it waits for its own tap instead of its timer.
+    bool tutorialWaits_ = false;
+    float birthNoticeFor_ = -1;  // seconds the birth notice has shown; -1 none
     // Steps of the per-frame routine for the needs and their display (game_ui_needs.cpp).
     void TutorialStep(float dt);
     void StatusPanelStep();

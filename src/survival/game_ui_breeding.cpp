@@ -49,6 +49,15 @@ void GameUI::BreedingStep(float dt) {
             SetShown(NewEgg, false);
             BabyTimerControl = false;
             SetText(BirthTimeText, "YOU HAVE A BABY");
+            birthNoticeFor_ = 0;
+        }
+    }
+    // The birth notice is news, not a standing label: it leaves after a while.
+    if (birthNoticeFor_ >= 0 && !BabyTimerControl) {
+        birthNoticeFor_ += dt;
+        if (birthNoticeFor_ >= kBirthNoticeSeconds) {
+            SetShown(BirthTimeText, false);
+            birthNoticeFor_ = -1;
         }
     }
 }

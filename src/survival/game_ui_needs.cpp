@@ -3,6 +3,8 @@
 // animal), the low and tired warnings, the plus indicators of a refill, the
 // first-run tutorial and the status panel's portrait and name.
 #include "character/character_status.h"
+#include "common/engine.h"
+#include "common/input.h"
 #include "common/log.h"
 #include "common/scene.h"
 #include "common/store.h"
@@ -15,28 +17,35 @@
 namespace wh {
 
 void GameUI::TutorialStep(float dt) {
-    // The first-run tutorial, shown for five seconds of play.
-    if (StoreInt(keys::kTutorialShowed) == 0) {
-        SetShown(TutorialWindow, true);
-        SetShown(CharacterStatusWindow, false);
-        tutorialtime += dt;
-        if (tutorialtime >= 5) {
-            SetShown(TutorialWindow, false);
-            SetShown(CharacterStatusWindow, true);
-            SetStoreInt(keys::kTutorialShowed, 1);
-            tutorialtime = 0;
-        }
-    }
+    // The first-run welcome. It stays until the player taps it (CloseTutorial);
+    // only a player who does nothing at all sees it leave by itself after
+    // five seconds of play. The status panel stays up beside it: the welcome
+    // talks about the needs it shows.
+    if (StoreInt(keys::kTutorialShowed) != 0) return;
+    SetShown(TutorialWindow, true);
+    const InputState& in = engine().input();
+    const Vec2 pad = in.gamepadLeft(), look = in.gamepadRight();
+    if (in.touchCount() > 0 || !in.keysDown().empty() || !in.buttonEvents().empty() || pad.x != 0 ||
+        pad.y != 0 || look.x != 0 || look.y != 0)
+        tutorialWaits_ = true;
+    if (tutorialWaits_) return;
+    tutorialtime += dt;
+    if (tutorialtime >= 5) EndTutorial();
+}
+
+void GameUI::EndTutorial() {
+    SetShown(TutorialWindow, false);
+    SetShown(CharacterStatusWindow, true);
+    SetStoreInt(keys::kTutorialShowed, 1);
+    tutorialtime = 0;
 }
 
 void GameUI::StatusPanelStep() {
-    // Portrait and name of the status panel.
-    if (StoreInt(keys::kTutorialShowed) == 1) {
-        if (SceneObject* icon = scene().FindByPath("Canvas/CharacterStatus/iconbg/icon"))
-            if (auto* image = icon->GetComponent<Image>()) image->overrideSprite = CharacterImage;
-        if (SceneObject* name = scene().FindByPath("Canvas/CharacterStatus/Name"))
-            if (auto* label = name->GetComponent<Text>()) label->text = CharacterName;
-    }
+    // Portrait and name of the status panel, which shows beside the welcome too.
+    if (SceneObject* icon = scene().FindByPath("Canvas/CharacterStatus/iconbg/icon"))
+        if (auto* image = icon->GetComponent<Image>()) image->overrideSprite = CharacterImage;
+    if (SceneObject* name = scene().FindByPath("Canvas/CharacterStatus/Name"))
+        if (auto* label = name->GetComponent<Text>()) label->text = CharacterName;
 }
 
 void GameUI::NeedsStep(float dt) {

@@ -1,6 +1,10 @@
 // LevelManager: the level routine, experience gains and level-ups.
 #include "survival/level_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "common/clock.h"
 #include "common/registry.h"
 #include "common/store.h"
@@ -8,6 +12,16 @@
 #include "survival/progress_keys.h"
 
 namespace wh {
+
+namespace {
+// a + b held within an int: a stored level or experience near the end of the
+// range stays there instead of wrapping to a negative number.
+int SaturatingAdd(int a, int b) {
+    const int64_t sum = int64_t{a} + b;
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
 
 WH_REGISTER_COMPONENT(LevelManager);
 
@@ -45,13 +59,13 @@ void LevelManager::AddXP(int XP) {
     // The mirror can be a frame old (a level-up or a reset wrote the store
     // since); the gain goes onto what is saved.
     if (store) CurrentXP = store->GetInt(keys::kCurrentXP);
-    CurrentXP += XP;
+    CurrentXP = SaturatingAdd(CurrentXP, XP);
     if (store) store->SetInt(keys::kCurrentXP, CurrentXP);
 }
 
 void LevelManager::AddLevel(bool control) {
     if (!control) return;
-    CharacterLevel += 1;
+    CharacterLevel = SaturatingAdd(CharacterLevel, 1);
     if (ProgressStore* store = ProgressOf(*this)) {
         store->SetInt(keys::kCharacterLevel, CharacterLevel);
         store->SetInt(keys::kCurrentXP, 0);

@@ -70,6 +70,10 @@ void ResetRunProgress(ProgressStore& store) {
 bool PerformPendingReset(ProgressStore& store) {
     if (store.GetInt(keys::kResetGame) != 1) return false;
     ResetRunProgress(store);
+    // The new run starts here and now: its first-start values are written at
+    // once, so the next start of a game scene finds "FIRSTPLAY" set and keeps
+    // the level and growth earned after the choice.
+    WriteFirstStartValues(store);
     store.SetInt(keys::kResetGame, 0);
     return true;
 }

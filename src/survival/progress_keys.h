@@ -65,8 +65,10 @@ void WriteResetValues(ProgressStore& store);
 void ResetRunProgress(ProgressStore& store);
 
 // The pending reset raised by the main menu: if "RESETGAME" reads 1, performs
-// ResetRunProgress and writes "RESETGAME" = 0. Returns true if it did. The HUD
-// runs it first thing in each of its frames.
+// ResetRunProgress, then the first-start values of the new run (growth 0.7,
+// level 1, no mate, "FIRSTPLAY" = 1), and writes "RESETGAME" = 0. Returns true
+// if it did. The HUD runs it before its first frame and first thing in each
+// of its frames.
 bool PerformPendingReset(ProgressStore& store);
 
 }  // namespace wh

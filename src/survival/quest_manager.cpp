@@ -8,6 +8,7 @@
 
 #include "common/ads.h"
 #include "common/audio.h"
+#include "common/log.h"
 #include "common/scene.h"
 #include "common/store.h"
 #include "common/ui.h"
@@ -18,7 +19,33 @@
 
 namespace wh {
 
+namespace {
+// Growth of the chain: the first-start size, the full size the resets
+// write, and the step added when a quest closes before the infant quest.
+constexpr float kFirstStartGrowth = 0.7f;
+constexpr float kFullGrowth = 1.0f;
+constexpr float kGrowthStep = 0.1f;
+constexpr const char* kGrowthKeys[3] = {keys::kGrowthX, keys::kGrowthY, keys::kGrowthZ};
+}  // namespace
+
 WH_REGISTER_COMPONENT(QuestManager);
+
+float QuestManager::Growth(ProgressStore& store, int axis) {
+    const char* key = kGrowthKeys[axis];
+    const float v = store.GetFloat(key);
+    const float most = kFullGrowth + kGrowthStep * static_cast<float>(QuestList.size());
+    // A store edited or damaged by hand can hold any number: 0 (absent) would
+    // make the animal invisible, a negative one mirror it, a huge one a giant
+    // whose child transforms are no longer finite.
+    if (v >= kFirstStartGrowth - 1e-4f && v <= most + 1e-4f) return v;
+    const float clamped = v > most ? most : kFirstStartGrowth;
+    if (!growthWarned_[axis]) {
+        growthWarned_[axis] = true;
+        Log::Warn(Str("progress store: growth ", key, " reads ", v, ", which the quest chain cannot reach (",
+                      kFirstStartGrowth, " to ", most, "); the animal grows from ", clamped));
+    }
+    return clamped;
+}
 
 Ref<QuestManager> QuestManager::instance;
 
@@ -108,8 +135,7 @@ void QuestManager::Update() {
 
     // Growth.
     if (SceneObject* animal = MainCharacter.get())
-        animal->SetLocalScale({store->GetFloat(keys::kGrowthX), store->GetFloat(keys::kGrowthY),
-                               store->GetFloat(keys::kGrowthZ)});
+        animal->SetLocalScale({Growth(*store, 0), Growth(*store, 1), Growth(*store, 2)});
 
     QuestNumberCounter = store->GetInt(keys::kQuestNumberCounter);
     if (Quests* q = CurrentQuest()) {
@@ -193,8 +219,8 @@ void QuestManager::TaskClose() {
     store->SetInt(keys::kQuestNumberCounter, QuestNumberCounter);
     const Quests* infant = QuestAt(kInfantQuest);
     if (!(infant && infant->completed)) {
-        for (const char* k : {keys::kGrowthX, keys::kGrowthY, keys::kGrowthZ})
-            store->SetFloat(k, store->GetFloat(k) + 0.1f);
+        for (int axis = 0; axis < 3; ++axis)
+            store->SetFloat(kGrowthKeys[axis], Growth(*store, axis) + kGrowthStep);
     }
 }
 

@@ -26,6 +26,7 @@
 
 namespace wh {
 
+class ProgressStore;
 class Text;
 class Image;
 
@@ -107,6 +108,11 @@ class QuestManager : public Component {
     // collecting is over and, at the scene's start, as many of the current
     // quest's as it has counted already.
     void HideCollected(bool sceneStart);
+    // A growth key as the chain can have left it: from the first-start value
+    // to full size plus one step per quest (an absent or damaged key reads as
+    // the first-start value); a value outside is logged once per key.
+    float Growth(ProgressStore& store, int axis);
+    bool growthWarned_[3] = {false, false, false};
 };
 
 }  // namespace wh

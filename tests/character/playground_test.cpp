@@ -1,15 +1,19 @@
 // The playground scene from the real content: the fox is found by the orbit
 // camera through its marker, walks with the keys through CharacterSystem,
 // bites the wolf dummy (state-machine path) until it dies and leaves its
-// corpse, and pushes the loose box.
+// corpse, and pushes the loose box. No button sits on a stick.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "character/character_motor.h"
 #include "character/character_status.h"
 #include "character/character_system.h"
 #include "common/animator.h"
 #include "common/engine.h"
+#include "common/joystick.h"
 #include "common/physics.h"
+#include "common/ui.h"
 #include "control/orbit.h"
 #include "load_scene.h"
 
@@ -100,6 +104,31 @@ TEST_F(PlaygroundTest, TheFoxPushesTheLooseBox) {
         Hold("D", 1);
     }
     EXPECT_GT(Vec3::Distance(box->position(), before), 0.3f);
+}
+
+}  // namespace
+}  // namespace wh
+
+namespace wh {
+namespace {
+
+TEST_F(PlaygroundTest, NoButtonCoversAStick) {
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1024, 768}}) {
+        SCOPED_TRACE(screen.x);
+        engine.input().SetScreenSize(screen);
+        for (VirtualJoystick* stick : scene->FindAll<VirtualJoystick>()) {
+            const Vec2 c = stick->ScreenCenter();
+            const float r = stick->ScreenRadius();
+            for (Button* b : scene->FindAll<Button>()) {
+                const Rect box = b->GetComponent<RectTransform>()->ScreenRect(screen);
+                // The nearest point of the button to the stick's centre.
+                const float nx = std::clamp(c.x, box.x, box.x + box.width);
+                const float ny = std::clamp(c.y, box.y, box.y + box.height);
+                EXPECT_GT(Vec2::Distance({nx, ny}, c), r)
+                    << b->object().name() << " covers " << stick->object().name();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The fox and its camera in the real game scene: pulled back on the movement
 // stick (keys, a finger, the gamepad) the fox turns round and walks towards
-// the camera, which waits instead of swinging round into a spin; turned in a
+// the camera, which backs away instead of swinging round, also once the stick
+// is let go; held sideways the fox runs across the screen on a wide curve;
+// turned in a
 // valley the camera stays out of the hills, and in a berry meadow the bushes
 // between it and the fox fade while the fox stays in view.
 #include <gtest/gtest.h>
@@ -111,24 +113,63 @@ TEST_F(GameCameraTest, PulledBackTheFoxTurnsRoundAndWalksToTheCameraOnEveryInput
         const Vec3 towardsCamera = Flat(camera->position() - fox->position());
         ASSERT_LT(Vec3::Dot(Flat(fox->forward()), towardsCamera), -0.9f) << "the camera starts behind";
         const float azimuth = orbit->Data.Azimuth;
+        // How far along the line from the fox to where the camera stood.
+        const Vec3 start = fox->position();
+        auto along = [&] { return Vec3::Dot(fox->position() - start, towardsCamera); };
         c.hold(engine);
         engine.RunFrames(40, kDt);
         Vec3 from = fox->position();
-        engine.RunFrames(10, kDt);  // one second held
+        engine.RunFrames(10, kDt);
         const Vec3 moved = Flat(fox->position() - from);
         const Vec3 facing = Flat(fox->forward());
         EXPECT_GT(Vec3::Distance(fox->position(), from), 0.3f) << "it walks";
         EXPECT_GT(Vec3::Dot(facing, moved), 0.9f) << "it faces the way it walks";
         EXPECT_GT(Vec3::Dot(facing, towardsCamera), 0.9f) << "towards the camera";
-        // Held on: the camera waits in front of it, no spin.
-        engine.RunFrames(100, kDt);
-        EXPECT_GT(Vec3::Dot(Flat(fox->forward()), Flat(camera->position() - fox->position())), 0.9f);
-        EXPECT_NEAR(orbit->Data.Azimuth, azimuth, 0.02f) << "the camera did not swing round";
+        // Held for five seconds in all: every second it goes on steadily
+        // towards (and past) where the camera stood, and the camera backs away
+        // in front of it without swinging round.
+        float gone = along();
+        for (int second = 1; second < 5; ++second) {
+            SCOPED_TRACE(second);
+            engine.RunFrames(50, kDt);
+            const float now = along();
+            EXPECT_GT(now, gone + 3.0f) << "steadily towards the camera's start";
+            EXPECT_LT(Vec3::Distance(Flat(fox->position() - start) * (fox->position() - start).Length(),
+                                     towardsCamera * now),
+                      0.1f * now + 0.5f)
+                << "on the line to the camera's start";
+            gone = now;
+            EXPECT_GT(Vec3::Dot(Flat(fox->forward()), Flat(camera->position() - fox->position())), 0.9f);
+            EXPECT_NEAR(orbit->Data.Azimuth, azimuth, 0.02f) << "the camera did not swing round";
+        }
         c.release(engine);
-        // Let go: the camera comes round behind the fox again.
+        // Let go: the camera stays where it is, facing the fox.
         engine.RunFrames(200, kDt);
-        EXPECT_LT(Vec3::Dot(Flat(fox->forward()), Flat(camera->position() - fox->position())), -0.99f);
+        EXPECT_NEAR(orbit->Data.Azimuth, azimuth, 0.02f) << "no swing back after the input stops";
     }
+}
+
+TEST_F(GameCameraTest, HeldSidewaysTheFoxRunsAcrossTheScreenOnAWideCurve) {
+    Place(0, 0, 0);
+    engine.input().KeyEvent("D", true);
+    engine.RunFrames(25, kDt);  // turned to the right, running
+    const float azimuth = orbit->Data.Azimuth;
+    Vec3 last = fox->position();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        engine.RunFrames(25, kDt);
+        const Vec3 step = Flat(fox->position() - last);
+        last = fox->position();
+        // On screen it keeps going right.
+        Vec3 right = Flat(camera->right());
+        EXPECT_GT(Vec3::Dot(step, right), 0.85f);
+    }
+    // Four seconds at a turn of at most 15 degrees a second: a curve a few
+    // times wider than the camera's distance, not a circle round it.
+    const float turned = std::fabs(orbit->Data.Azimuth - azimuth) * 180.0f;
+    EXPECT_GT(turned, 20.0f) << "the camera comes round a little";
+    EXPECT_LT(turned, 61.0f);
+    engine.input().KeyEvent("D", false);
 }
 
 TEST_F(GameCameraTest, TurnedInAValleyTheCameraStaysOutOfTheHills) {

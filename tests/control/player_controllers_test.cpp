@@ -6,6 +6,7 @@
 // nothing, an enemy that disappears, a finger held down.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,45 @@ TEST_F(TopdownTest, ATapOnTheGroundWalksThereWithAMarkerForThreeSeconds) {
     EXPECT_EQ(GroundMarkers(), 0);
     EXPECT_LT(Flat(fox->position(), {5, 0, 2}), 0.3f);
     EXPECT_FALSE(AttackMarkerShown());
+}
+
+TEST_F(TopdownTest, AClickPressedAndReleasedInOneFrameWalksToo) {
+    struct Case {
+        const char* how;
+        std::function<void(Engine&, Vec2)> click;
+    } cases[] = {
+        {"a finger",
+         [](Engine& e, Vec2 at) {
+             e.input().TouchEvent(3, at, TouchPhase::Began);
+             e.input().TouchEvent(3, at, TouchPhase::Ended);
+         }},
+        {"the mouse",
+         [](Engine& e, Vec2 at) {
+             e.input().MouseMove(at);
+             e.input().MouseButton(0, true);
+             e.input().MouseButton(0, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        c.click(engine, ScreenOf({-4, 0, 3}));
+        engine.RunFrames(1, kDt);
+        EXPECT_EQ(control->speedMult, 1);
+        EXPECT_NEAR(control->positionTarget.x, -4, 0.05f);
+        EXPECT_NEAR(control->positionTarget.z, 3, 0.05f);
+        EXPECT_EQ(GroundMarkers(), 1);
+        engine.RunFrames(80, kDt);
+        EXPECT_LT(Flat(fox->position(), {-4, 0, 3}), 0.3f) << "walked there";
+    }
+    // An ordinary release (the finger was down the frame before) is no new tap.
+    SetUp();
+    engine.input().TouchEvent(4, ScreenOf({3, 0, 3}), TouchPhase::Began);
+    engine.RunFrames(1, kDt);
+    engine.input().TouchEvent(4, ScreenOf({-5, 0, -5}), TouchPhase::Ended);
+    engine.RunFrames(1, kDt);
+    EXPECT_NEAR(control->positionTarget.x, 3, 0.05f);
+    EXPECT_EQ(GroundMarkers(), 1);
 }
 
 TEST_F(TopdownTest, TappingItsOwnCharacterWalksToThePointInsteadOfChasing) {

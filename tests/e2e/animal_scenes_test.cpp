@@ -5,6 +5,7 @@
 // menu's main-menu button lead to the menu scene.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -84,6 +85,16 @@ TEST_P(AnimalScenes, RunsCleanlyWithItsOwnAnimal) {
     const Json* name = FindComponent(run->dump, "Canvas/CharacterStatus/Name", "Text");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ((*name)["text"], c.name) << "the status panel names the animal once the tutorial is over";
+    // The HUD's texts are shared by the animals; each names its own.
+    std::string lower = c.name, upper = c.name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const Json* death = FindComponent(run->dump, "Canvas/DeadWindow/Line1", "Text");
+    ASSERT_NE(death, nullptr);
+    EXPECT_EQ((*death)["text"], "Your little " + lower + " did not survive.");
+    const Json* welcome = FindComponent(run->dump, "Canvas/TutorialWindow/Title", "Text");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ((*welcome)["text"], "WELCOME, LITTLE " + upper);
 
     // The animal walked north to the lake and drank there, as the fox does.
     const Json* player = FindObject(run->dump, "Player");

@@ -67,6 +67,8 @@ class DesktopControls : public ::testing::Test {
     }
     // The first-run windows (tutorial, first task) out of the way.
     void CloseWindows() {
+        ui->CloseTutorial();  // the welcome waits for its tap
+        Frames(1);
         for (const char* w : {"Canvas/QuestWindow", "Canvas/TutorialWindow"})
             if (SceneObject* o = At(w)) o->SetActive(false);
         Frames(1);

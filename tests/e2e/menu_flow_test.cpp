@@ -36,16 +36,17 @@ TEST(MenuFlow, SplashMenuGooseConfirmPlayStartsTheGooseWithTheResetDone) {
 
     ProgressStore store(run->store.string());
     EXPECT_EQ(store.GetInt("CHARACTER"), 2);
-    // The pending reset was performed in the scene's first frame: the flag is
-    // down and the animal has the reset's full size rather than the
-    // first-start 0.7, which it keeps until a game scene starts again.
+    // The pending reset was performed as the scene started, the new run's
+    // first start with it: the flag is down and the goose is small, level 1,
+    // with "FIRSTPLAY" set so that the next scene start keeps what it earns.
     EXPECT_EQ(store.GetInt("RESETGAME"), 0);
-    EXPECT_FLOAT_EQ(store.GetFloat("BUYUME_X"), 1.0f);
+    EXPECT_FLOAT_EQ(store.GetFloat("BUYUME_X"), 0.7f);
     EXPECT_EQ(store.GetInt("CHARACTERLEVEL"), 1);
-    EXPECT_EQ(store.GetInt("FIRSTPLAY"), 0);
+    EXPECT_EQ(store.GetInt("FIRSTPLAY"), 1);
+    EXPECT_EQ(store.GetInt("WOMANCONTROL"), 0);
     const Json* player = FindObject(run->dump, "Player");
     ASSERT_NE(player, nullptr);
-    EXPECT_FLOAT_EQ((*player)["localScale"][0].get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ((*player)["localScale"][0].get<float>(), 0.7f);
     FinishRun(run);
 }
 

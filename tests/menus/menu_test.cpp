@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/audio.h"
@@ -46,6 +47,8 @@ class MenuTest : public MenuEngineTest {
         }
         for (int i = 0; i < pages; ++i) {
             SceneObject* p = s.CreateObject("HowToPlay" + std::to_string(i));
+            s.CreateObject("BackButton", p);
+            s.CreateObject("NextButton", p);
             p->SetActive(false);
             this->pages.push_back(p);
             menu->HowToPlayWindows.push_back(p);
@@ -58,6 +61,10 @@ class MenuTest : public MenuEngineTest {
         menu->SelectButton = select;
         menu->ChooseEffect = effect;
         menu->CharacterNameText = name;
+        plus = s.CreateObject("PlusButton", selectPanel)->AddComponent<Button>();
+        minus = s.CreateObject("MinusButton", selectPanel)->AddComponent<Button>();
+        menu->PlusButton = plus;
+        menu->MinusButton = minus;
         menu->Multiplayer = true;
         menu->Click = TestClick();
         engine.Start();
@@ -75,7 +82,7 @@ class MenuTest : public MenuEngineTest {
     MenuUI* menu = nullptr;
     SceneObject *mainPanel = nullptr, *selectPanel = nullptr, *effect = nullptr, *dialog = nullptr,
                 *controls = nullptr;
-    Button *play = nullptr, *select = nullptr;
+    Button *play = nullptr, *select = nullptr, *plus = nullptr, *minus = nullptr;
     Text* name = nullptr;
     std::vector<SceneObject*> animals, pages;
 };
@@ -190,6 +197,43 @@ TEST_F(MenuTest, MainPlayButtonWithSelectionOpensTheCarouselOnItsAnimal) {
     EXPECT_FALSE(engine.IsLoadingScene());
 }
 
+// Back from a game (a restart after death, the pause menu) the carousel opens
+// on the animal being played, with Play ready: SELECT and YES, which would
+// end the run, are not the obvious taps any more.
+TEST_F(MenuTest, TheCarouselOpensOnTheAnimalOfTheRunInProgress) {
+    struct Case {
+        int stored;
+        int opens;
+    };
+    for (const Case c : {Case{2, 2}, Case{1, 1}, Case{0, 0}, Case{7, 0}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.stored);
+        store().SetInt("CHARACTER", c.stored);
+        animals.clear();
+        pages.clear();
+        Build();
+        Frame();
+        menu->MainPlayButton();
+        Frame();
+        EXPECT_EQ(menu->characterindex, c.opens);
+        EXPECT_EQ(Shown(animals), std::vector<int>{c.opens});
+        EXPECT_EQ(name->text, "Name" + std::to_string(c.opens));
+        EXPECT_EQ(play->interactable, c.stored == c.opens) << "Play ready for the animal being played";
+        EXPECT_EQ(select->interactable, c.stored != c.opens);
+    }
+}
+
+TEST_F(MenuTest, EachCarouselArrowDimsAtItsEnd) {
+    Build();
+    menu->MainPlayButton();
+    const std::pair<bool, bool> want[] = {{false, true}, {true, true}, {true, false}};  // minus, plus
+    for (int i = 0; i < 3; ++i) {
+        menu->characterindex = i;
+        Frame();
+        EXPECT_EQ(minus->interactable, want[i].first) << i;
+        EXPECT_EQ(plus->interactable, want[i].second) << i;
+    }
+}
+
 TEST_F(MenuTest, CharacterBackShowsEveryAnimalAndPlacesTheFirstTwoSideBySide) {
     Build();
     menu->MainPlayButton();
@@ -228,6 +272,9 @@ TEST_F(MenuTest, HowToPlayPagesStepOneAtATimeAndStopAtTheFirstAndLast) {
         EXPECT_EQ(Shown(pages), s.page < 0 ? std::vector<int>{} : std::vector<int>{s.page});
         if (s.page >= 0) {
             EXPECT_EQ(menu->howtoplayindex, s.page);
+            // No BACK on the first page, no NEXT on the last.
+            EXPECT_EQ(pages[s.page]->Find("BackButton")->activeSelf(), s.page > 0);
+            EXPECT_EQ(pages[s.page]->Find("NextButton")->activeSelf(), s.page < 5);
         }
     }
 }

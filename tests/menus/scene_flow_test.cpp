@@ -206,6 +206,24 @@ TEST_F(FadeTest, ShowsTheLoadingPictureInTheFrameThatAsksForTheNextScene) {
     EXPECT_FALSE(engine.IsLoadingScene());
 }
 
+// A fast load would show the loading picture for one frame only: the next
+// scene's fade keeps it up, opaque, until it has shown long enough to be read.
+TEST_F(FadeTest, TheNextSceneKeepsTheLoadingPictureUpLongEnoughToRead) {
+    Build();
+    engine.LoadScene(std::string("Faded"));
+    engine.Frame(0.1f);
+    ASSERT_EQ(SceneNumber(), SceneNumberOf("Faded"));
+    int frames = 1;
+    while (!Drawn().empty() && frames < 100) {
+        ASSERT_EQ(Drawn().size(), 1u);
+        EXPECT_EQ(Drawn()[0].name, "loading") << "the picture of the scene that was left";
+        EXPECT_FLOAT_EQ(Drawn()[0].tint.a, 1);
+        engine.Frame(0.1f);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * 0.1, BlackFade::kLoadingSeconds, 0.11);
+}
+
 TEST_F(FadeTest, TheLoadingPictureTakesTheFadesOpacityWhileItFades) {
     Build();
     fade->Fade(0.6f, 0.6f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/render.h"
+#include "common/ui.h"
 #include "overlays/overlay_fixture.h"
 
 namespace wh::test {
@@ -104,6 +105,26 @@ TEST_F(FloatingTextTest, ALabelHangsCentredBelowItsPointOrOverItsWorldPoint) {
     Frame();
     EXPECT_LT(over->Position.x, 640);
     EXPECT_NEAR(labels[1].tint.a, over->alpha + 0.02f / 5, 1e-4f) << "drawn at its opacity";
+}
+
+// A "LEVEL UP" that comes with a task window lies under the window: it is not
+// drawn while a window owns the screen, and its time runs on meanwhile.
+TEST_F(FloatingTextTest, NoLabelIsDrawnOverAWindowAndItsLifeRunsOn) {
+    FloatingText* t = Label(2, false);
+    SceneObject* window = scene().CreateObject("TaskWindow");
+    window->AddComponent<ModalWindow>();
+    window->SetActive(false);
+    engine.Start();
+    Frame();
+    EXPECT_EQ(Labels().size(), 1u);
+    window->SetActive(true);
+    const float before = t->alpha;
+    Frame();
+    EXPECT_TRUE(Labels().empty());
+    EXPECT_LT(t->alpha, before);
+    window->SetActive(false);
+    Frame();
+    EXPECT_EQ(Labels().size(), 1u);
 }
 
 TEST_F(FloatingTextTest, Floating3DFollowsABallisticPathHalfwayEachFrame) {

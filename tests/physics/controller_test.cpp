@@ -1,4 +1,5 @@
 // The character controller: landing, sliding, steps, slopes, hit callbacks.
+#include <algorithm>
 #include <cmath>
 
 #include "physics/physics_fixture.h"
@@ -158,8 +159,101 @@ TEST(CharacterControllerTest, SimpleMoveAppliesGravityAndControllersBlockEachOth
     }
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(o->position().y - cc->height * 0.5f, 0, 0.02f);
-    // The other walker came up against this one and stopped at the sum of the radii.
-    EXPECT_NEAR(other->position().x - o->position().x, cc->radius + 0.4f, 0.03f);
+    // The other walker came up against this one and stopped at the sum of the
+    // radii and the room each keeps.
+    const float room = cc->personalSpace + other->GetComponent<CharacterController>()->personalSpace;
+    EXPECT_GT(room, 0.2f) << "characters keep some room by default";
+    EXPECT_NEAR(other->position().x - o->position().x, cc->radius + 0.4f + room, 0.03f);
+}
+
+TEST(CharacterControllerTest, CharactersKeepTheirRoomWhicheverWayTheyMeet) {
+    struct Case {
+        float space;  // each one's personalSpace
+        Vec3 from;    // where the walker starts (the other stands at the origin)
+        Vec3 velocity;
+    } cases[] = {
+        {0.0f, {3, 0, 0}, {-3, 0, 0}},  // head on, no room: the radii only
+        {0.25f, {3, 0, 0}, {-3, 0, 0}},
+        {0.25f, {2, 0, 2}, {-2, 0, -2}},  // aslant
+        {9.0f, {3, 0, 0}, {-3, 0, 0}},    // more than the most: clamped to 0.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        PhysicsScene t;
+        t.Floor();
+        Walker* still = t.Character("Still", {0, 0, 0});
+        Walker* w = t.Character("Walker", c.from);
+        for (Walker* a : {still, w}) a->GetComponent<CharacterController>()->personalSpace = c.space;
+        w->velocity = c.velocity;
+        t.engine.Start();
+        float closest = 100;
+        for (int i = 0; i < 150; ++i) {
+            t.Run(1);
+            const Vec3 d = w->position() - still->position();
+            closest = std::min(closest, Vec3(d.x, 0, d.z).Length());
+        }
+        const float kept = 0.8f + 2 * std::min(c.space, 0.5f);
+        EXPECT_NEAR(closest, kept, 0.03f);
+    }
+}
+
+}  // namespace
+}  // namespace wh::test
+
+namespace wh::test {
+namespace {
+
+// A hillside rising at 60 degrees from x = 4 (too steep for the 45 degree
+// limit) above flat ground.
+SceneObject* SteepHill(PhysicsScene& t) {
+    const float tanA = std::tan(60 * kDeg2Rad);
+    Heightfield hf = Heightfield::FromFunction(
+        129, 65, {64, 32}, [&](float x, float) { return std::max(0.0f, x - 24.0f) * tanA; });
+    return t.Terrain(hf, {-20, 0, -16});
+}
+
+TEST(CharacterControllerTest, PutOnAHillsideTooSteepToWalkItSlidesDown) {
+    PhysicsScene t;
+    SteepHill(t);
+    // Half way up the face, standing still.
+    const float x = 6, tanA = std::tan(60 * kDeg2Rad);
+    Walker* w = t.Character("Fox", {x, (x - 4) * tanA + 0.05f, 0});
+    w->GetComponent<CharacterController>()->slopeLimit = 45;
+    t.engine.Start();
+    t.Run(150);
+    EXPECT_LT(w->position().x, 4.5f) << "slid to the foot of the slope";
+    EXPECT_LT(FeetY(w), 0.3f);
+    EXPECT_TRUE(w->GetComponent<CharacterController>()->isGrounded());
+    // On the flat it stands where it came to rest.
+    const Vec3 rest = w->position();
+    t.Run(50);
+    EXPECT_LT(Vec3::Distance(w->position(), rest), 0.01f);
+}
+
+TEST(CharacterControllerTest, WalkedIntoAHillsideTooSteepToClimbItGoesAlongIt) {
+    struct Case {
+        Vec3 velocity;
+        float side;  // which way along the foot it goes (z sign)
+    } cases[] = {
+        {{3, 0, 1}, 1},  // aslant: along the way it leans
+        {{3, 0, -1}, -1},
+        {{3, 0, 0}, -1},  // head on: still along it (to its right), not stuck
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.velocity.z);
+        PhysicsScene t;
+        SteepHill(t);
+        Walker* w = t.Character("Fox", {1, 0, 0});
+        w->GetComponent<CharacterController>()->slopeLimit = 45;
+        w->velocity = c.velocity;
+        t.engine.Start();
+        t.Run(50);  // up to the foot
+        const float z = w->position().z;
+        t.Run(50);  // one second pushing into the hillside
+        EXPECT_LT(w->position().x, 4.6f) << "it does not climb";
+        EXPECT_LT(FeetY(w), 0.45f);
+        EXPECT_GT((w->position().z - z) * c.side, 1.2f) << "it walks along the foot";
+    }
 }
 
 }  // namespace

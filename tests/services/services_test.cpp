@@ -38,7 +38,7 @@ TEST(Adverts, RequestsAreRecordedAndTheCardNeverPausesTheGame) {
     // Paused game (time scale 0): the card still counts down in real time and
     // closes by itself; the game's clock is never touched.
     engine.clock().SetTimeScale(0);
-    const float before = engine.clock().time();
+    const double before = engine.clock().time();
     for (int i = 0; i < 30 && Adverts::Card(engine).visible; ++i) engine.Frame(0.2f);
     EXPECT_FALSE(Adverts::Card(engine).visible);
     EXPECT_EQ(engine.clock().time(), before);

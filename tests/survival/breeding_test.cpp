@@ -95,6 +95,13 @@ TEST_F(BreedingTest, CountdownShowsTenDownToOneAndTheBabyIsBornNineSecondsLater)
         Frames(1);
         EXPECT_TRUE(Shown(baby));
         EXPECT_EQ(TextOf(ui->BirthTimeText), "YOU HAVE A BABY");
+        EXPECT_TRUE(Shown(ui->BirthTimeText));
+        // The notice is news: it leaves after a few seconds, the baby stays.
+        Frames(static_cast<int>(GameUI::kBirthNoticeSeconds / 0.02f) - 5);
+        EXPECT_TRUE(Shown(ui->BirthTimeText));
+        Frames(10);
+        EXPECT_FALSE(Shown(ui->BirthTimeText));
+        EXPECT_TRUE(Shown(baby));
     }
 }
 

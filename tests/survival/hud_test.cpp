@@ -180,7 +180,7 @@ TEST_F(HudTest, PauseFreezesNeedsAndTimersUntilBack) {
     EXPECT_EQ(engine.clock().timeScale(), 0.0f);
     EXPECT_FALSE(Adverts::Requests(engine).empty());
     EXPECT_EQ(Adverts::Requests(engine).back().placement, "");
-    const float time = engine.clock().time();
+    const double time = engine.clock().time();
     Frames(500);
     EXPECT_EQ(ui->WaterBar_Value, water);
     EXPECT_EQ(ui->plustimer, timer);
@@ -251,12 +251,15 @@ TEST_F(HudTest, ZoneButtonsRefuseWhileNotUsable) {
 
 class HudFreshRunTest : public HudFixture {};
 
-TEST_F(HudFreshRunTest, TutorialShowsForFiveSecondsThenThePanelNamesTheAnimal) {
+// Nobody at the controls: the welcome leaves by itself after five seconds,
+// and the status panel it talks about shows beside it all along.
+TEST_F(HudFreshRunTest, AnUnattendedWelcomeLeavesAfterFiveSecondsBesideTheStatusPanel) {
     Build();
     Start();
     Frames(1);
     EXPECT_TRUE(Shown(ui->TutorialWindow));
-    EXPECT_FALSE(Shown(ui->CharacterStatusWindow));
+    EXPECT_TRUE(Shown(ui->CharacterStatusWindow)) << "the welcome hides nothing it talks about";
+    EXPECT_EQ(scene->FindByPath("Canvas/CharacterStatus/Name")->GetComponent<Text>()->text, "Fox");
     Frames(248);  // 4.98 s
     EXPECT_TRUE(Shown(ui->TutorialWindow));
     EXPECT_EQ(store->GetInt(keys::kTutorialShowed), 0);
@@ -266,25 +269,122 @@ TEST_F(HudFreshRunTest, TutorialShowsForFiveSecondsThenThePanelNamesTheAnimal) {
     EXPECT_EQ(store->GetInt(keys::kTutorialShowed), 1);
     EXPECT_EQ(ui->tutorialtime, 0.0f);
     Frames(1);
-    EXPECT_EQ(scene->FindByPath("Canvas/CharacterStatus/Name")->GetComponent<Text>()->text, "Fox");
     EXPECT_EQ(scene->FindByPath("Canvas/CharacterStatus/iconbg/icon")->GetComponent<Image>()->overrideSprite,
               "fox_portrait");
 }
 
-TEST_F(HudFreshRunTest, PendingResetIsPerformedInTheFirstFrame) {
+// A player who touches or presses anything while the welcome shows is
+// playing: the welcome then stays until its own tap.
+TEST_F(HudFreshRunTest, TheWelcomeWaitsForItsTapOnceThePlayerActs) {
+    struct Case {
+        const char* what;
+        void (*act)(InputState&);
+    };
+    const Case cases[] = {
+        {"a touch",
+         [](InputState& in) {
+             in.TouchEvent(1, {200, 200}, TouchPhase::Began);
+         }},
+        {"a key", [](InputState& in) { in.KeyEvent("W", true); }},
+        {"a pad stick",
+         [](InputState& in) {
+             in.SetGamepad({0, 1}, {0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build();
+        Start();
+        Frames(10);
+        c.act(engine.input());
+        Frames(1);
+        engine.input().ClearAll();
+        Frames(400);  // 8 s
+        EXPECT_TRUE(Shown(ui->TutorialWindow));
+        EXPECT_EQ(store->GetInt(keys::kTutorialShowed), 0) << "no task is announced yet";
+        ui->CloseTutorial();
+        EXPECT_FALSE(Shown(ui->TutorialWindow));
+        EXPECT_EQ(store->GetInt(keys::kTutorialShowed), 1);
+        Frames(1);
+        EXPECT_FALSE(Shown(ui->TutorialWindow)) << "closed for good";
+        store->SetInt(keys::kTutorialShowed, 0);
+    }
+    // Once seen, the button does nothing more.
+    TutorialDone();
+    ui->CloseTutorial();
+    EXPECT_EQ(store->GetInt(keys::kTutorialShowed), 1);
+}
+
+// The animal chosen on the menu: its new life is set as the scene starts,
+// first-start values included, so nothing of the old run shows.
+TEST_F(HudFreshRunTest, PendingResetIsPerformedBeforeTheFirstFrame) {
     Build();
     TutorialDone();
     store->SetInt(keys::kResetGame, 1);
+    store->SetInt(keys::kFirstPlay, 1);
     store->SetInt(keys::kCharacterLevel, 5);
     store->SetInt(keys::kBabyControl, 1);
+    store->SetInt(keys::kWomanControl, 1);
     Start();
     Frames(1);
     EXPECT_EQ(store->GetInt(keys::kResetGame), 0);
+    EXPECT_EQ(store->GetInt(keys::kTutorialShowed), 0);
     EXPECT_EQ(store->GetInt(keys::kCharacterLevel), 1);
     EXPECT_EQ(store->GetInt(keys::kBabyControl), 0);
-    EXPECT_EQ(store->GetFloat(keys::kGrowthX), 1.0f);
-    EXPECT_TRUE(Shown(ui->TutorialWindow)) << "the reset brings the tutorial back";
+    EXPECT_EQ(store->GetInt(keys::kWomanControl), 0);
+    EXPECT_EQ(store->GetInt(keys::kFirstPlay), 1);
+    EXPECT_FLOAT_EQ(store->GetFloat(keys::kGrowthX), 0.7f);
+    EXPECT_TRUE(Shown(ui->TutorialWindow)) << "the reset brings the welcome back";
     EXPECT_FALSE(Shown(baby));
+}
+
+// DRINK held down drinks again and again, as a player holding it expects:
+// each repeat is the button's own press (the drink and its plus indicator).
+TEST_F(HudTest, HoldingAZoneButtonRepeatsItsPressAFewTimesASecond) {
+    ui->WaterButton->interactable = true;
+    ui->WaterBar_Value = 0.2f;
+    const float drain = 0.001f * 0.02f;
+    ui->WaterButton->ScriptPress();
+    Frames(50);  // held 1 s: the press, then repeats at 0.35, 0.6 and 0.85 s
+    EXPECT_NEAR(ui->WaterBar_Value, 0.2f + 4 * 0.02f - 50 * drain, 1e-4f);
+    EXPECT_EQ(system->eatwatercontrol, 1);
+    ui->WaterButton->ScriptRelease();
+    const float released = ui->WaterBar_Value;
+    Frames(50);
+    EXPECT_NEAR(ui->WaterBar_Value, released - 50 * drain, 1e-4f) << "no repeat once let go";
+    EXPECT_EQ(system->eatwatercontrol, 0);
+
+    // Held while paused: no repeats until the game runs again.
+    ui->WaterButton->ScriptPress();
+    const float pressed = ui->WaterBar_Value;
+    ui->OpenPauseMenu();
+    Frames(50);
+    EXPECT_FLOAT_EQ(ui->WaterBar_Value, pressed);
+    ui->Back();
+    Frames(20);  // 0.4 s of play: one repeat
+    EXPECT_NEAR(ui->WaterBar_Value, pressed + 0.02f - 19 * drain, 2e-4f);
+    // A window over the game while holding: no repeats under it.
+    SceneObject* window = scene->CreateObject("TaskWindow");
+    window->AddComponent<ModalWindow>();
+    const float covered = ui->WaterBar_Value;
+    Frames(50);
+    EXPECT_NEAR(ui->WaterBar_Value, covered - 50 * drain, 1e-4f);
+    scene->Destroy(window);
+    Frames(1);
+    // Walking out of the water while holding: the button is no longer usable.
+    ui->WaterButton->interactable = false;
+    const float dry = ui->WaterBar_Value;
+    Frames(50);
+    EXPECT_NEAR(ui->WaterBar_Value, dry - 50 * drain, 1e-4f);
+    ui->WaterButton->ScriptRelease();
+
+    // EAT repeats its own press too: the pose and the food of AddFood.
+    ui->EatButton->interactable = true;
+    ui->FoodBar_Value = 0.5f;
+    ui->EatButton->ScriptPress();
+    Frames(25);  // 0.5 s: the press and one repeat
+    EXPECT_NEAR(ui->FoodBar_Value, 0.5f + 2 * 0.02f - 25 * drain, 1e-4f);
+    ui->EatButton->ScriptRelease();
 }
 
 }  // namespace

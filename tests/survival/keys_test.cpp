@@ -2,6 +2,10 @@
 // and the pending reset raised by the main menu.
 #include <gtest/gtest.h>
 
+#include "common/scene.h"
+#include "common/ui.h"
+#include "load_scene.h"
+#include "survival/game_ui.h"
 #include "survival/keys_fixture.h"
 #include "survival/quest_manager.h"
 
@@ -126,7 +130,7 @@ TEST_F(KeysTest, RunResetThenNextSceneStartShowsAFreshRun) {
     EXPECT_EQ(Int(kFirstPlay), 1);
 }
 
-TEST_F(KeysTest, PendingResetRunsOnceWhenRaisedAndKeepsTheMateUntilTheNextStart) {
+TEST_F(KeysTest, PendingResetRunsOnceWhenRaisedAndStartsTheNewRunAtOnce) {
     engine.NewScene("Game");
     AddQuestManager(6);
     engine.Start();
@@ -144,15 +148,106 @@ TEST_F(KeysTest, PendingResetRunsOnceWhenRaisedAndKeepsTheMateUntilTheNextStart)
     store().SetInt(kResetGame, 1);
     EXPECT_TRUE(PerformPendingReset(store()));
     EXPECT_EQ(Int(kResetGame), 0);
-    ExpectResetValues();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Int(QuestCountKey(i)), 0) << i;
     EXPECT_EQ(Int(QuestCountKey(6)), 3) << "only the scene's quest list is cleared";
+    EXPECT_EQ(Int(kQuestNumberCounter), 0);
+    EXPECT_EQ(Int(kCurrentXP), 0);
+    EXPECT_EQ(Int(kBabyControl), 0);
+    EXPECT_EQ(Int(kTutorialShowed), 0);
+    EXPECT_EQ(Int(kCurrentDay), 0);
+    EXPECT_EQ(Int(kCurrentSeason), 0);
+    EXPECT_EQ(Int(kCharacter), 2) << "the choice stays";
+    // The new run's first start is written with the reset: the small animal,
+    // level 1, no mate.
+    EXPECT_FLOAT_EQ(Float(kGrowthX), 0.7f);
+    EXPECT_FLOAT_EQ(Float(kGrowthY), 0.7f);
+    EXPECT_FLOAT_EQ(Float(kGrowthZ), 0.7f);
+    EXPECT_EQ(Int(kCharacterLevel), 1);
+    EXPECT_EQ(Int(kWomanControl), 0);
+    EXPECT_EQ(Int(kFirstPlay), 1);
     EXPECT_FALSE(PerformPendingReset(store())) << "performed once";
+}
 
-    // In this scene the animal keeps full size; the first start waits.
+// Choose an animal, play it to level 2 with one task closed, leave, come
+// back: what was earned after the choice is still there.
+TEST_F(KeysTest, WhatIsEarnedAfterThePendingResetSurvivesTheNextSceneStart) {
+    engine.NewScene("Game");
+    AddQuestManager(6);
+    engine.Start();
     engine.Frame(0.02f);
-    EXPECT_FLOAT_EQ(Float(kGrowthX), 1.0f);
-    EXPECT_EQ(Int(kFirstPlay), 0);
+    PlayedRun();
+    store().SetInt(kResetGame, 1);
+    ASSERT_TRUE(PerformPendingReset(store()));
+
+    store().SetInt(kCharacterLevel, 2);
+    store().SetInt(kCurrentXP, 30);
+    store().SetInt(kQuestNumberCounter, 1);
+    for (const char* k : {kGrowthX, kGrowthY, kGrowthZ}) store().SetFloat(k, 0.8f);
+
+    engine.NewScene("Game again");
+    AddQuestManager(6);
+    engine.Start();
+    engine.Frame(0.02f);
+    EXPECT_EQ(Int(kCharacterLevel), 2);
+    EXPECT_EQ(Int(kCurrentXP), 30);
+    EXPECT_EQ(Int(kQuestNumberCounter), 1);
+    EXPECT_FLOAT_EQ(Float(kGrowthX), 0.8f);
+    EXPECT_FLOAT_EQ(Float(kGrowthZ), 0.8f);
+}
+
+// The deer chosen on the menu after a fox's run at its third task: the new
+// life starts clean in the deer's own scene (the welcome first, no window of
+// the old task over it, then the first task's own window), and what it earns
+// stays through the next start of the scene.
+TEST_F(KeysTest, ANewLifeInARealSceneStartsCleanAndKeepsWhatItEarns) {
+    PlayedRun();
+    store().SetInt(kQuestsCompleted, 0);
+    store().SetInt(kQuestNumberCounter, 2);
+    store().SetInt(kCharacter, 1);
+    store().SetInt(kResetGame, 1);
+    ASSERT_TRUE(LoadsScene(engine, "GameDeer"));
+    auto shown = [&](const char* path) {
+        SceneObject* o = scene().FindByPath(path);
+        return o && o->activeInHierarchy();
+    };
+    auto text = [&](const char* path) {
+        SceneObject* o = scene().FindByPath(path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : std::string("<none>");
+    };
+    for (int i = 0; i < 3; ++i) {
+        engine.Frame(0.02f);
+        EXPECT_FALSE(shown("Canvas/QuestWindow")) << "frame " << i + 1 << ": no task window over the welcome";
+        EXPECT_TRUE(shown("Canvas/TutorialWindow")) << "frame " << i + 1;
+    }
+    EXPECT_EQ(Int(kQuestNumberCounter), 0);
+    EXPECT_FLOAT_EQ(Float(kGrowthX), 0.7f);
+    EXPECT_EQ(Int(kWomanControl), 0);
+
+    GameUI::instance->CloseTutorial();
+    engine.Frame(0.02f);
+    QuestManager* quests = QuestManager::instance.get();
+    ASSERT_NE(quests, nullptr);
+    ASSERT_TRUE(shown("Canvas/QuestWindow")) << "the first task's own window";
+    EXPECT_EQ(text("Canvas/QuestWindow/QuestTitle"), "NEW TASK");
+    EXPECT_EQ(text("Canvas/QuestWindow/QuestInfo"), quests->QuestList[0].takeinfo);
+    quests->TaskClose();
+    engine.Frame(0.02f);
+    EXPECT_TRUE(quests->QuestList[0].taked);
+
+    // Level 2 and a closed task earned, then the scene starts again.
+    store().SetInt(kCharacterLevel, 2);
+    store().SetInt(kQuestNumberCounter, 1);
+    for (const char* k : {kGrowthX, kGrowthY, kGrowthZ}) store().SetFloat(k, 0.8f);
+    engine.ReloadScene();
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_EQ(Int(kCharacterLevel), 2);
+    EXPECT_EQ(Int(kQuestNumberCounter), 1);
+    EXPECT_FLOAT_EQ(Float(kGrowthX), 0.8f);
+    SceneObject* deer = scene().FindByPath("Player");
+    ASSERT_NE(deer, nullptr);
+    EXPECT_FLOAT_EQ(deer->localScale().x, 0.8f);
 }
 
 TEST_F(KeysTest, PendingResetWithoutAQuestManagerStillResetsTheRun) {

@@ -64,8 +64,12 @@ async function storedKeys(page) {
 }
 
 // The button of a window open over the game (a ModalWindow: a task taken or
-// done), if one is: its OK.
+// done), if one is: its OK. The welcome of a new run is not modal but waits
+// for a tap on it (the whole window is its button): it comes first.
 function windowCloser(st) {
+  const welcome = st.objects.find((o) => o.path === 'Canvas/TutorialWindow' && o.activeInHierarchy &&
+    o.components.some((c) => c.type === 'Button' && c.fields.interactable));
+  if (welcome) return welcome;
   const windows = st.objects.filter((o) => o.activeInHierarchy && o.components.some((c) => c.type === 'ModalWindow'));
   for (const w of windows) {
     const b = st.objects.find((o) => o.path.startsWith(w.path + '/') && o.activeInHierarchy &&
@@ -130,11 +134,22 @@ async function main() {
       }
     }
 
+    // --- an address whose scene names none: the first scene, never a black page
+    for (const bad of ['10', '--store']) {
+      await page.goto(url + '?scene=' + encodeURIComponent(bad));
+      const first = await waitFor(`the first scene for ?scene=${bad}`, async () => {
+        const s = await state(page);
+        return s && s.frame > 5 ? s : null;
+      }, 120000).catch(() => null);
+      check(`?scene=${bad} starts the first scene`, !!first && (first.scene === 'Splash' || first.scene === 'MenuScene'),
+        first ? first.scene : 'no scene runs');
+    }
+
     // --- the Fox's game scene, by the page address ----------------------------
     await page.goto(url + '?scene=' + encodeURIComponent(GAME_SCENE));
     let st = await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === GAME_SCENE && s.frame > 30 ? s : null; }, 120000);
     check('?scene= opens the game scene', st.scene === GAME_SCENE);
-    // Close whatever window opens over a new run (the first task), as a player taps OK.
+    // Close whatever opens over a new run (the welcome, then the first task), as a player taps it.
     let closed = 0;
     const closeWindows = async () => { while (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); } };
     st = await state(page);

@@ -1,6 +1,8 @@
 // Adverts: the house-advert card. Requests are recorded and raise the card;
 // the module counts the card down in real time and closes it on a tap inside
 // its rectangle. Nothing here blocks or pauses the game.
+#include <algorithm>
+
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/log.h"
@@ -12,6 +14,9 @@ namespace {
 
 class AdvertsModule : public EngineModule {
   public:
+    // A card belongs to the scene that asked for it: it does not follow the
+    // player into the next one (the main menu after a pause, say).
+    void OnSceneUnloading(Scene&) override { CloseCard(); }
     void Input(Engine& engine) override {
         if (!card.visible) return;
         Rect r = Adverts::CardRect(engine.input().screenSize());
@@ -87,13 +92,18 @@ void Adverts::ClearRequests(Engine& engine) {
 }
 
 Rect Adverts::CardRect(Vec2 screen) {
-    // The HUD is laid out on a 1280x720 canvas; the card takes the free band
-    // on the left between the status panel (top 260) and the movement stick
-    // (from 450 down), clear of the centred windows and their buttons.
-    float u = screen.y / 720.0f;  // the HUD canvas scales with the height
+    // The HUD is laid out on a canvas 720 high that scales with the screen's
+    // height. The one place no panel, button, window or stick uses is the
+    // bottom edge between the two sticks: the movement stick rests at 13 % of
+    // the width (radius 95), the camera stick at 57 % (radius 80), and every
+    // centred window ends 150 above the bottom. The card sits there, under
+    // the animal, as wide as that gap allows (at most 300).
+    float u = screen.y / 720.0f;
     if (!(u > 0)) u = 1;
-    const float w = 300 * u, h = 150 * u, left = 16 * u, top = 282 * u;
-    return Rect{left, screen.y - top - h, w, h};
+    const float left = 0.13f * screen.x + (95 + 16) * u;
+    const float right = 0.57f * screen.x - (80 + 16) * u;
+    const float w = std::max(120 * u, std::min(300 * u, right - left)), h = 128 * u, bottom = 14 * u;
+    return Rect{(left + right - w) * 0.5f, bottom, w, h};
 }
 
 }  // namespace wh

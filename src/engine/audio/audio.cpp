@@ -28,6 +28,7 @@
 #include "engine/anim/asset_names.h"
 #include "engine/audio/sound_synth.h"
 #include "engine/core/engine_module.h"
+#include "engine/core/scene_loader.h"
 
 namespace wh {
 
@@ -57,11 +58,13 @@ SoundLibrary& Sounds() {
 }
 uint64_t g_clipSerial = 0;
 
+// A sound file: a regular file of at most 64 MB (a FIFO would hold the load,
+// a device would never end).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    std::string bytes;
+    if (!ReadTextFile(path, bytes, nullptr, 64u << 20)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ int FrameClock::TakeFixedSteps() {
     // A small tolerance so that a frame of exactly 0.02 s gives one step
     // despite float rounding.
     int steps = 0;
-    while (accumulator_ + 1e-6f >= fixedDeltaTime_ && steps < 64) {
+    while (accumulator_ + 1e-6 >= fixedDeltaTime_ && steps < 64) {
         accumulator_ -= fixedDeltaTime_;
         ++steps;
     }

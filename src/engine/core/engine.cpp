@@ -27,6 +27,7 @@
 #include "common/engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "common/log.h"
@@ -83,7 +84,8 @@ bool Engine::LoadSceneList(std::string* error) {
         Log::Error(m);
         return false;
     };
-    if (!ReadTextFile(path, text)) return fail("cannot read the scene list " + path);
+    if (std::string why; !ReadTextFile(path, text, &why))
+        return fail("cannot read the scene list " + path + " (" + why + ")");
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return fail("scenes.json: expected {\"scenes\": [{\"name\", \"file\"}, ...]}");
@@ -102,10 +104,13 @@ bool Engine::LoadSceneList(std::string* error) {
 const SceneEntry* Engine::FindScene(const std::string& key) const {
     for (auto& e : sceneList_)
         if (e.name == key) return &e;
-    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos) {
-        int n = std::atoi(key.c_str());
-        if (n >= 0 && n < static_cast<int>(sceneList_.size())) return &sceneList_[n];
-    }
+    // A number names a scene only written in decimal digits and within the
+    // list ("4294967298" is no scene, not scene 2).
+    int n = -1;
+    auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), n, 10);
+    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos && ec == std::errc() &&
+        end == key.data() + key.size() && n >= 0 && n < static_cast<int>(sceneList_.size()))
+        return &sceneList_[n];
     return nullptr;
 }
 

@@ -2,12 +2,15 @@
 // it feeds frame by frame, and the run itself with its closing dump.
 #include "engine/core/runner.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "common/log.h"
 #include "engine/core/scene_loader.h"
@@ -22,6 +25,10 @@ namespace {
 // rather than run as something else.
 constexpr double kMaxFrameTime = 1.0;
 
+// An input script may hold at most this much: a recording of an hour of the
+// bot's play is well below it, /dev/zero never gets past it.
+constexpr size_t kMaxInputScriptBytes = 64u << 20;
+
 // Input scripts place touches and the mouse in screen pixels; a little off
 // the screen is fine, anything past this is no position on any screen.
 constexpr double kMaxScreenCoordinate = 100000;
@@ -31,6 +38,36 @@ constexpr double kMaxScreenCoordinate = 100000;
 // deeper than a writer of its text could follow (or be any length).
 std::string ValueText(const Json& v) {
     return v.is_structured() ? std::string("an ") + v.type_name() : v.dump();
+}
+
+// A command-line value as an error shows it: quoted, with every byte outside
+// printable ASCII written as \xNN, so an argument cannot split the error line
+// or reach the terminal as a control sequence.
+std::string Echo(std::string_view v) {
+    std::string out = "'";
+    for (unsigned char c : v) {
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + "'";
+}
+
+// A whole number written in decimal digits (a leading '-' where `lo` is
+// below 0), from `lo` to `hi`: no sign '+', no spaces, no exponent, no hex.
+template <typename T>
+bool WholeNumber(const std::string& v, T lo, T hi, T& out) {
+    if (v.empty() || v.size() > 40) return false;
+    T n{};
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n, 10);
+    if (ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) return false;
+    out = n;
+    return true;
 }
 
 bool CheckFrameTime(double dt, std::string& error) {
@@ -93,14 +130,22 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         }
         return &args[++i];
     };
+    // A real number in decimal (an exponent is fine; hex, "inf" and "nan"
+    // are not).
     auto number = [&](const std::string& opt, const std::string& v, double& out) {
-        char* end = nullptr;
-        out = std::strtod(v.c_str(), &end);
-        if (v.empty() || *end != '\0' || !std::isfinite(out)) {
-            error = opt + ": '" + v + "' is not a number";
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(out)) {
+            error = opt + ": " + Echo(v) + " is not a number";
             return false;
         }
         return true;
+    };
+    // A whole decimal number from lo to hi; `what` ends the error.
+    auto whole = [&](const std::string& opt, const std::string& v, auto lo, auto hi, auto& out,
+                     const std::string& what) {
+        if (WholeNumber(v, lo, hi, out)) return true;
+        error = opt + " takes " + what + " (got " + Echo(v) + ")";
+        return false;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -112,31 +157,28 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             o.headless = true;
         } else if (a == "--scene") {
             if (!(v = need(i, a))) return std::nullopt;
-            o.scene = *v;
-        } else if (a == "--frames") {
-            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
-            if (d < 0 || d != std::floor(d)) {
-                error = "--frames takes a whole number of frames";
+            if (v->empty()) {
+                error = "--scene takes a scene's number or name (got an empty value)";
                 return std::nullopt;
             }
-            o.frames = static_cast<int>(d);
+            o.scene = *v;
+        } else if (a == "--frames") {
+            if (!(v = need(i, a)) ||
+                !whole(a, *v, 0, std::numeric_limits<int>::max(), o.frames,
+                       Str("a whole number of frames from 0 to ", std::numeric_limits<int>::max())))
+                return std::nullopt;
         } else if (a == "--dt") {
             if (!(v = need(i, a)) || !number(a, *v, d) || !CheckFrameTime(d, error)) return std::nullopt;
             o.dt = static_cast<float>(d);
         } else if (a == "--seed") {
-            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
-            if (d < 0 || d != std::floor(d)) {
-                error = "--seed takes a whole number";
+            if (!(v = need(i, a)) ||
+                !whole(a, *v, uint64_t{0}, std::numeric_limits<uint64_t>::max(), o.seed,
+                       Str("a whole number from 0 to ", std::numeric_limits<uint64_t>::max())))
                 return std::nullopt;
-            }
-            o.seed = static_cast<uint64_t>(d);
         } else if (a == "--width" || a == "--height") {
-            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
-            if (d < 64 || d > 16384) {
-                error = a + " takes pixels from 64 to 16384";
+            if (!(v = need(i, a)) ||
+                !whole(a, *v, 64, 16384, a == "--width" ? o.width : o.height, "pixels from 64 to 16384"))
                 return std::nullopt;
-            }
-            (a == "--width" ? o.width : o.height) = static_cast<int>(d);
         } else if (a == "--store") {
             if (!(v = need(i, a))) return std::nullopt;
             o.storePath = *v;
@@ -147,12 +189,17 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             if (!(v = need(i, a))) return std::nullopt;
             o.dumpPath = *v;
         } else if (a == "--progress-fd") {
-            if (!(v = need(i, a)) || !number(a, *v, d)) return std::nullopt;
-            if (d < 0 || d > 1000000 || d != std::floor(d)) {
-                error = "--progress-fd takes an open file descriptor's number";
+            if (!(v = need(i, a)) ||
+                !whole(a, *v, 0, 1000000, o.progressFd, "an open file descriptor's number"))
+                return std::nullopt;
+            // Checked now: a descriptor that is not open for writing would
+            // make every progress line fail unseen.
+            const int flags = ::fcntl(o.progressFd, F_GETFL);
+            if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+                error = Str("--progress-fd takes an open file descriptor's number (", o.progressFd,
+                            flags < 0 ? " is not open)" : " is open for reading only)");
                 return std::nullopt;
             }
-            o.progressFd = static_cast<int>(d);
         } else if (a == "--screenshot") {
             if (!(v = need(i, a))) return std::nullopt;
             o.screenshotPath = *v;
@@ -165,7 +212,7 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             if (!(v = need(i, a))) return std::nullopt;
             o.contentDir = *v;
         } else {
-            error = "unknown option '" + a + "' (try --help)";
+            error = "unknown option " + Echo(a) + " (try --help)";
             return std::nullopt;
         }
     }
@@ -208,9 +255,9 @@ static bool ParsePhase(const std::string& s, TouchPhase& p) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text)) {
-        error = "cannot read the input script " + path;
+    std::string text, why;
+    if (!ReadTextFile(path, text, &why, kMaxInputScriptBytes)) {
+        error = "cannot read the input script " + path + " (" + why + ")";
         return false;
     }
     Json j = Json::parse(text, nullptr, false);
@@ -398,7 +445,8 @@ bool InputFeed::Feed(Engine& engine, int64_t frame) {
         return false;
     }
     now.Feed(frame, engine.input());
-    for (Json& e : played["events"]) recorded_.push_back(std::move(e));
+    if (record_)
+        for (Json& e : played["events"]) recorded_.push_back(std::move(e));
     return true;
 }
 
@@ -437,17 +485,20 @@ bool LoadInputScriptOf(const RunOptions& o, InputScript& script) {
     return false;
 }
 
-bool StartFirstScene(Engine& engine, const RunOptions& o) {
+bool StartFirstScene(Engine& engine, const RunOptions& o, bool firstIfUnknown) {
     std::string err;
     if (!engine.LoadSceneList(&err)) {
         std::fprintf(stderr, "wildhood: %s\n", err.c_str());
         return false;
     }
-    const SceneEntry* entry = o.scene.empty()
-                                  ? (engine.sceneList().empty() ? nullptr : &engine.sceneList()[0])
-                                  : engine.FindScene(o.scene);
+    const SceneEntry* first = engine.sceneList().empty() ? nullptr : &engine.sceneList()[0];
+    const SceneEntry* entry = o.scene.empty() ? first : engine.FindScene(o.scene);
+    if (!entry && firstIfUnknown && first) {
+        Log::Warn(Str("no scene ", Echo(o.scene), " in the scene list; starting the first scene"));
+        entry = first;
+    }
     if (!entry) {
-        std::fprintf(stderr, "wildhood: no scene '%s' in the scene list\n", o.scene.c_str());
+        std::fprintf(stderr, "wildhood: no scene %s in the scene list\n", Echo(o.scene).c_str());
         return false;
     }
     std::vector<std::string> errors;
@@ -468,7 +519,7 @@ int RunHeadless(const RunOptions& o, InputSource source) {
     if (!LoadInputScriptOf(o, script)) return 1;
     Engine engine(EngineConfigOf(o, true));
     if (!StartFirstScene(engine, o)) return 1;
-    InputFeed feed(script, std::move(source));
+    InputFeed feed(script, std::move(source), !o.recordPath.empty());
     for (int f = 0; f < o.frames && !engine.quitRequested(); ++f) {
         if (!feed.Feed(engine, engine.clock().frameCount() + 1)) return 1;
         engine.Frame(o.dt);

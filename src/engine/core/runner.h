@@ -67,28 +67,36 @@ class InputScript {
 using InputSource = std::function<Json(Engine& engine)>;
 
 // Feeds each frame its input: the --input script's events, then the
-// source's, and keeps what the source gave when --record asks for it.
+// source's, and keeps what the source gave only when `record` is set (--record):
+// a bot playing for hours without it keeps nothing.
 class InputFeed {
   public:
-    InputFeed(const InputScript& script, InputSource source) : script_(script), source_(std::move(source)) {}
+    InputFeed(const InputScript& script, InputSource source, bool record = false)
+        : script_(script), source_(std::move(source)), record_(record) {}
     // Before frame `frame` (1 = the first). False (with the game's error line
     // printed) when the source gave events that are no input script.
     bool Feed(Engine& engine, int64_t frame);
     // Writes what the source played as an input script; false with an error line.
     bool WriteRecord(const std::string& path) const;
+    // The events kept for the recording so far.
+    size_t recordedCount() const { return recorded_.size(); }
 
   private:
     const InputScript& script_;
     InputSource source_;
+    bool record_ = false;
     Json recorded_ = Json::array();
 };
 
 // What the headless and the windowed runs share: the engine's settings from
 // the options, the input script (an empty one without --input) and the
-// first scene. Each prints its failure as the game's error line.
+// first scene. Each prints its failure as the game's error line. With
+// `firstIfUnknown` (the web page, whose address names the scene) a --scene
+// that names no scene starts the first scene instead, with a log line,
+// rather than leaving the page black.
 EngineConfig EngineConfigOf(const RunOptions& o, bool headless);
 bool LoadInputScriptOf(const RunOptions& o, InputScript& script);
-bool StartFirstScene(Engine& engine, const RunOptions& o);
+bool StartFirstScene(Engine& engine, const RunOptions& o, bool firstIfUnknown = false);
 
 // Runs frames headless as the options say, with `source` playing when set.
 // Returns the process exit code.

@@ -136,20 +136,20 @@ void SceneRuntime::ActivateLoaded(Scene& s) {
 void Scene::Destroy(SceneObject* obj, float delay) {
     if (!obj || obj->isTemplate_ || obj->scene_ != this) return;
     if (delay <= 0) obj->destroyRequested_ = true;
-    removals_.push_back({obj, {}, engine_->clock().time() + std::max(0.0f, delay)});
+    removals_.push_back({obj, {}, engine_->clock().time() + std::max(0.0, static_cast<double>(delay))});
 }
 
 void Scene::Destroy(Component* c, float delay) {
     if (!c || !c->object_ || c->object_->scene_ != this || c->object_->isTemplate_) return;
     if (delay <= 0) c->destroyRequested_ = true;
-    removals_.push_back({{}, c, engine_->clock().time() + std::max(0.0f, delay)});
+    removals_.push_back({{}, c, engine_->clock().time() + std::max(0.0, static_cast<double>(delay))});
 }
 
 bool SceneRuntime::ProcessRemovals(Scene& s) {
     bool any = false;
     // Removals can request more removals (OnDestroy); those due now go too.
     for (int round = 0; round < 64 && !s.removals_.empty(); ++round) {
-        float now = s.engine_->clock().time() + 1e-6f;
+        const double now = s.engine_->clock().time() + 1e-6;
         std::vector<Scene::Removal> due;
         std::vector<Scene::Removal> later;
         for (auto& r : s.removals_) (r.due <= now ? due : later).push_back(std::move(r));
@@ -436,12 +436,13 @@ void SceneRuntime::AddRoutine(Scene& s, Component* owner, Routine r) {
         return;
     }
     auto& p = h.promise();
-    float due = p.waitSeconds < 0 ? -1.0f : s.engine_->clock().time() + p.waitSeconds;
+    const double due = p.waitSeconds < 0 ? -1.0 : s.engine_->clock().time() + p.waitSeconds;
     s.newRoutines_.push_back({owner, h, due, {}});
 }
 
 void SceneRuntime::AddInvoke(Scene& s, Component* owner, float seconds, std::function<void()> fn) {
-    s.newRoutines_.push_back({owner, {}, s.engine_->clock().time() + std::max(0.0f, seconds), std::move(fn)});
+    s.newRoutines_.push_back(
+        {owner, {}, s.engine_->clock().time() + std::max(0.0, static_cast<double>(seconds)), std::move(fn)});
 }
 
 void SceneRuntime::StopRoutines(Scene& s, Component* owner) {
@@ -459,7 +460,7 @@ void SceneRuntime::StopRoutines(Scene& s, Component* owner) {
 
 void SceneRuntime::RunRoutines(Scene& scene) {
     auto& routines = scene.routines_;
-    float now = scene.engine_->clock().time() + 1e-5f;
+    const double now = scene.engine_->clock().time() + 1e-5;
     for (size_t i = 0; i < routines.size(); ++i) {
         Scene::RoutineSlot& s = routines[i];
         Component* owner = s.owner.get();
@@ -490,13 +491,13 @@ void SceneRuntime::RunRoutines(Scene& scene) {
             continue;
         }
         auto& p = h.promise();
-        again.wait = p.waitSeconds < 0 ? -1.0f : scene.engine_->clock().time() + p.waitSeconds;
+        again.wait = p.waitSeconds < 0 ? -1.0 : scene.engine_->clock().time() + p.waitSeconds;
         // A "next frame" wait set during this pass resumes next frame.
-        if (again.wait < 0) again.wait = -2.0f;
+        if (again.wait < 0) again.wait = -2.0;
     }
     std::erase_if(routines, [](const Scene::RoutineSlot& s) { return !s.owner; });
     for (auto& s : routines)
-        if (s.wait == -2.0f) s.wait = -1.0f;
+        if (s.wait == -2.0) s.wait = -1.0;
     for (auto& s : scene.newRoutines_) routines.push_back(std::move(s));
     scene.newRoutines_.clear();
 }

@@ -4,6 +4,12 @@
 // one object tree; each loads once per scene into the scene's template pool.
 #include "engine/core/scene_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,13 +22,47 @@
 
 namespace wh {
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why, size_t limit) {
+    std::string reason;
+    auto fail = [&](std::string r) {
+        if (why) *why = std::move(r);
+        return false;
+    };
+    // O_NONBLOCK: opening a FIFO does not wait for a writer; it is then
+    // refused as not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    const std::string tooLarge = Str("larger than ", limit >> 20, " MB, the most such a file may hold");
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return fail(tooLarge);
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return fail(std::strerror(e));
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > limit) {  // it grew while being read
+            ::close(fd);
+            return fail(tooLarge);
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out = std::move(text);
+    return true;
 }
 
 namespace {
@@ -82,9 +122,9 @@ class Loader final : public LoadContext {
             return nullptr;
         }
         std::string rel = "templates/" + name + ".json";
-        std::string text;
-        if (!ReadTextFile(engine_.contentDir() + "/" + rel, text)) {
-            Error("no template '" + name + "' (" + rel + ")");
+        std::string text, why;
+        if (!ReadTextFile(engine_.contentDir() + "/" + rel, text, &why)) {
+            Error("no template '" + name + "' (" + rel + ": " + why + ")");
             return nullptr;
         }
         Json j = Json::parse(text, nullptr, false);
@@ -426,10 +466,10 @@ SceneLoadResult LoadSceneText(Engine& engine, const std::string& text, const std
 }
 
 SceneLoadResult LoadSceneFile(Engine& engine, const std::string& rel) {
-    std::string text;
-    if (!ReadTextFile(engine.contentDir() + "/" + rel, text)) {
+    std::string text, why;
+    if (!ReadTextFile(engine.contentDir() + "/" + rel, text, &why)) {
         SceneLoadResult r;
-        r.errors.push_back(rel + ": cannot read the file");
+        r.errors.push_back(rel + ": cannot read the file (" + why + ")");
         return r;
     }
     return LoadSceneText(engine, text, rel);

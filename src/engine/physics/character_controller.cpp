@@ -7,7 +7,12 @@
 //            was grounded also snaps down to ground within the step offset.
 // Terrains are not swept: the ground under the capsule is computed exactly
 // from the heightfield, which keeps the common case (a herd walking on open
-// ground) to a few samples. Sweeps go only against the objects the broadphase
+// ground) to a few samples. Characters are solid to each other and keep
+// their personalSpace on top of the two radii, so the bodies drawn around
+// the upright capsules (longer than they are wide) do not sink into each
+// other either. Ground steeper than the slope limit is never
+// stood on: a capsule that ends a move on it slides down it, and one that walks
+// into it goes along it. Sweeps go only against the objects the broadphase
 // reports near the move, and a short recovery pass pushes the capsule out of
 // anything that moved into it.
 #include <algorithm>
@@ -29,6 +34,8 @@ void CharacterController::Describe(ClassBuilder& d) {
         .Field("stepOffset", &CharacterController::stepOffset)
         .Field("slopeLimit", &CharacterController::slopeLimit)
         .Field("skinWidth", &CharacterController::skinWidth)
+        .Field("slopeSlideSpeed", &CharacterController::slopeSlideSpeed)
+        .Field("personalSpace", &CharacterController::personalSpace)
         .Field("minMoveDistance", &CharacterController::minMoveDistance);
 }
 
@@ -38,6 +45,12 @@ namespace {
 
 constexpr float kContactOffset = 0.002f;  // gap kept after a sweep hit
 constexpr int kSlideIterations = 4;
+constexpr float kMaxSpace = 0.5f;  // the most room a character keeps (personalSpace is clamped)
+
+// The room a controller keeps from other characters, beyond the radii.
+inline float PersonalSpace(const CharacterController& c) {
+    return std::isfinite(c.personalSpace) ? std::clamp(c.personalSpace, 0.0f, kMaxSpace) : 0.0f;
+}
 
 struct Hit {
     bool hit = false;
@@ -148,8 +161,9 @@ struct Mover {
     float halfSegment;  // centre to the centre of the bottom sphere
     float radius;
     float cosSlope;
-    float step;  // the step offset, never below 0
-    float skin;  // the skin width, never below 0
+    float step;   // the step offset, never below 0
+    float skin;   // the skin width, never below 0
+    float space;  // the room kept from other characters, beyond the radii
     std::vector<Hit> touched;
 
     // Sweeps the capsule from p by d against the nearby objects.
@@ -163,7 +177,7 @@ struct Mover {
         SweepCallback cb;
         cb.dir = ToBt(dir);
         // The bounds this sweep passes through: most neighbours lie outside them.
-        const float ex = radius + 0.01f, ey = halfSegment + radius + 0.01f;
+        const float ex = radius + space + kMaxSpace + 0.01f, ey = halfSegment + radius + 0.01f;
         btVector3 smin(std::min(p.x, p.x + d.x) - ex, std::min(p.y, p.y + d.y) - ey,
                        std::min(p.z, p.z + d.z) - ex);
         btVector3 smax(std::max(p.x, p.x + d.x) + ex, std::max(p.y, p.y + d.y) + ey,
@@ -182,14 +196,15 @@ struct Mover {
                     float oh = std::max(oc->height * 0.5f - oc->radius, 0.0f);
                     float t;
                     Vec3 n;
-                    if (RayUprightCapsule(p, dir, best, c, radius + oc->radius, halfSegment + oh, t, n) &&
+                    const float R = radius + space + oc->radius + PersonalSpace(*oc);
+                    if (RayUprightCapsule(p, dir, best, c, R, halfSegment + oh, t, n) &&
                         Vec3::Dot(n, dir) < -1e-6f) {
                         best = t;
                         h.hit = true;
                         h.distance = t;
                         h.normal = n;
                         Vec3 at = p + dir * t;
-                        h.point = at - n * radius;
+                        h.point = at - n * (radius + space);
                         h.collider = other->collider;
                     }
                     continue;
@@ -301,7 +316,7 @@ struct Mover {
             cb.me = me;
             Vec3 total;
             bool moved = false;
-            const float ex = radius + 1e-3f, ey = halfSegment + radius + 1e-3f;
+            const float ex = radius + space + kMaxSpace + 1e-3f, ey = halfSegment + radius + 1e-3f;
             btVector3 mn(p.x - ex, p.y - ey, p.z - ex), mx(p.x + ex, p.y + ey, p.z + ex);
             for (btCollisionObject* co : nearby) {
                 btVector3 omn, omx;
@@ -314,7 +329,7 @@ struct Mover {
                         static_cast<ColliderState*>(co->getUserPointer())->collider);
                     Vec3 c = FromBt(co->getWorldTransform().getOrigin());
                     float oh = std::max(oc->height * 0.5f - oc->radius, 0.0f);
-                    float R = radius + oc->radius, H = halfSegment + oh;
+                    float R = radius + space + oc->radius + PersonalSpace(*oc), H = halfSegment + oh;
                     Vec3 q = p - c;
                     q.y -= std::clamp(q.y, -H, H);
                     float dist = q.Length();
@@ -409,9 +424,18 @@ struct Mover {
                     Vec3 wall = Vec3(gn.x, 0, gn.z).Normalized();
                     p = next;
                     remaining = remaining * (1.0f - lo);
+                    const float pushed = remaining.Length();
                     remaining = remaining - wall * Vec3::Dot(remaining, wall);
                     remaining.y = 0;
-                    if (Vec3::Dot(remaining, wanted) <= 0) break;
+                    // Walked into a hillside too steep to climb, the animal
+                    // goes along it at half the push at least, instead of
+                    // standing stuck against it (head on: to its right).
+                    const float along = remaining.Length();
+                    if (along < pushed * 0.5f) {
+                        Vec3 side = along > pushed * 1e-3f ? remaining / along : Vec3(-wall.z, 0, wall.x);
+                        remaining = side * (pushed * 0.5f);
+                    }
+                    if (Vec3::Dot(remaining, wanted) < -1e-6f || remaining.SqrLength() < 1e-12f) break;
                     continue;
                 }
             }
@@ -552,14 +576,15 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     nearby.clear();
     {
         Vec3 end = start + motion;
-        Vec3 ext(r + skin + 0.01f, halfSeg + r + skin + 0.01f, r + skin + 0.01f);
+        const float room = PersonalSpace(*this) + kMaxSpace;  // other characters keep their room too
+        Vec3 ext(r + skin + room + 0.01f, halfSeg + r + skin + 0.01f, r + skin + room + 0.01f);
         Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
         GatherNearby(world, s->object_.get(), mn, mx, nearby);
     }
 
     const float cosSlope = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
-    Mover m{world, *s, *this, nearby, halfSeg, r, cosSlope, step, skin, {}};
+    Mover m{world, *s, *this, nearby, halfSeg, r, cosSlope, step, skin, PersonalSpace(*this), {}};
     const Vec3 recovered = m.Settle(start);
     const float feet = recovered.y - halfSeg - r;
     Attempt a;
@@ -573,6 +598,21 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         m.Slide(a, horizontal, feet);
         m.Descend(a, down, snap);
         if (!(lift > 0 && m.LandedBadly(a, feet) && a.p.y > recovered.y + 1e-3f)) break;
+    }
+
+    // Standing on ground too steep to walk (a hillside it was pushed onto or
+    // came down on): it slides down the slope instead of sticking there.
+    if (HasFlag(a.flags, CollisionFlags::Below) && !m.Walkable(a.groundNormal) && a.groundNormal.y > 0.05f &&
+        slopeSlideSpeed > 0 && dt > 0) {
+        const Vec3 n = a.groundNormal;
+        const Vec3 downhill = Vec3(n.x, 0, n.z).Normalized();
+        const float run = slopeSlideSpeed * dt;
+        const float drop = run * std::sqrt(std::max(1.0f - n.y * n.y, 0.0f)) / n.y;
+        Attempt b{a.p};
+        m.Slide(b, downhill * run, b.p.y - halfSeg - r);
+        m.Descend(b, std::min(drop, 10.0f), step);
+        b.flags = b.flags | (a.flags & (CollisionFlags::Sides | CollisionFlags::Above));
+        a = b;
     }
 
     Vec3 p = a.p;

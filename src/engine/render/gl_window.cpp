@@ -6,6 +6,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -131,9 +133,28 @@ void GlWindow::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
 }
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
-    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return false;
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h, std::string* why) {
+    auto fail = [&](std::string r) {
+        if (why) *why = std::move(r);
+        return false;
+    };
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return fail("no picture");
+    // Encoded in memory, then written and closed with every step checked:
+    // stbi_write_png reports success once the file opens, even when the
+    // disk takes none of it.
+    std::string png;
+    auto append = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) || png.empty())
+        return fail("the picture could not be encoded");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return fail(std::strerror(errno));
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) return fail(std::strerror(written ? errno : writeErrno));
+    return true;
 }
 
 }  // namespace wh

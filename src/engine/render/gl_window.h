@@ -45,7 +45,9 @@ class GlWindow {
 // one, windows are off-screen EGL surfaces.
 bool HasDisplay();
 
-// Writes RGBA pixels (rows top to bottom) as a PNG file.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h);
+// Writes RGBA pixels (rows top to bottom) as a PNG file; false, with `why`
+// when given, unless every byte reached the file and it closed cleanly.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h,
+              std::string* why = nullptr);
 
 }  // namespace wh

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 #include "common/log.h"
 #include "common/render.h"
 #include "engine/anim/asset_names.h"
 #include "engine/core/content_dir.h"
+#include "engine/core/scene_loader.h"
 #include "engine/render/map_icons.h"
 
 namespace wh {
@@ -288,6 +291,11 @@ bool TextureLibrary::Generate(const std::string& name, ImageData& img) {
     return true;
 }
 
+namespace {
+// The most a texture file may hold; ours are a few KB to a few hundred.
+constexpr size_t kMaxTextureFileBytes = 32u << 20;
+}  // namespace
+
 const ImageData* TextureLibrary::Find(const std::string& name) {
     auto it = cache_.find(name);
     if (it != cache_.end()) return it->second.get();
@@ -296,7 +304,15 @@ const ImageData* TextureLibrary::Find(const std::string& name) {
     if (IsSafeAssetName(name, nullptr)) {
         std::string path = (dir_.empty() ? DefaultContentDir() + "/textures" : dir_) + "/" + name + ".png";
         int w = 0, h = 0, n = 0;
-        if (unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+        // Read as a regular file within a size limit first: a FIFO there
+        // would hold the load, a device would never end.
+        std::string bytes;
+        unsigned char* data = nullptr;
+        if (ReadTextFile(path, bytes, nullptr, kMaxTextureFileBytes) && !bytes.empty() &&
+            bytes.size() < static_cast<size_t>(std::numeric_limits<int>::max()))
+            data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         static_cast<int>(bytes.size()), &w, &h, &n, 4);
+        if (data) {
             img->width = w;
             img->height = h;
             img->rgba.assign(data, data + static_cast<size_t>(w) * h * 4);

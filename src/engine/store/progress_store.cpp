@@ -16,7 +16,9 @@
 // player the store: the game plays on from memory, the changes stay pending,
 // the player is told, and every later commit tries again.
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,7 @@ enum class Probe {
     Foreign,     // not a store of ours, or damaged: moved aside
     Busy,        // another running game holds it
     Unreadable,  // it cannot be read (I/O error, no access): left alone
+    Special,     // not a regular file (a device, a FIFO, a folder): left alone
 };
 
 // Where the store stands.
@@ -102,6 +105,82 @@ Probe FromError(int rc) {
 bool Exists(const std::string& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0;
+}
+
+// What a path that is not a regular file is, for the log.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The lock that says "a running game has this file": an exclusive flock()
+// on the file, held as long as the descriptor is open. It is apart from
+// SQLite's own locks, and taken before SQLite reads anything, so of two games
+// started at the same moment exactly one gets the store (SQLite's shared lock
+// of the first read, raised to exclusive afterwards, lets both lose).
+enum class Lock { Taken, Held, NotRegular, Failed };
+
+Lock LockFile(const std::string& p, int* fd) {
+    *fd = -1;
+#ifdef __EMSCRIPTEN__
+    (void)p;
+    return Lock::Taken;  // one page, one game
+#else
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    int f = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (f < 0) return Lock::Failed;
+    struct stat st;
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(f);
+        return Lock::NotRegular;
+    }
+    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(f);
+        return held ? Lock::Held : Lock::Failed;
+    }
+    *fd = f;
+    return Lock::Taken;
+#endif
+}
+
+void Unlock(int* fd) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+}
+
+// True when `name` is "<base>.new-<digits>" followed by nothing or by one of
+// SQLite's side-file suffixes; `scratch` gets the name without the suffix and
+// `pid` the number.
+bool IsScratchName(const std::string& name, const std::string& base, std::string* scratch,
+                   long long* pid = nullptr) {
+    const std::string prefix = base + ".new-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    size_t end = prefix.size();
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    if (end == prefix.size()) return false;
+    const std::string rest = name.substr(end);
+    if (!rest.empty() && rest != "-journal" && rest != "-wal" && rest != "-shm") return false;
+    *scratch = name.substr(0, end);
+    if (pid)
+        *pid = end - prefix.size() < 12 ? std::stoll(name.substr(prefix.size(), end - prefix.size())) : -1;
+    return true;
+}
+
+// True while a process of that number runs on this machine (a scratch file
+// of a running game is not stale).
+bool ProcessRuns(long long pid) {
+#ifdef __EMSCRIPTEN__
+    (void)pid;
+    return false;
+#else
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
 }
 
 // The file: URI of a path with `query` (SQLite's URI form: bytes other than
@@ -191,6 +270,8 @@ struct ProgressStore::Impl {
     bool unusable = false;    // a file that could not be read, or not moved aside
     bool fileExists = false;  // the path holds our store (else it is still to be made)
     bool failureLogged = false;
+    std::string asideAs;  // where a store that could not be used was moved this run
+    int lockFd = -1;      // the flock() that marks the store as this game's
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -199,7 +280,10 @@ struct ProgressStore::Impl {
     std::unordered_set<std::string, KeyHash, std::equal_to<>> reported;  // keys already logged
     bool clearAll = false;
 
-    ~Impl() { CloseDb(); }
+    ~Impl() {
+        CloseDb();
+        Unlock(&lockFd);
+    }
 
     void CloseDb() {
         if (upsert) sqlite3_finalize(upsert);
@@ -255,6 +339,22 @@ struct ProgressStore::Impl {
             *why = std::strerror(errno);
             return Probe::Unreadable;
         }
+        // Only a regular file is ever read, replaced or moved aside: a device
+        // or a FIFO given as the store (--store /dev/null) is left alone.
+        if (!S_ISREG(st.st_mode)) {
+            *why = KindOf(st.st_mode);
+            return Probe::Special;
+        }
+        switch (LockFile(path, &lockFd)) {
+            case Lock::Taken:
+            case Lock::Failed:  // a file system without flock(): SQLite's locks still hold
+                break;
+            case Lock::Held:
+                return Probe::Busy;
+            case Lock::NotRegular:
+                *why = "not a regular file";
+                return Probe::Special;
+        }
         const std::string wal = path + "-wal";
         struct stat walSt;
         const bool hadWal = ::stat(wal.c_str(), &walSt) == 0;
@@ -289,13 +389,8 @@ struct ProgressStore::Impl {
                 "not a progress store (application id " + std::to_string(static_cast<int32_t>(appId)) + ")";
             return Probe::Foreign;
         }
-        // Our stores never keep a rollback journal; SQLite would play one
-        // back into the file on opening it.
-        struct stat journalSt;
-        if (::stat((path + "-journal").c_str(), &journalSt) == 0 && journalSt.st_size > 0) {
-            *why = "a rollback journal lies beside it";
-            return Probe::Foreign;
-        }
+        // A -journal beside the file is SQLite's to judge: it plays back only
+        // a journal whose header checks out and passes over any other.
 
         const bool hadShm = Exists(path + "-shm");
         Probe r = ExamineWithSqlite(loaded, why);
@@ -417,6 +512,32 @@ struct ProgressStore::Impl {
             for (const char* suffix : {"", "-journal", "-wal"}) std::filesystem::remove(scratch + suffix, ec);
         };
         removeScratch();
+        // The scratch file is made (and locked) before SQLite fills it: its
+        // lock tells a game starting meanwhile that it is not stale, and
+        // becomes the store's lock once the file is linked into place.
+        int scratchLock = -1;
+#ifndef __EMSCRIPTEN__
+        {
+            int f = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (f < 0) {
+                *why = std::strerror(errno);
+                return WriteOpen::Failed;
+            }
+            struct stat byFd, byName;
+            if (::flock(f, LOCK_EX | LOCK_NB) != 0 || ::fstat(f, &byFd) != 0 ||
+                ::stat(scratch.c_str(), &byName) != 0 || byFd.st_ino != byName.st_ino) {
+                // Another game took it for stale in the moment between the
+                // two steps: that game is making the store, so look again.
+                ::close(f);
+                return WriteOpen::Taken;
+            }
+            scratchLock = f;
+        }
+#endif
+        auto dropScratch = [&] {
+            removeScratch();
+            Unlock(&scratchLock);
+        };
         sqlite3* conn = nullptr;
         int rc = sqlite3_open_v2(scratch.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         bool ok = false;
@@ -439,12 +560,15 @@ struct ProgressStore::Impl {
             ok = false;
         }
         if (!ok) {
-            removeScratch();
+            dropScratch();
             return WriteOpen::Failed;
         }
-        // An empty file at the path holds nothing: the new store replaces it.
+        // An empty regular file at the path holds nothing: the new store
+        // replaces it. Anything else there (a device, a FIFO) is never
+        // removed; the link below then finds the path taken.
         struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && st.st_size == 0 && !Exists(path + "-wal"))
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+            !Exists(path + "-wal"))
             std::filesystem::remove(path, ec);
         WriteOpen r = WriteOpen::Ok;
         if (::link(scratch.c_str(), path.c_str()) != 0) {
@@ -459,8 +583,64 @@ struct ProgressStore::Impl {
                 }
             }
         }
-        removeScratch();
+        if (r == WriteOpen::Ok) {
+            Unlock(&lockFd);
+            lockFd = scratchLock;
+            scratchLock = -1;
+        }
+        dropScratch();
         return r;
+    }
+
+    // Removes the scratch files that a game killed while making a new store
+    // left beside the path, whoever made them: one whose lock can be taken
+    // has no game making it any more (and side files whose scratch file is
+    // gone are left over too).
+    void RemoveStaleScratch() {
+        const std::filesystem::path p(path);
+        const std::string base = p.filename().string();
+        const std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : ".";
+        std::error_code ec;
+        std::unordered_set<std::string> stale, live;
+        std::vector<std::string> found;
+        for (auto it = std::filesystem::directory_iterator(dir, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            std::string scratch;
+            const std::string name = it->path().filename().string();
+            if (IsScratchName(name, base, &scratch)) found.push_back(name);
+        }
+        for (const std::string& name : found) {
+            std::string scratch;
+            long long pid = -1;
+            IsScratchName(name, base, &scratch, &pid);
+            if (stale.count(scratch) || live.count(scratch)) continue;
+            const std::string full = (dir / scratch).string();
+            if (!Exists(full)) {  // side files of a scratch file that is gone
+                stale.insert(scratch);
+                continue;
+            }
+            // The game that made it still runs: it is making its store now.
+            if (ProcessRuns(pid)) {
+                live.insert(scratch);
+                continue;
+            }
+            int f = -1;
+            Lock l = LockFile(full, &f);
+            (l == Lock::Taken && f >= 0 ? stale : live).insert(scratch);
+            // Removed while the lock is held, so no game takes it up meanwhile.
+            if (l == Lock::Taken && f >= 0) {
+                for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                    std::filesystem::remove(full + suffix, ec);
+                Log::Info(Str("progress store ", path, ": removed ", scratch,
+                              ", left by a game that stopped while making a new store"));
+            }
+            Unlock(&f);
+        }
+        for (const std::string& name : found) {
+            std::string scratch;
+            IsScratchName(name, base, &scratch);
+            if (stale.count(scratch)) std::filesystem::remove(dir / name, ec);
+        }
     }
 
     // Opens our store for writing and takes its lock for the run.
@@ -553,13 +733,16 @@ struct ProgressStore::Impl {
         if (ec)
             Log::Error(Str("progress store ", path, " is unusable (", why, ") and could not be moved aside (",
                            ec.message(), "); this run's progress is kept in memory only"));
-        else
+        else {
+            asideAs = target;
             Log::Warn(Str("progress store ", path, " is not a Wildhood store or is damaged (", why,
                           "); moved it to ", target, " and started a fresh store"));
+        }
     }
 
     void GoBusy() {
         CloseDb();
+        Unlock(&lockFd);
         state = State::Memory;
         busy = true;
         dirty.clear();
@@ -569,8 +752,10 @@ struct ProgressStore::Impl {
                        "memory only and will not be saved"));
     }
 
-    void GoWaiting(const std::string& why) {
-        CloseDb();
+    // `keepConnection`: the file stays open (a full disk), so the next try
+    // writes on the same connection.
+    void GoWaiting(const std::string& why, bool keepConnection = false) {
+        if (!keepConnection) CloseDb();
         state = State::Waiting;
         if (failureLogged) return;
         failureLogged = true;
@@ -585,15 +770,25 @@ struct ProgressStore::Impl {
         std::error_code ec;
         std::filesystem::path dir = std::filesystem::path(path).parent_path();
         if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        RemoveStaleScratch();
         // A few rounds: a file moved aside, or made by another game while we
         // looked, is looked at again.
         for (int round = 0; round < 3; ++round) {
             std::string why;
             ValueMap loaded;
             Probe p = Examine(&loaded, &why);
+            // The file's lock stays only with a store of ours (and with the
+            // empty file that a new store replaces).
+            if (p != Probe::Ours && p != Probe::New) Unlock(&lockFd);
             switch (p) {
                 case Probe::Busy:
                     GoBusy();
+                    return;
+                case Probe::Special:
+                    unusable = true;
+                    Log::Error(Str("progress store ", path, " is ", why,
+                                   ", not a file a store can be kept in; it is left as it is and this "
+                                   "run's progress is kept in memory only"));
                     return;
                 case Probe::Unreadable:
                     unusable = true;
@@ -625,6 +820,7 @@ struct ProgressStore::Impl {
                     GoWaiting(why);
                     return;
                 case WriteOpen::Taken:
+                    Unlock(&lockFd);
                     continue;
             }
         }
@@ -659,7 +855,9 @@ struct ProgressStore::Impl {
         MarkDirty(key);
     }
 
-    bool Keeping() const { return state == State::Saving || state == State::Waiting; }
+    bool Keeping() const {
+        return state == State::Saving || state == State::Waiting;
+    }
 
     // The key goes into the next commit (a store kept in memory has none).
     void MarkDirty(std::string_view key) {
@@ -674,7 +872,7 @@ struct ProgressStore::Impl {
         }
         if (dirty.empty() && !clearAll) return true;
         std::string err;
-        if (state == State::Waiting) {
+        if (state == State::Waiting && !db) {
             switch (StartWriting(&err)) {
                 case WriteOpen::Ok:
                     break;
@@ -685,6 +883,7 @@ struct ProgressStore::Impl {
                     GoBusy();
                     return true;
                 case WriteOpen::Taken:
+                    Unlock(&lockFd);
                     state = State::Memory;
                     busy = true;
                     dirty.clear();
@@ -716,13 +915,20 @@ struct ProgressStore::Impl {
         }
         if (ok) ok = Exec(db, "COMMIT", &err);
         if (!ok) {
+            const int code = sqlite3_extended_errcode(db) & 0xff;
             if (err.empty()) err = sqlite3_errmsg(db);
             Exec(db, "ROLLBACK");
-            // The connection goes: the next try opens the file afresh, which
-            // is what a disk that became writable again needs.
-            GoWaiting(err);
+            // A full disk (or a write that failed) keeps the connection: the
+            // next try writes through it once the disk has room. Closing it
+            // would fold the WAL into the file and free its space, so the
+            // next few commits would fit and the store would swing between
+            // "cannot save" and "saved again" while the disk stays full.
+            // Anything else (a file that became read-only) drops the
+            // connection; the next try opens the file afresh.
+            GoWaiting(err, code == SQLITE_FULL || code == SQLITE_IOERR);
             return false;
         }
+        state = State::Saving;
         if (failureLogged) Log::Info(Str("progress store ", path, ": saved again"));
         failureLogged = false;
         dirty.clear();
@@ -842,6 +1048,13 @@ bool ProgressStore::busy() const {
 
 std::string ProgressStore::saveNotice() const {
     return impl_->Notice();
+}
+
+std::string ProgressStore::setAsideNotice() const {
+    impl_->Open();
+    if (impl_->asideAs.empty()) return "";
+    return "Your saved game could not be read, so a new game has begun. The old save file is kept as " +
+           std::filesystem::path(impl_->asideAs).filename().string() + " beside it.";
 }
 
 }  // namespace wh

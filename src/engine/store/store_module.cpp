@@ -1,11 +1,14 @@
 // Store module: makes the engine's ProgressStore on the configured path,
 // commits it at the end of every frame, and draws the store's notice over the
 // game while progress is not being saved (another game holds the file, or
-// the disk cannot take writes).
+// the disk cannot take writes), and for a while after the start when the
+// saved game could not be read and was set aside.
 #include "engine/store/store_module.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/gui.h"
 
@@ -51,6 +54,9 @@ void KeepInBrowser() {
 // each try opens the file afresh.
 constexpr double kRetrySeconds = 1.0;
 
+// How long the word that the saved game was set aside stays on screen.
+constexpr double kAsideSeconds = 20.0;
+
 }  // namespace
 
 WH_ENGINE_MODULE(StoreModule, 500);
@@ -85,10 +91,16 @@ void StoreModule::EndFrame(Engine& engine) {
 
 // After every component's OnGUI, so the notice lies over the game's own GUI
 // (the advert card still goes over it).
-void StoreModule::EndGui(Engine&) {
+void StoreModule::EndGui(Engine& engine) {
     if (!store_) return;
-    const std::string notice = store_->saveNotice();
-    if (notice.empty()) return;
+    std::vector<std::string> notices;
+    if (std::string aside = store_->setAsideNotice(); !aside.empty()) {
+        const double now = engine.clock().realtime();
+        if (asideSince_ < 0) asideSince_ = now;
+        if (now - asideSince_ < kAsideSeconds) notices.push_back(std::move(aside));
+    }
+    if (std::string notice = store_->saveNotice(); !notice.empty()) notices.push_back(std::move(notice));
+    if (notices.empty()) return;
     const int depth = Gui::depth();
     const Color tint = Gui::color();
     const GuiMatrix matrix = Gui::matrix();
@@ -103,17 +115,23 @@ void StoreModule::EndGui(Engine&) {
                    false,
                    Color::Clear(),
                    ""};
-    Vec2 size = Gui::CalcSize(notice, style);
-    if (size.x > w * 0.9f && size.x > 0) {
-        style.fontSize = std::max(8, static_cast<int>(style.fontSize * w * 0.9f / size.x));
-        size = Gui::CalcSize(notice, style);
+    const int fontSize = style.fontSize;
+    float top = fontSize * 0.6f;
+    for (const std::string& notice : notices) {
+        style.fontSize = fontSize;
+        Vec2 size = Gui::CalcSize(notice, style);
+        if (size.x > w * 0.9f && size.x > 0) {
+            style.fontSize = std::max(8, static_cast<int>(style.fontSize * w * 0.9f / size.x));
+            size = Gui::CalcSize(notice, style);
+        }
+        const float pad = style.fontSize * 0.6f;
+        Rect panel{(w - size.x) / 2 - pad, top, size.x + 2 * pad, size.y + pad};
+        Gui::SetColor({0.55f, 0.1f, 0.08f, 0.85f});
+        Gui::DrawTexture(panel, "rounded");
+        Gui::SetColor(Color::White());
+        Gui::Label(panel, notice, style);
+        top += panel.height + pad;
     }
-    const float pad = style.fontSize * 0.6f;
-    Rect panel{(w - size.x) / 2 - pad, pad, size.x + 2 * pad, size.y + pad};
-    Gui::SetColor({0.55f, 0.1f, 0.08f, 0.85f});
-    Gui::DrawTexture(panel, "rounded");
-    Gui::SetColor(Color::White());
-    Gui::Label(panel, notice, style);
 
     Gui::SetDepth(depth);
     Gui::SetColor(tint);

@@ -21,7 +21,8 @@ class StoreModule : public EngineModule {
 
   private:
     std::unique_ptr<ProgressStore> store_;
-    double nextTry_ = 0;  // real time of the next commit try while saving fails
+    double nextTry_ = 0;      // real time of the next commit try while saving fails
+    double asideSince_ = -1;  // real time the set-aside notice was first shown
 };
 
 }  // namespace wh
