@@ -64,7 +64,7 @@ soak: build $(ASAN_BUILD)/CMakeCache.txt
 # A new player's hour, played by keys and clicks in a real window on a
 # virtual display: the menu, a new life as each animal, the first three tasks,
 # a fight with a black cat, a death, RESTART and PLAY with the level kept.
-# Screenshots in docs/play/; about four minutes. Not part of `make test`
+# Screenshots in docs/play/; about three minutes. Not part of `make test`
 # (docs/play-check.md).
 play-check: build
 	./scripts/play-check $(PLAY_CHECK_ARGS)
