@@ -83,6 +83,9 @@ void CharacterStatus::StateCal() {
 
 AudioClip* PickSound(const std::vector<Ref<AudioClip>>& sounds) {
     if (sounds.empty()) return nullptr;
+    // One sound is no choice: it takes no draw, so giving an animal its
+    // only sound leaves the game's random draws as they were.
+    if (sounds.size() == 1) return sounds[0].get();
     return sounds[Random::Range(0, static_cast<int>(sounds.size()))].get();
 }
 
