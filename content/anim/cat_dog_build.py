@@ -41,12 +41,12 @@ DOG = dict(
     earDroop=True,
 )
 
-# Tuning: a level-1 fox (100 HP, damage 3, defence 3) beats one cat or dog
-# comfortably and a few of them with care.
+# Tuning (docs/combat.md): a level-1 fox (100 HP, damage 3, defence 2)
+# beats one cat with about half its health left and loses to three.
 TUNING = {
-    "cat": dict(name="BlackCat", shown="Black Cat", enumName="BlackCat", hp=12, damage=4, xp=20,
+    "cat": dict(name="BlackCat", shown="Black Cat", enumName="BlackCat", hp=36, damage=7, defend=1, xp=20,
                 speed=0.32, reach=1.6, chase=9, patrol=8, radius=0.32),
-    "dog": dict(name="BlackDog", shown="Black Dog", enumName="BlackDog", hp=18, damage=6, xp=30,
+    "dog": dict(name="BlackDog", shown="Black Dog", enumName="BlackDog", hp=54, damage=10, defend=2, xp=30,
                 speed=0.36, reach=1.9, chase=12, patrol=10, radius=0.42,
                 # The drooping ears leave the head the dog's highest point: the
                 # mover ends there instead of a hand above it.
@@ -127,7 +127,7 @@ def enemy(a, navmesh):
         {"type": "CharacterSystem", "PoseIdle": P + "_idle", "PoseRun": P + "_run", "PoseHit": P + "_hit",
          "AttackAnimations": [{"AttackName": P + "_bite", "AttackTime": 0.22}],
          "ComboAttackLists": ["0"], "Speed": t["speed"], "TargetTag": ["Player"]},
-        {"type": "CharacterStatus", "HP": t["hp"], "BaseDamage": t["damage"], "BaseDefend": 0,
+        {"type": "CharacterStatus", "HP": t["hp"], "BaseDamage": t["damage"], "BaseDefend": t["defend"],
          "DefendInventory": 0, "PrimaryWeaponDistance": t["reach"], "BlackCatDog": True, "isenemy": True,
          "XpReward": t["xp"], "DeadbodyModel": {"template": t["name"] + "Corpse"},
          "SoundHit": ["hit"], "SoundLaunch": ["bite"]},
