@@ -125,9 +125,9 @@ def enemy(a, navmesh):
          "center": [0, height / 2, 0], "stepOffset": 0.3},
         {"type": "CharacterMotor"},
         {"type": "CharacterSystem", "PoseIdle": P + "_idle", "PoseRun": P + "_run", "PoseHit": P + "_hit",
-         "AttackAnimations": [{"AttackName": P + "_bite", "AttackTime": 0.22}],
+         "AttackAnimations": [{"AttackName": P + "_bite", "AttackTime": 0.22, "HitText": "Bite!"}],
          "ComboAttackLists": ["0"], "Speed": t["speed"], "TargetTag": ["Player"]},
-        {"type": "CharacterStatus", "HP": t["hp"], "BaseDamage": t["damage"], "BaseDefend": t["defend"],
+        {"type": "CharacterStatus", "ParticleObject": {"template": "HitEffect"}, "HP": t["hp"], "BaseDamage": t["damage"], "BaseDefend": t["defend"],
          "DefendInventory": 0, "PrimaryWeaponDistance": t["reach"], "BlackCatDog": True, "isenemy": True,
          "XpReward": t["xp"], "DeadbodyModel": {"template": t["name"] + "Corpse"},
          "SoundHit": ["hit"], "SoundLaunch": ["bite"]},
@@ -147,6 +147,8 @@ def enemy(a, navmesh):
         comps.append({"type": "CharacterSkillManager", "SkillIndex": [2], "SkillLevel": [1]})
     else:
         comps.append(dict({"type": "AICharacterController"}, **ai))
+    # The minimap's enemy marker follows it.
+    comps.append({"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": "MarkerEnemy"}})
     status = {"name": "Status", "active": False,
               "components": [{"type": "EnemyStatus", "charactername": t["enumName"], "EnemyName": t["shown"]}]}
     status_range = {"name": "StatusRange", "position": [0, a["bodyY"], 0],
@@ -160,7 +162,9 @@ def corpse(a):
     P = a["prefix"]
     t = TUNING[P]
     return {"name": t["name"] + "Corpse", "components": [
-        {"type": "Animation", "clip": P + "_death", "clips": [P + "_death"], "playAutomatically": True}],
+        {"type": "Animation", "clip": P + "_death", "clips": [P + "_death"], "playAutomatically": True},
+        # A kill leaves meat to eat.
+        {"type": "DropMeat", "ItemDropAfterDead": [{"template": "Meat"}]}],
         "children": [fw.corpse_body(a, bones(a))]}
 
 
