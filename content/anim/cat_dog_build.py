@@ -41,12 +41,12 @@ DOG = dict(
     earDroop=True,
 )
 
-# Tuning: a level-1 fox (100 HP, damage 3, defence 3) beats one cat or dog
-# comfortably and a few of them with care.
+# Tuning (docs/combat.md): a level-1 fox (100 HP, damage 3, defence 2)
+# beats one cat with about half its health left and loses to three.
 TUNING = {
-    "cat": dict(name="BlackCat", shown="Black Cat", enumName="BlackCat", hp=12, damage=4, xp=20,
+    "cat": dict(name="BlackCat", shown="Black Cat", enumName="BlackCat", hp=36, damage=7, defend=1, xp=20,
                 speed=0.32, reach=1.6, chase=9, patrol=8, radius=0.32),
-    "dog": dict(name="BlackDog", shown="Black Dog", enumName="BlackDog", hp=18, damage=6, xp=30,
+    "dog": dict(name="BlackDog", shown="Black Dog", enumName="BlackDog", hp=54, damage=10, defend=2, xp=30,
                 speed=0.36, reach=1.9, chase=12, patrol=10, radius=0.42,
                 # The drooping ears leave the head the dog's highest point: the
                 # mover ends there instead of a hand above it.
@@ -125,9 +125,9 @@ def enemy(a, navmesh):
          "center": [0, height / 2, 0], "stepOffset": 0.3},
         {"type": "CharacterMotor"},
         {"type": "CharacterSystem", "PoseIdle": P + "_idle", "PoseRun": P + "_run", "PoseHit": P + "_hit",
-         "AttackAnimations": [{"AttackName": P + "_bite", "AttackTime": 0.22}],
+         "AttackAnimations": [{"AttackName": P + "_bite", "AttackTime": 0.22, "HitText": "Bite!"}],
          "ComboAttackLists": ["0"], "Speed": t["speed"], "TargetTag": ["Player"]},
-        {"type": "CharacterStatus", "HP": t["hp"], "BaseDamage": t["damage"], "BaseDefend": 0,
+        {"type": "CharacterStatus", "ParticleObject": {"template": "HitEffect"}, "HP": t["hp"], "BaseDamage": t["damage"], "BaseDefend": t["defend"],
          "DefendInventory": 0, "PrimaryWeaponDistance": t["reach"], "BlackCatDog": True, "isenemy": True,
          "XpReward": t["xp"], "DeadbodyModel": {"template": t["name"] + "Corpse"},
          "SoundHit": ["hit"], "SoundLaunch": ["bite"]},
@@ -147,6 +147,8 @@ def enemy(a, navmesh):
         comps.append({"type": "CharacterSkillManager", "SkillIndex": [2], "SkillLevel": [1]})
     else:
         comps.append(dict({"type": "AICharacterController"}, **ai))
+    # The minimap's enemy marker follows it.
+    comps.append({"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": "MarkerEnemy"}})
     status = {"name": "Status", "active": False,
               "components": [{"type": "EnemyStatus", "charactername": t["enumName"], "EnemyName": t["shown"]}]}
     status_range = {"name": "StatusRange", "position": [0, a["bodyY"], 0],
@@ -160,7 +162,9 @@ def corpse(a):
     P = a["prefix"]
     t = TUNING[P]
     return {"name": t["name"] + "Corpse", "components": [
-        {"type": "Animation", "clip": P + "_death", "clips": [P + "_death"], "playAutomatically": True}],
+        {"type": "Animation", "clip": P + "_death", "clips": [P + "_death"], "playAutomatically": True},
+        # A kill leaves meat to eat.
+        {"type": "DropMeat", "ItemDropAfterDead": [{"template": "Meat"}]}],
         "children": [fw.corpse_body(a, bones(a))]}
 
 

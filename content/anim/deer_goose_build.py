@@ -430,13 +430,16 @@ GOOSE = dict(name="Goose", prefix="goose", bones=goose_bones, bodyY=GOOSE_Y, bod
                     ("Body", "BackSlot", (0, 0.19, -0.1), None),
                     ("Body", "ShoulderSlot", (0, 0.14, 0.16), None)])
 CLIPS = ["idle", "walk", "run", "hit", "eat", "love"]
+# What the hit label over the bitten foe says for each attack.
+HIT_TEXT = {"bite": "Bite!", "kick": "Kick!", "butt": "Butt!", "peck": "Peck!", "flap": "Wing slap!",
+            "lunge": "Lunge!"}
 
 
 def animal(a):
     """The player's animal: mover, motor, character, status, attack, animation,
     worn-item slots, starter items and skills (as the fox carries them)."""
     P = a["prefix"]
-    attacks = [{"AttackName": P + "_" + n, "AttackTime": at} for n, at in a["attacks"]]
+    attacks = [{"AttackName": P + "_" + n, "AttackTime": at, "HitText": HIT_TEXT[n]} for n, at in a["attacks"]]
     clips = [P + "_" + c for c in CLIPS] + [P + "_" + n for n, _ in a["attacks"]]
     body = a["bones"]()
     comps = [
@@ -446,8 +449,10 @@ def animal(a):
         {"type": "CharacterSystem", "PoseIdle": P + "_idle", "PoseRun": P + "_run", "PoseHit": P + "_hit",
          "PoseEat": P + "_eat", "PoseLove": P + "_love", "AttackAnimations": attacks,
          "ComboAttackLists": ["0,1,2"], "Kinegraph": False},
-        {"type": "CharacterStatus", "HP": 100, "DeadbodyModel": {"template": a["name"] + "Corpse"}},
-        {"type": "CharacterAttack", "Offset": a["attackOffset"]},
+        # Figures of a fight: docs/combat.md.
+        {"type": "CharacterStatus", "HP": 100, "DeadbodyModel": {"template": a["name"] + "Corpse"},
+         "ParticleObject": {"template": "HitEffect"}, "DamagePerLevel": 1, "DefendPerLevel": 1},
+        {"type": "CharacterAttack", "Offset": a["attackOffset"], "MeleeDirection": 0.35},
         {"type": "Animation", "clip": P + "_idle", "clips": clips, "playAutomatically": True},
         {"type": "CharacterInventory", "ItemEmbedSlot": fw.add_embed_slots(body, a["slots"])},
         # Item indices of the scenes' catalogue: fangs and a collar; the roar first for the SKILL button.

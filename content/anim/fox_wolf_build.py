@@ -334,13 +334,13 @@ def animal_graph(a):
 def animal(a, name, kinegraph):
     """The whole animal: mover, motor, character, status, attack, animation, and the bones."""
     P = a["prefix"]
-    attacks = [{"AttackName": P + "_bite", "AttackTime": 0.22},
-               {"AttackName": P + "_swipe", "AttackTime": 0.25},
-               {"AttackName": P + "_pounce", "AttackTime": 0.32}]
+    attacks = [{"AttackName": P + "_bite", "AttackTime": 0.22, "HitText": "Bite!"},
+               {"AttackName": P + "_swipe", "AttackTime": 0.25, "HitText": "Swipe!"},
+               {"AttackName": P + "_pounce", "AttackTime": 0.32, "HitText": "Pounce!"}]
     if kinegraph:  # the state machine measures the damage moment in passes of the clip
-        attacks = [{"AttackName": P + "_bite", "AttackTime": 0.45},
-                   {"AttackName": P + "_swipe", "AttackTime": 0.5},
-                   {"AttackName": P + "_pounce", "AttackTime": 0.55}]
+        attacks = [{"AttackName": P + "_bite", "AttackTime": 0.45, "HitText": "Bite!"},
+                   {"AttackName": P + "_swipe", "AttackTime": 0.5, "HitText": "Swipe!"},
+                   {"AttackName": P + "_pounce", "AttackTime": 0.55, "HitText": "Pounce!"}]
     system = {"type": "CharacterSystem", "PoseIdle": P + "_idle", "PoseRun": P + "_run", "PoseHit": P + "_hit",
               "PoseEat": P + "_eat", "PoseLove": P + "_love", "AttackAnimations": attacks,
               "ComboAttackLists": ["0,1,2"], "Kinegraph": kinegraph}
@@ -349,8 +349,14 @@ def animal(a, name, kinegraph):
          "center": [0, a["bodyY"] + 0.05, 0], "stepOffset": 0.3},
         {"type": "CharacterMotor"},
         system,
-        {"type": "CharacterStatus", "HP": 100, "DeadbodyModel": {"template": name + "Corpse"}},
-        {"type": "CharacterAttack", "Offset": [0, 0.5, 0]},
+        # The player's fox (docs/combat.md) grows stronger with its level and
+        # bites in a wide cone; the wolf is a foe with the fox's body.
+        {"type": "CharacterStatus", "HP": 100, "DeadbodyModel": {"template": name + "Corpse"},
+         "ParticleObject": {"template": "HitLabel"}} if kinegraph else
+        {"type": "CharacterStatus", "ParticleObject": {"template": "HitEffect"}, "HP": 100,
+         "DeadbodyModel": {"template": name + "Corpse"}, "DamagePerLevel": 1, "DefendPerLevel": 1},
+        {"type": "CharacterAttack", "Offset": [0, 0.5, 0]} if kinegraph else
+        {"type": "CharacterAttack", "Offset": [0, 0.5, 0], "MeleeDirection": 0.35},
     ]
     if kinegraph:
         comps.append({"type": "Animator", "controller": P})

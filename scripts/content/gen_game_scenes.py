@@ -83,7 +83,9 @@ def game_scene(a):
         {"template": "GameMoveStick", "name": "MovementJoystick", "components": [
             {"type": "VirtualJoystick", "target": "Player", "frame": "MainCamera"}]},
         {"template": "GameCameraStick", "name": "CameraJoystick"},
-        {"template": a["mate"], "name": "Mate", "position": MATE, "euler": [0, 200, 0], "active": False},
+        # Every animal's mate shows on the map (its heart) once it is in the world.
+        {"template": a["mate"], "name": "Mate", "position": MATE, "euler": [0, 200, 0], "active": False,
+         "components": [{"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": "MarkerMate"}}]},
         {"template": a["baby"], "name": "Baby", "position": BABY, "euler": [0, 160, 0], "active": False},
         {"template": a["egg"], "name": "Egg", "position": EGG, "active": False},
         {"template": "GameCollectibles", "name": "Collectibles"},

@@ -32,7 +32,7 @@ void AICharacterController::Start() {
 
 void AICharacterController::Update() {
     ai::AIThink(*this);
-    if (CharacterSystem* c = character.get()) c->MoveToPosition(PositionTarget, 1, ai::MotorSpeed(*c));
+    if (CharacterSystem* c = character.get()) c->MoveToPosition(ai::WalkGoal(*this), 1, ai::MotorSpeed(*c));
 }
 
 }  // namespace wh

@@ -24,6 +24,9 @@
 
 namespace wh::ai {
 
+// The share of its bite reach within which a chasing animal stops walking.
+inline constexpr float kHoldGround = 0.75f;
+
 // A new goal point inside the square of half size PatrolRange around home
 // (x drawn first, then z).
 template <typename C>
@@ -125,6 +128,20 @@ void AIThink(C& c) {
         c.aiState = Random::RangeInclusive(0, 3);
         c.aiTime = Random::RangeInclusive(10, 199);
     }
+}
+
+// Where the animal walks this frame: toward its goal point, except that an
+// animal whose target stands within most of its bite reach holds its ground
+// and bites from there instead of shoving into the target's body.
+template <typename C>
+Vec3 WalkGoal(C& c) {
+    const Vec3 here = c.object().position();
+    if (const SceneObject* target = c.ObjectTarget.get()) {
+        Vec3 to = target->position() - here;
+        to.y = 0;
+        if (to.Length() <= kHoldGround * c.DistanceAttack) return here;
+    }
+    return c.PositionTarget;
 }
 
 // The speed measure the character's animation takes: the motor's velocity.

@@ -46,7 +46,9 @@ void AINavAgentCharacterController::Update() {
         positionTargetTemp = PositionTarget;
         PathRequests::Of(scene()).Request(a, PositionTarget, clock().frameCount());
     }
-    c->MoveToPosition(position() + a->desiredVelocity(), 1, ai::MotorSpeed(*c));
+    const Vec3 goal = ai::WalkGoal(*this);
+    const bool holding = goal == position() && goal != PositionTarget;
+    c->MoveToPosition(holding ? goal : position() + a->desiredVelocity(), 1, ai::MotorSpeed(*c));
 }
 
 }  // namespace wh

@@ -27,7 +27,7 @@ class Engine;
 
 class Bot {
   public:
-    explicit Bot(uint64_t seed) : mind_(seed) {}
+    explicit Bot(uint64_t seed, BotStyle style = {}) : mind_(seed, style) {}
 
     // Looks and plays one frame: the input events for the coming frame.
     Json Play(Engine& engine);

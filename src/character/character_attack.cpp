@@ -72,6 +72,8 @@ void CharacterAttack::DoDamage() {
     const Vec3 push = (forward + self.up()) * static_cast<float>(Force);
     // The object the main camera follows, if it is an orbit camera: a hit on
     // it shakes the view.
+    const AttackAnimation* attack = character ? character->CurrentAttack() : nullptr;
+    const std::string hitText = attack ? attack->HitText : std::string();
     SceneObject* followed = nullptr;
     if (Camera* cam = Camera::main(scene()))
         if (auto* orbit = cam->GetComponent<OrbitSceneObject>()) followed = orbit->Target.get();
@@ -92,6 +94,8 @@ void CharacterAttack::DoDamage() {
             const int amount = static_cast<int>(std::trunc(roll)) + 1;
             AverageDamage = amount;
             dm->ApplayDamage(amount, push, &self);
+            // The hit effect names this attack ("Peck!" for a goose's peck).
+            if (auto* hurt = o->GetComponent<CharacterStatus>()) hurt->HitText = hitText;
             dm->AddParticle(o->position() + Vec3{0, 1, 0});
         }
         if (Rigidbody* rb = c->attachedRigidbody()) rb->AddForce(push);

@@ -10,6 +10,7 @@
 #include "common/physics.h"
 #include "common/random.h"
 #include "common/scene.h"
+#include "overlays/floating_text.h"
 
 namespace wh {
 
@@ -50,6 +51,10 @@ void CharacterStatus::Describe(ClassBuilder& d) {
         .Field("HPPlusTimer", &S::HPPlusTimer)
         .Field("offlineMode", &S::offlineMode)
         .Field("isBlocking", &S::isBlocking)
+        .Field("HPMax", &S::HPMax)
+        .Field("DamagePerLevel", &S::DamagePerLevel)
+        .Field("DefendPerLevel", &S::DefendPerLevel)
+        .Field("HitText", &S::HitText)
         .Op("Block", &S::Block)
         .Op("Blocking", &S::Blocking)
         .Op("Dead", &S::Dead);
@@ -61,6 +66,7 @@ void CharacterStatus::Awake() {
 
 void CharacterStatus::Start() {
     character = GetComponent<CharacterSystem>();
+    if (HPMax <= 0) HPMax = HP;
     StateCal();
     if (CharacterSystem* c = character.get()) c->IsDead = false;
 }
@@ -68,6 +74,11 @@ void CharacterStatus::Start() {
 void CharacterStatus::StateCal() {
     Damage = BaseDamage + DamageInventory;
     Defend = BaseDefend + DefendInventory;
+    if (main_character) {
+        const int above = std::max(0, SurvivalCharacterLevel() - 1);
+        Damage += DamagePerLevel * above;
+        Defend += DefendPerLevel * above;
+    }
     if (AttackSpeedInventory > 0) {
         AttackSpeed = AttackSpeedInventory + (ForceSpeedAttackByAGI ? AGIspeedForceMult : 0.0f);
         if (AttackSpeed < 0) AttackSpeed = 0.01f;
@@ -83,6 +94,9 @@ void CharacterStatus::StateCal() {
 
 AudioClip* PickSound(const std::vector<Ref<AudioClip>>& sounds) {
     if (sounds.empty()) return nullptr;
+    // One sound is no choice: it takes no draw, so giving an animal its
+    // only sound leaves the game's random draws as they were.
+    if (sounds.size() == 1) return sounds[0].get();
     return sounds[Random::Range(0, static_cast<int>(sounds.size()))].get();
 }
 
@@ -108,7 +122,12 @@ void CharacterStatus::AddParticle(Vec3 pos) {
     SceneObject* effect = ParticleObject.get();
     if (!effect || CloseBloodEffect) return;
     SceneObject* copy = scene().Instantiate(effect, pos, object().rotation());
-    if (copy) scene().Destroy(copy, 10.0f);
+    if (!copy) return;
+    // The labels name the blow that landed, when the attacker said which.
+    if (!HitText.empty())
+        for (FloatingText* label : copy->GetComponentsInChildren<FloatingText>(true)) label->Text = HitText;
+    HitText.clear();
+    scene().Destroy(copy, 10.0f);
 }
 
 void CharacterStatus::Block() {

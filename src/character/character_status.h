@@ -9,6 +9,9 @@
 // enemy rewards its experience and is removed, the player's animal is hidden
 // and the HUD's death window shown.
 //
+// On top of the base values, the player's animal gains DamagePerLevel and
+// DefendPerLevel for each level above the first.
+//
 //   { "type": "CharacterStatus", "HP": 100, "main_character": true,
 //     "DeadbodyModel": { "template": "FoxCorpse" }, "SoundHit": ["hit1"] }
 //   if (auto* dm = o->GetComponent<DamageManager>()) dm->ApplayDamage(5, push, me);
@@ -42,6 +45,9 @@ class CharacterStatus : public DamageManager {
     std::vector<Ref<AudioClip>> SoundHit;
     std::vector<Ref<AudioClip>> SoundLaunch;
     int HP = 3;
+    // Full health: the HP the animal starts with unless the scene data sets
+    // it. The enemy panel shows health out of it.
+    int HPMax = 0;
     int BaseDamage = 1;
     int BaseDefend = 1;
     float AttackSpeedMax = 1.5f;
@@ -68,6 +74,14 @@ class CharacterStatus : public DamageManager {
     static Ref<CharacterStatus> instance;
     bool offlineMode = false;
     bool isBlocking = false;
+    // The player's animal grows stronger with its level: each level above
+    // the first adds these to its damage and defence.
+    int DamagePerLevel = 0;
+    int DefendPerLevel = 0;
+    // The name of the blow being taken ("Bite!", "Peck!"), set by the
+    // attacker's CharacterAttack just before the hit effect; the effect's
+    // floating labels show it instead of their own text.
+    std::string HitText;
 
     int ApplayDamage(int damage, Vec3 dirdamge, SceneObject* attacker) override;
     void AddParticle(Vec3 pos) override;

@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "common/log.h"
 #include "common/physics.h"
+#include "common/scene.h"
 
 namespace wh {
 
@@ -22,6 +23,9 @@ constexpr const char* kAttackType = "AttackType";
 constexpr const char* kAttackIndex = "AttackIndex";
 constexpr const char* kAttackTag = "Attack";
 enum AnimState { kIdle = 0, kMoving = 1, kAttackingState = 2, kHit = 3 };
+// How far beyond its reach the player's animal still turns to a foe as it
+// bites (the foe's body reaches into the bite's sphere).
+constexpr float kReachSlack = 0.3f;
 
 // A decimal integer with optional surrounding blanks and sign; false otherwise.
 bool ParseDecimal(const std::string& text, int& out) {
@@ -56,7 +60,8 @@ void AttackAnimation::Describe(Builder& d) {
     d.Field("Motion", &AttackAnimation::Motion)
         .Field("AttackName", &AttackAnimation::AttackName)
         .Field("AttackTime", &AttackAnimation::AttackTime)
-        .Field("BlendMode", &AttackAnimation::BlendMode);
+        .Field("BlendMode", &AttackAnimation::BlendMode)
+        .Field("HitText", &AttackAnimation::HitText);
 }
 
 WH_REGISTER_COMPONENT(CharacterSystem);
@@ -164,6 +169,12 @@ int CharacterSystem::ComboIndex(int step) {
         return -1;
     }
     return index;
+}
+
+const AttackAnimation* CharacterSystem::CurrentAttack() {
+    if (!comboListBuilt_) return nullptr;
+    const int index = ComboIndex(attackStep);
+    return index < 0 ? nullptr : &AttackAnimations[static_cast<size_t>(index)];
 }
 
 void CharacterSystem::ResetCombo() {
@@ -286,7 +297,35 @@ void CharacterSystem::ComboAdvanceGraph() {
 // ---- attacks ---------------------------------------------------------------
 
 void CharacterSystem::Attack() {
-    Attacking(object().position(), object().rotation());
+    SceneObject& self = object();
+    Quat rotation = self.rotation();
+    // The player's animal bites the nearest foe within reach: it turns to
+    // it as it bites, so a cat at its side is bitten too, and a thumb on a
+    // phone need not aim the muzzle first.
+    if (main_character)
+        if (const SceneObject* foe = NearestTargetInReach()) {
+            Vec3 to = foe->position() - self.position();
+            to.y = 0;
+            if (to.Length() > 1e-3f) rotation = Quat::LookRotation(to);
+        }
+    Attacking(self.position(), rotation);
+}
+
+const SceneObject* CharacterSystem::NearestTargetInReach() const {
+    const SceneObject& self = object();
+    const CharacterStatus* status = characterStatus.get();
+    const float reach = (status ? status->PrimaryWeaponDistance : 2.0f) + kReachSlack;
+    const SceneObject* best = nullptr;
+    float bestD = reach;
+    for (const std::string& tag : TargetTag)
+        for (SceneObject* o : scene().FindObjectsWithTag(tag)) {
+            if (o == &self || o->isBeingDestroyed()) continue;
+            Vec3 to = o->position() - self.position();
+            to.y = 0;
+            const float d = to.Length();
+            if (d <= bestD) bestD = d, best = o;
+        }
+    return best;
 }
 
 void CharacterSystem::Attacking(Vec3 position, Quat rotation) {
@@ -340,13 +379,24 @@ void CharacterSystem::fightAnimation() {
 
 void CharacterSystem::GotHit(float time) {
     if (IsHero) return;
+    // A bite that is under way goes on to its damage moment: the hit pose
+    // plays underneath it (the attack clip has its own layer) instead of
+    // cutting it off. Cutting it off let an animal that bites a little
+    // faster keep its foe from ever finishing a bite.
+    const bool biting = attacking;
     if (Kinegraph) {
-        SetGraphState(kHit);
+        if (!biting) SetGraphState(kHit);
     } else if (Animation* an = anim()) {
-        if (an->State(PoseHit)) an->Play(PoseHit, PlayMode::StopAll);
+        if (an->State(PoseHit)) an->Play(PoseHit, biting ? PlayMode::StopSameLayer : PlayMode::StopAll);
     }
     frozetime = clock().deltaTime() * time;
     hited = true;
+    if (!biting) {
+        // Any attack clip has stopped: the step it was in is abandoned, so
+        // the next press plays it afresh with its own damage moment.
+        diddamaged = false;
+        if (auto* atk = GetComponent<CharacterAttack>()) atk->StartDamage();
+    }
 }
 
 // ---- movement --------------------------------------------------------------

@@ -48,6 +48,7 @@ struct AttackAnimation {
     std::string AttackName;     // the clip's state name when Motion is not set
     float AttackTime = 0;       // damage moment: seconds (named clips) or normalized time (state machine)
     AnimationBlendMode BlendMode = AnimationBlendMode::Blend;
+    std::string HitText;  // what the hit label says when this attack lands ("Peck!"); empty: the label's own
 };
 
 class CharacterSystem : public Component {
@@ -116,6 +117,9 @@ class CharacterSystem : public Component {
 
     // True once the first frame has built comboList.
     bool hasComboList() const { return comboListBuilt_; }
+    // The attack of the current combo step, or none before the first frame
+    // or when the step names no attack.
+    const AttackAnimation* CurrentAttack();
 
     void Awake() override;
     void Start() override;
@@ -127,6 +131,8 @@ class CharacterSystem : public Component {
     // decimal integer or not an index into AttackAnimations.
     int ComboIndex(int step);
     void ResetCombo();
+    // The nearest object carrying one of TargetTag within the bite's reach.
+    const SceneObject* NearestTargetInReach() const;
     void ComboAdvanceClips();
     void ComboAdvanceGraph();
     Animation* anim() const;

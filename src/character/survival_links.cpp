@@ -26,4 +26,9 @@ void SurvivalHideEnemyDefination() {
         if (SceneObject* p = ui->EnemyDefination.get()) p->SetActive(false);
 }
 
+int SurvivalCharacterLevel() {
+    const LevelManager* lm = LevelManager::instance.get();
+    return lm && lm->CharacterLevel > 1 ? lm->CharacterLevel : 1;
+}
+
 }  // namespace wh

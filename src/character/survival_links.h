@@ -14,5 +14,7 @@ void SurvivalAddQuestCounter(int task);
 void SurvivalShowDeadWindow();
 // Hides GameUI.instance's EnemyDefination panel.
 void SurvivalHideEnemyDefination();
+// LevelManager.instance.CharacterLevel, at least 1 (1 without a level system).
+int SurvivalCharacterLevel();
 
 }  // namespace wh

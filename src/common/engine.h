@@ -32,6 +32,10 @@ struct EngineConfig {
     // given, uncapped; false: the measured clock, capped at 0.333 s a frame.
     bool fixedDelta = false;
     std::string screenshotPath;
+    // Opens the machine's sound output. Runs that nobody listens to (the
+    // headless game, the bot) leave it off: no device is probed, nothing is
+    // printed, and sources keep time by the game's frames all the same.
+    bool audioDevice = true;
 };
 
 class Engine;

@@ -174,7 +174,8 @@ class Camera : public Component {
 };
 
 // The scene's light and air. Ambient and sky colours move from their night
-// to their day values with the sun's intensity (relative to sunFullIntensity);
+// to their day values with the sun's intensity (relative to sunFullIntensity),
+// and the moonlight fades in as the sun fades out;
 // fog is linear from fogStart to fogEnd and takes the sky colour when
 // fogFollowsSky. With none in the scene the defaults below apply.
 class RenderSettings : public Component {
@@ -190,6 +191,14 @@ class RenderSettings : public Component {
     Color fogColor{0.70f, 0.80f, 0.90f, 1};
     float fogStart = 40;
     float fogEnd = 160;
+    // Moonlight: a cool directional light that comes up as the sun goes
+    // down (full at night, none in full sun), so shapes keep their sides at
+    // night. Black: no moon.
+    Color moonlight{0, 0, 0, 1};
+    Vec3 moonDirection{0.35f, -0.8f, 0.45f};  // the way its light travels
+    // Maps drawn by orthographic cameras are lit at least as at this much
+    // daylight (0..1), so the map stays legible at night.
+    float mapDaylight = 0;
 
     // The values the renderer uses this frame, for a given scene.
     struct Resolved {
@@ -197,6 +206,9 @@ class RenderSettings : public Component {
         bool fog;
         float fogStart, fogEnd;
         float daylight;  // 0 night .. 1 full sun
+        Color moon;      // moonlight now (already faded by the daylight)
+        Vec3 moonDirection;
+        Color mapAmbient;  // the ambient of orthographic (map) views
     };
     static Resolved Resolve(Scene& scene);
 };

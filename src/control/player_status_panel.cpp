@@ -22,7 +22,9 @@ void PlayerStatusPanel::Describe(ClassBuilder& d) {
 }
 
 void PlayerStatusPanel::Update() {
-    const PlayerManager* pm = scene().FindFirst<PlayerManager>();
+    // The animal is hidden when it dies: it is still read, so the panel
+    // comes down to 0 instead of keeping the health before the last blow.
+    const PlayerManager* pm = scene().FindFirst<PlayerManager>(true);
     const CharacterStatus* status = pm ? pm->gameObject()->GetComponent<CharacterStatus>() : nullptr;
     if (status) {
         if (Slider* s = HPBar.get()) s->SetValue(static_cast<float>(status->HP));

@@ -5,7 +5,9 @@
 #include "common/log.h"
 #include "common/scene.h"
 #include "items/character_inventory.h"
+#include "items/item_manager.h"
 #include "items/pickup_common.h"
+#include "overlays/floating_text.h"
 
 namespace wh {
 
@@ -24,6 +26,9 @@ void LockedChest::Describe(ClassBuilder& d) {
         .Field("SoundActive", &L::SoundActive)
         .Field("SoundLocked", &L::SoundLocked)
         .Field("actived", &L::actived)
+        .Field("LockedLabel", &L::LockedLabel)
+        .Field("LockedText", &L::LockedText)
+        .Field("LabelOffset", &L::LabelOffset)
         .Op("OpenChest", &L::OpenChest);
 }
 
@@ -39,6 +44,7 @@ int LockedChest::ApplayDamage(int damage, Vec3, SceneObject* attacker) {
                             inventory->ItemSlots[static_cast<size_t>(at)]->Num >= 1;
         if (!hasKey) {
             PlayAt(scene(), SoundLocked, position());
+            SayLocked();
             return damage;
         }
         PlayAt(scene(), SoundActive, position());
@@ -49,6 +55,25 @@ int LockedChest::ApplayDamage(int damage, Vec3, SceneObject* attacker) {
     }
     OpenChest();
     return damage;
+}
+
+std::string LockedChest::LockedMessage() const {
+    const ItemManager* catalogue = scene().FindFirst<ItemManager>();
+    const ItemCollector* key = catalogue ? catalogue->Find(KeyItem) : nullptr;
+    const std::string name = key ? key->Name : "key";
+    std::string text = LockedText;
+    for (size_t at = text.find("{key}"); at != std::string::npos; at = text.find("{key}", at + name.size()))
+        text.replace(at, 5, name);
+    return text;
+}
+
+void LockedChest::SayLocked() {
+    // One label at a time: a flurry of bites does not stack them.
+    if (label_ || !LockedLabel) return;
+    SceneObject* label = scene().Instantiate(LockedLabel.get(), position() + LabelOffset, Quat::Identity());
+    if (!label) return;
+    if (auto* text = label->GetComponent<FloatingText>()) text->Text = LockedMessage();
+    label_ = label;
 }
 
 void LockedChest::OpenChest() {

@@ -1,9 +1,8 @@
-// EnemyStatus: fills the HUD's enemy panel (name, health bar, "37 / 100") from
-// the enemy it belongs to. It sits on the enemy's status object, a direct
-// child of the object carrying the enemy's CharacterStatus, which
-// EnemyStatusActive shows while the player's animal is near; only then does
-// its frame step run. The name written is the one of the previous frame: the
-// scene-data EnemyName first, then the name of charactername.
+// EnemyStatus: fills the HUD's enemy panel (name, health bar, "7 / 12") from
+// the enemy it belongs to, its health out of its own full health. It sits on the enemy's status object, a
+// direct child of the object carrying the enemy's CharacterStatus, which EnemyStatusActive shows while the
+// player's animal is near; only then does its frame step run. The name written is the one of the previous
+// frame: the scene-data EnemyName first, then the name of charactername.
 //
 //   { "name": "Status", "active": false,
 //     "components": [ { "type": "EnemyStatus", "charactername": "BlackDog", "EnemyName": "Dog" } ] }
@@ -26,6 +25,7 @@ class EnemyStatus : public Component {
     // The most recently created one (each creation overwrites it).
     static Ref<EnemyStatus> instance;
     CharacterName charactername = CharacterName::BlackCat;
+    int EnemyHPMax = 0;  // the enemy's full health, copied every frame
 
     void Awake() override;
     void Update() override;

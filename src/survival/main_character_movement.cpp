@@ -135,24 +135,38 @@ void SetInteractable(const Ref<Button>& b, bool on) {
 }
 }  // namespace
 
+int* MainCharacterMovement::ZoneCount(const std::string& tag) {
+    if (tag == "Woman") return &zonesInside_[0];
+    if (tag == "Water") return &zonesInside_[1];
+    if (tag == "Food") return &zonesInside_[2];
+    return nullptr;
+}
+
+// Zones of one tag may overlap (a stream runs into the lake): the button
+// stays usable until the animal has left the last of them, whatever order
+// the volumes report their enter and leave in.
 void MainCharacterMovement::ZoneEntered(const std::string& tag) {
-    GameUI* ui = GameUI::instance.get();
-    if (tag == "Woman" && ui) SetInteractable(ui->LoveButton, true);
-    if (tag == "Water") {
-        if (ui) SetInteractable(ui->WaterButton, true);
-        inwater = true;
-    }
-    if (tag == "Food" && ui) SetInteractable(ui->EatButton, true);
+    int* inside = ZoneCount(tag);
+    if (!inside) return;
+    ++*inside;
+    SetZoneButton(tag, true);
 }
 
 void MainCharacterMovement::ZoneLeft(const std::string& tag) {
+    int* inside = ZoneCount(tag);
+    if (!inside) return;
+    if (*inside > 0) --*inside;
+    if (*inside == 0) SetZoneButton(tag, false);
+}
+
+void MainCharacterMovement::SetZoneButton(const std::string& tag, bool on) {
     GameUI* ui = GameUI::instance.get();
-    if (tag == "Woman" && ui) SetInteractable(ui->LoveButton, false);
+    if (tag == "Woman" && ui) SetInteractable(ui->LoveButton, on);
     if (tag == "Water") {
-        if (ui) SetInteractable(ui->WaterButton, false);
-        inwater = false;
+        if (ui) SetInteractable(ui->WaterButton, on);
+        inwater = on;
     }
-    if (tag == "Food" && ui) SetInteractable(ui->EatButton, false);
+    if (tag == "Food" && ui) SetInteractable(ui->EatButton, on);
 }
 
 void MainCharacterMovement::OnTriggerEnter(Collider& other) {

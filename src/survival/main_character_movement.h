@@ -52,7 +52,8 @@ class MainCharacterMovement : public Component {
     void On_JoystickMove(const MovingJoystick& move);
     void On_JoystickMoveEnd(const MovingJoystick& move);
 
-    // The zone handling, by the other volume's tag.
+    // The zone handling, by the other volume's tag. Overlapping zones of
+    // one tag count: leaving one while still inside another keeps its button.
     void ZoneEntered(const std::string& tag);
     void ZoneLeft(const std::string& tag);
 
@@ -70,6 +71,11 @@ class MainCharacterMovement : public Component {
     void PlayRandomStep(const std::vector<Ref<AudioClip>>& clips);
     void CrossFade(const std::string& clip);
     bool SoundPlaying() const;
+    // How many zones of the tag the animal stands in (nullptr: not a zone tag).
+    int* ZoneCount(const std::string& tag);
+    void SetZoneButton(const std::string& tag, bool on);
+
+    int zonesInside_[3] = {0, 0, 0};  // "Woman", "Water", "Food"
 
     JoystickSubscription moveSub_;
     JoystickSubscription moveEndSub_;

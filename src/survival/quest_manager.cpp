@@ -115,7 +115,7 @@ void QuestManager::Awake() {
 
 void QuestManager::Start() {
     if (ProgressStore* store = ProgressOf(*this)) WriteFirstStartValues(*store);
-    HideCollected(true);
+    LayOutItems();
 }
 
 void QuestManager::Update() {
@@ -138,6 +138,7 @@ void QuestManager::Update() {
         animal->SetLocalScale({Growth(*store, 0), Growth(*store, 1), Growth(*store, 2)});
 
     QuestNumberCounter = store->GetInt(keys::kQuestNumberCounter);
+    if (QuestNumberCounter != itemsShownFor_) LayOutItems();
     if (Quests* q = CurrentQuest()) {
         q->count = store->GetInt(keys::QuestCountKey(QuestNumberCounter));
 
@@ -160,7 +161,7 @@ void QuestManager::Update() {
         }
         if (q->count == q->countlimit && !q->countcompleted) {
             q->countcompleted = true;
-            HideCollected(false);  // what is left of its items
+            LayOutItems();  // what is left of its items goes
         }
     }
 
@@ -232,25 +233,37 @@ bool QuestManager::CollectingDone(int index) {
     return store->GetInt(keys::QuestCountKey(index)) >= q->countlimit;
 }
 
-void QuestManager::HideCollected(bool sceneStart) {
+bool QuestManager::Collectable(int type) {
+    ProgressStore* store = ProgressOf(*this);
+    if (!store || store->GetInt(keys::kResetGame) == 1) return false;
+    return type == store->GetInt(keys::kQuestNumberCounter) && !CollectingDone(type);
+}
+
+void QuestManager::LayOutItems() {
     ProgressStore* store = ProgressOf(*this);
     if (!store) return;
-    // A reset raised by the menu clears the progress in the first frame: the
-    // run starts over with every item in place.
+    // A reset raised by the menu clears the progress in the HUD's first
+    // frame: the layout waits for the run that starts over.
     if (store->GetInt(keys::kResetGame) == 1) return;
     const int current = store->GetInt(keys::kQuestNumberCounter);
     // Which items of the current quest were taken is not stored, only how
-    // many: that many stay hidden after a load, the first in scene order.
-    int takenLeft = sceneStart && !CollectingDone(current) ? store->GetInt(keys::QuestCountKey(current)) : 0;
-    for (QuestCollect* item : scene().FindAll<QuestCollect>()) {
+    // many: after a load that many stay hidden, the first in scene order.
+    // Within a scene a taken item is gone, so a later layout counts none.
+    int takenLeft = 0;
+    if (!itemsLaidOut_ && !CollectingDone(current)) takenLeft = store->GetInt(keys::QuestCountKey(current));
+    for (QuestCollect* item : scene().FindAll<QuestCollect>(true)) {
+        SceneObject& o = item->object();
+        if (o.isBeingDestroyed()) continue;
         const int type = static_cast<int>(item->QuestType);
-        bool hide = CollectingDone(type);
-        if (!hide && type == current && takenLeft > 0) {
-            hide = true;
+        bool show = type == current && !CollectingDone(type);
+        if (show && takenLeft > 0) {
+            show = false;
             --takenLeft;
         }
-        if (hide) item->object().SetActive(false);
+        o.SetActive(show);
     }
+    itemsLaidOut_ = true;
+    itemsShownFor_ = current;
 }
 
 void QuestManager::PlaySound(const Ref<AudioClip>& clip, bool loud) {

@@ -3,10 +3,10 @@
 // counted into its per-quest key, the quest window announces it ("NEW TASK")
 // and its completion ("TASK COMPLETED", with the experience reward and a
 // rewarded advert), and closing a completion makes the next quest current and
-// the animal grow. The quest log panel shows the current quest. Collectibles
-// (QuestCollect) of a quest whose collecting is over are hidden, at the scene's
-// start and as soon as the target is reached, so a reload with the progress
-// kept does not lay them out again.
+// the animal grow. The quest log panel shows the current quest. Only the
+// collectibles (QuestCollect) of the current quest show: a later quest's wait
+// until it is current, and those of a quest whose collecting is over hide as
+// soon as its target is reached and stay hidden after a reload.
 //
 // Quest indices have fixed meanings (QuestTyper): 0 water, 1 straw,
 // 2 mushroom (the mate appears once it is completed), 3 infant (the birth
@@ -90,6 +90,10 @@ class QuestManager : public Component {
     // was closed before the current quest, or its count has reached its
     // target. False for an index outside the list.
     bool CollectingDone(int index);
+    // Whether an item of quest `type` counts if touched now: it belongs to
+    // the current quest and that quest still collects. Items of other quests
+    // are hidden and, touched all the same, are left where they are.
+    bool Collectable(int type);
 
     // The quest at an index, or nullptr when the index is outside the list.
     Quests* QuestAt(int index);
@@ -104,15 +108,19 @@ class QuestManager : public Component {
     // One-shot on the object's sound source; loud first sets its volume to 1.
     void PlaySound(const Ref<AudioClip>& clip, bool loud);
     void ShowRewardedAdvert();
-    // Hides the collectibles that must not show: every one of a quest whose
-    // collecting is over and, at the scene's start, as many of the current
-    // quest's as it has counted already.
-    void HideCollected(bool sceneStart);
     // A growth key as the chain can have left it: from the first-start value
     // to full size plus one step per quest (an absent or damaged key reads as
     // the first-start value); a value outside is logged once per key.
     float Growth(ProgressStore& store, int axis);
     bool growthWarned_[3] = {false, false, false};
+    // Shows the collectibles of the current quest and hides every other one:
+    // items of a later quest wait for it, items of a quest whose collecting
+    // is over stay away, and at the scene's start as many of the current
+    // quest's as it has counted already stay hidden.
+    void LayOutItems();
+
+    int itemsShownFor_ = -1;     // the quest whose items the layout shows
+    bool itemsLaidOut_ = false;  // the scene's first layout is done
 };
 
 }  // namespace wh

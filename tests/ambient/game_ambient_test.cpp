@@ -65,8 +65,11 @@ TEST_F(GameAmbientTest, WaterScrollsCollectiblesSpinAndStonesLieEveryWhichWay) {
     SceneObject* lake = At("World/Lake/Surface");
     SceneObject* stream = At("World/Streams/Segment2/Surface");
     SceneObject* drop = nullptr;
+    // Only the current task's items show (the first task's water drops),
+    // laid out before the first frame.
+    engine.RunFrames(1, 0.02f);
     for (SceneObject* c : At("Collectibles")->children())
-        if (c->Find("Spin")) drop = c;
+        if (c->Find("Spin") && c->activeSelf()) drop = c;
     ASSERT_TRUE(lake && stream && drop);
     const Quat dropTurn = drop->rotation();
     const Quat spinTurn = drop->Find("Spin")->rotation();

@@ -9,15 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "common/engine.h"
 #include "common/log.h"
+#include "engine/audio/sound_synth.h"
 
 using namespace wh;
 namespace fs = std::filesystem;
@@ -258,4 +261,72 @@ TEST(Audio, NoDeviceRunsSilently) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child test failed";
+}
+
+// The skills', windows' and blasts' sounds have the shape of what they name,
+// and the music and ambience loops repeat without a click at the seam: the
+// jump from the last sample to the first is no bigger than the loop's own
+// sample-to-sample steps.
+TEST(Audio, LoopsRepeatWithoutASeamAndSkillSoundsSoundLikeThemselves) {
+    struct Shot {
+        const char* name;
+        float minLen, maxLen;
+        double minZcr, maxZcr;
+    } shots[] = {
+        {"skill_roar", 0.4f, 1.2f, 0, 2500},   // a low growl
+        {"skill_blast", 0.2f, 1.0f, 0, 2500},  // a deep blast
+        {"skill_throw", 0.15f, 0.8f, 800, 1e9},  {"skill_quill", 0.08f, 0.6f, 800, 1e9},
+        {"window_open", 0.05f, 0.4f, 800, 3000},
+    };
+    for (const Shot& c : shots) {
+        LogCapture log;
+        const AudioClip* clip = AudioClip::Find(c.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << c.name;
+        ASSERT_FALSE(clip->silent()) << c.name;
+        EXPECT_GE(clip->length(), c.minLen) << c.name;
+        EXPECT_LE(clip->length(), c.maxLen) << c.name;
+        const double z = CrossingsPerSecond(*clip);
+        EXPECT_GE(z, c.minZcr) << c.name;
+        EXPECT_LE(z, c.maxZcr) << c.name;
+    }
+    const AudioClip& roar = *AudioClip::Find("skill_roar");
+    EXPECT_GT(PowerAt(roar, 95), 10 * PowerAt(roar, 3000)) << "the roar's weight is in the chest";
+
+    struct Loop {
+        const char* name;
+        float seconds;
+    } loops[] = {{"music_meadow", 26.6667f},
+                 {"ambience_birds", 20},
+                 {"ambience_crickets", 14},
+                 {"ambience_wind", 18},
+                 {"ambience_water", 12}};
+    for (const Loop& c : loops) {
+        LogCapture log;
+        const AudioClip* clip = AudioClip::Find(c.name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(log.lines().empty()) << c.name;
+        ASSERT_FALSE(clip->silent()) << c.name;
+        EXPECT_NEAR(clip->length(), c.seconds, 0.01f) << c.name << ": nothing trimmed from a loop";
+        const auto& s = clip->samples();
+        std::vector<int> steps;
+        for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        const int typical = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::abs(s.front() - s.back()), typical)
+            << c.name << ": a click where the loop starts again";
+        int peak = 0;
+        for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_GT(peak, 10000) << c.name << " is audible at its volume";
+    }
+    // Loops of a kind made from other seeds differ; a bad length is an error.
+    std::vector<int16_t> a, b;
+    std::string error;
+    ASSERT_TRUE(
+        SynthesizeSound(nlohmann::json::parse(R"({"kind": "birds", "seed": 1, "seconds": 3})"), a, &error));
+    ASSERT_TRUE(
+        SynthesizeSound(nlohmann::json::parse(R"({"kind": "birds", "seed": 2, "seconds": 3})"), b, &error));
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(SynthesizeSound(nlohmann::json::parse(R"({"kind": "wind", "seconds": 600})"), a, &error));
+    EXPECT_NE(error.find("seconds"), std::string::npos) << error;
 }

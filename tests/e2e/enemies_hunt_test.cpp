@@ -17,13 +17,17 @@ using wh::test::Json;
 
 // The first cat dies about frame 1000-1060; its corpse lies for 5 seconds.
 constexpr int kFrames = 1150;
+// A seasoned fox (each level above the first adds damage and defence), so
+// that the script's bites fell a cat in the time they take; a level-1 fox
+// needs about twice as many (docs/combat.md).
+constexpr int kLevel = 8;
 
 TEST(EnemiesE2E, CatsSpawnChaseAndBiteAndTheFoxBitesOneToDeath) {
     // A run in progress: the tutorial is over and the kill task is current.
     wh::test::GameRun run =
         wh::test::RunGame("hunt_black_cats.json", kFrames, "hunt", "2", [](const auto& store) {
             ASSERT_TRUE(
-                wh::test::WriteRunUnderWay(store, {{"QUESTNUMBERCOUNTER", 4}, {"CHARACTERLEVEL", 1}}));
+                wh::test::WriteRunUnderWay(store, {{"QUESTNUMBERCOUNTER", 4}, {"CHARACTERLEVEL", kLevel}}));
         });
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const Json& d = run.dump;

@@ -12,13 +12,17 @@ namespace {
 
 using namespace wh::test;
 
-// The cat dies near frame 1000; the log breaks near frame 1230.
+// The cat dies near frame 985; the log breaks near frame 1135.
 constexpr int kFrames = 1280;
+// A seasoned fox (each level above the first adds damage and defence), so
+// that the script's bites fell a cat in the time they take; a level-1 fox
+// needs about twice as many (docs/combat.md).
+constexpr int kLevel = 8;
 
 TEST(PickupsE2E, TheFoxEatsTheMeatOfAKilledCatAndBitesALogToPieces) {
     GameRun run = RunGame("bite_log_eat_meat.json", kFrames, "meat", "Game", [](const fs::path& store) {
         // A run in progress: the tutorial is over and the kill task is current.
-        ASSERT_TRUE(WriteRunUnderWay(store, {{"QUESTNUMBERCOUNTER", 4}, {"CHARACTERLEVEL", 1}}));
+        ASSERT_TRUE(WriteRunUnderWay(store, {{"QUESTNUMBERCOUNTER", 4}, {"CHARACTERLEVEL", kLevel}}));
     });
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_TRUE(run.dump.is_object());

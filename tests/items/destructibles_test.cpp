@@ -1,7 +1,8 @@
 // Destructible scenery and chests: a log's hit points, its broken pieces and
 // its drop (once, however many blows land in the frame it breaks), and a
 // chest that opens on a hit, refuses a locked hit without the key, opens
-// with it (using it up where set), plays its opening clip and goes.
+// with it (using it up where set), says what opens it when it stays shut,
+// plays its opening clip and goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "items/destruct_object.h"
 #include "items/item_manager.h"
 #include "items/locked_chest.h"
+#include "overlays/floating_text.h"
 
 namespace wh {
 namespace {
@@ -212,6 +214,63 @@ TEST_F(BreakablesTest, AChestOpensForTheRightHitOnly) {
         if (chestRef) scene.Destroy(chestRef.get());
         engine.Frame(kStep);
     }
+}
+
+TEST_F(BreakablesTest, ALockedChestSaysWhatOpensItOneLabelAtATime) {
+    catalogue->Items[Key].Name = "Den Key";
+    SceneObject* label = Template("LockedLabel");
+    label->AddComponent<FloatingText>()->LifeTime = 1;
+    Begin();
+    LockedChest* chest = Chest(true, true);
+    chest->LockedLabel = label;
+    auto labels = [&] {
+        std::vector<FloatingText*> out;
+        for (FloatingText* t : scene.FindAll<FloatingText>())
+            if (!t->object().isBeingDestroyed()) out.push_back(t);
+        return out;
+    };
+
+    chest->ApplayDamage(3, Vec3::Zero(), nullptr);
+    chest->ApplayDamage(3, Vec3::Zero(), stranger);  // no inventory at all
+    ASSERT_EQ(labels().size(), 1u) << "a blow from nowhere says nothing; a keyless biter is told";
+    EXPECT_EQ(labels()[0]->Text, "Locked! The Den Key opens it.");
+    const Vec3 at = labels()[0]->object().position();
+    EXPECT_NEAR(at.y, chest->position().y + chest->LabelOffset.y, 1e-4f) << "over the chest";
+    EXPECT_NEAR(at.x, chest->position().x, 1e-4f);
+
+    chest->ApplayDamage(3, Vec3::Zero(), fox);  // a flurry of bites while it shows
+    engine.RunFrames(10, kStep);
+    chest->ApplayDamage(3, Vec3::Zero(), fox);
+    EXPECT_EQ(labels().size(), 1u) << "one label at a time";
+    engine.RunFrames(60, kStep);  // its life is over
+    EXPECT_TRUE(labels().empty());
+    chest->ApplayDamage(3, Vec3::Zero(), fox);
+    EXPECT_EQ(labels().size(), 1u) << "the next bite tells it again";
+
+    // The text names the key from the catalogue wherever it asks, and falls
+    // back on a plain "key" for an index outside the catalogue; a key holder
+    // opens the chest without a word.
+    struct Case {
+        int keyItem;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {Key, "{key}? Find the {key}.", "Den Key? Find the Den Key."},
+        {Key, "Locked.", "Locked."},
+        {kItems + 3, "Locked! The {key} opens it.", "Locked! The key opens it."},
+        {-1, "Needs a {key}", "Needs a key"},
+    };
+    for (const Case& c : cases) {
+        chest->KeyItem = c.keyItem;
+        chest->LockedText = c.text;
+        EXPECT_EQ(chest->LockedMessage(), c.said) << c.text;
+    }
+    engine.RunFrames(60, kStep);
+    chest->KeyItem = Key;
+    Inv()->AddItem(Key, 1);
+    chest->ApplayDamage(3, Vec3::Zero(), fox);
+    EXPECT_TRUE(chest->actived);
+    EXPECT_TRUE(labels().empty());
 }
 
 TEST_F(BreakablesTest, AChestPlaysItsOpeningClipAfterWhatPlaysNow) {

@@ -1,12 +1,18 @@
 // The game scene's pickups and chests as the content wires them: the item
 // pickups and the den chest name the catalogue's items by the right index,
 // and the fox's real bite opens the den chest only once it carries the key
-// (which the chest keeps), breaks the hollow log and leaves its pieces.
+// (which the chest keeps), telling a keyless biter what opens it with a
+// label and a sound that can be heard, breaks the hollow log and leaves its
+// pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "character/character_attack.h"
+#include "common/audio.h"
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/scene.h"
@@ -16,6 +22,7 @@
 #include "items/item_pickup.h"
 #include "items/locked_chest.h"
 #include "load_scene.h"
+#include "overlays/floating_text.h"
 
 namespace wh {
 namespace {
@@ -83,6 +90,21 @@ TEST_F(WorldPickupsTest, TheFoxsBiteOpensTheDenChestOnlyWithTheKey) {
     auto* inventory = fox->GetComponent<CharacterInventory>();
     BiteAt(chest, 1.3f);
     EXPECT_FALSE(den->actived) << "no key yet";
+    // The keyless bite is answered: the chest names its key over itself, in a
+    // sound that lasts and carries (not a faint tick under the bite).
+    std::vector<FloatingText*> said;
+    for (FloatingText* t : scene->FindAll<FloatingText>())
+        if (t->Text.find("Locked!") == 0) said.push_back(t);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0]->Text.find("The Den Key opens it."), std::string::npos) << said[0]->Text;
+    EXPECT_GT(said[0]->object().position().y, chest->position().y + 1) << "over the chest";
+    EXPECT_GE(said[0]->LifeTime, 2.0f) << "long enough to read";
+    AudioClip* locked = den->SoundLocked.get();
+    ASSERT_NE(locked, nullptr);
+    EXPECT_GE(locked->length(), 0.25f);
+    int peak = 0;
+    for (int16_t v : locked->samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 32767 / 3);
 
     inventory->AddItem(den->KeyItem, 1);
     BiteAt(chest, 1.3f);

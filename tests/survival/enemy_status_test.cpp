@@ -1,6 +1,6 @@
 // The enemy panel of the HUD: opened and closed by an enemy's trigger volume
 // around the player's animal, the name rule of the first and second frames,
-// the health as "37 / 100" (always out of 100) and the bar.
+// the health out of the enemy's own full health ("37 / 40") and the bar.
 #include "survival/enemy_status.h"
 
 #include "character/character_status.h"
@@ -30,11 +30,15 @@ class EnemyPanelTest : public HudFixture {
             scene->CreateObject("EnemyHpValueText", bar->gameObject())->AddComponent<Text>();
     }
     // An enemy at x with a status volume of radius 3 around it.
-    EnemyStatus* Enemy(float x, int hp, EnemyStatus::CharacterName kind, const char* dataName) {
+    // hpMax 0: the enemy's full health is the health it starts with.
+    EnemyStatus* Enemy(float x, int hp, EnemyStatus::CharacterName kind, const char* dataName,
+                       int hpMax = 0) {
         SceneObject* e = scene->CreateObject("Enemy");
         e->SetTag("Enemy");
         e->SetPosition({x, 0, 0});
-        e->AddComponent<CharacterStatus>()->HP = hp;
+        auto* st = e->AddComponent<CharacterStatus>();
+        st->HP = hp;
+        st->HPMax = hpMax;
         SceneObject* status = scene->CreateObject("Status", e);
         status->SetActive(false);
         auto* es = status->AddComponent<EnemyStatus>();
@@ -59,8 +63,8 @@ class EnemyPanelTest : public HudFixture {
     Slider* bar = nullptr;
 };
 
-TEST_F(EnemyPanelTest, OpensNearAnEnemyWithItsNameAndHealthOutOf100) {
-    EnemyStatus* dog = Enemy(20, 37, EnemyStatus::CharacterName::BlackDog, "Doggo");
+TEST_F(EnemyPanelTest, OpensNearAnEnemyWithItsNameAndHealthOutOfItsOwnMaximum) {
+    EnemyStatus* dog = Enemy(20, 37, EnemyStatus::CharacterName::BlackDog, "Doggo", 40);
     Start();
     Frames(3);
     EXPECT_FALSE(panel->activeSelf());
@@ -70,20 +74,33 @@ TEST_F(EnemyPanelTest, OpensNearAnEnemyWithItsNameAndHealthOutOf100) {
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(dog->gameObject()->activeSelf());
     EXPECT_EQ(Name(), "Doggo") << "the first frame shows the scene-data name";
-    EXPECT_EQ(Value(), "37 / 100");
+    EXPECT_EQ(Value(), "37 / 40") << "out of the dog's own full health";
+    EXPECT_FLOAT_EQ(bar->maxValue, 40);
     EXPECT_FLOAT_EQ(bar->value(), 37);
     EXPECT_EQ(dog->EnemyHP, 37);
     Frames(1);
     EXPECT_EQ(Name(), "Black Dog") << "from the second frame on, the kind's name";
 
-    dog->gameObject()->parent()->GetComponent<CharacterStatus>()->HP = 250;
+    dog->gameObject()->parent()->GetComponent<CharacterStatus>()->HP = 12;
     Frames(1);
-    EXPECT_EQ(Value(), "250 / 100") << "always out of 100";
+    EXPECT_EQ(Value(), "12 / 40");
+    EXPECT_FLOAT_EQ(bar->value(), 12);
 
     FoxTo(10);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(dog->gameObject()->activeSelf());
     EXPECT_EQ(EnemyStatus::instance.get(), dog) << "the last one created";
+}
+
+// A black cat at full health reads full, whatever its number: 36 of 36, not
+// 36 of 100, and its bar is full.
+TEST_F(EnemyPanelTest, AnEnemyAtFullHealthReadsFull) {
+    Enemy(20, 36, EnemyStatus::CharacterName::BlackCat, "Cat");
+    Start();
+    Frames(2);
+    FoxTo(18);
+    EXPECT_EQ(Value(), "36 / 36");
+    EXPECT_FLOAT_EQ(bar->value(), bar->maxValue);
 }
 
 TEST_F(EnemyPanelTest, LeavingOneOfTwoOverlappingEnemiesClosesThePanel) {

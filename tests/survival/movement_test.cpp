@@ -198,6 +198,44 @@ TEST_F(MovementTest, ZonesSwitchTheirButtonsAsTheAnimalEntersAndLeaves) {
     (void)cc;
 }
 
+// A stream runs into the lake: two water volumes overlap where they meet.
+// Walking down the stream into the lake enters the lake before it leaves the
+// stream; the drink button must stay usable in the lake, and go off only on
+// the shore past both.
+TEST_F(MovementTest, OverlappingWaterZonesKeepDrinkOnUntilTheLastIsLeft) {
+    auto water = [&](const char* name, Vec3 at, Vec3 size) {
+        SceneObject* v = scene->CreateObject(name);
+        v->SetTag("Water");
+        v->SetPosition(at);
+        auto* box = v->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = size;
+    };
+    water("StreamZone", {0, 0, 0}, {10, 3, 3});  // x from -5 to 5
+    water("LakeZone", {8, 0, 0}, {8, 3, 8});     // x from 4 to 12
+    struct Step {
+        float x;
+        bool drink;
+    } walk[] = {{-10, false}, {0, true},   {4.5f, true}, {8, true}, {4.5f, true}, {0, true},
+                {-10, false}, {20, false}, {8, true},    {0, true}, {20, false}};
+    for (const Step& s : walk) {
+        SCOPED_TRACE(s.x);
+        fox->SetPosition({s.x, 0, 0});
+        Frames(2);
+        EXPECT_EQ(ui->WaterButton->interactable, s.drink);
+        EXPECT_EQ(movement->inwater, s.drink);
+    }
+    // A leave reported twice (or without an enter) never hides a zone the
+    // animal still stands in.
+    movement->ZoneEntered("Water");
+    movement->ZoneLeft("Water");
+    movement->ZoneLeft("Water");
+    movement->ZoneEntered("Water");
+    EXPECT_TRUE(ui->WaterButton->interactable);
+    movement->ZoneLeft("Water");
+    EXPECT_FALSE(ui->WaterButton->interactable);
+}
+
 TEST_F(MovementTest, HeldDrinkKeepsThePoseAfterLeavingTheWater) {
     movement->ZoneEntered("Water");
     ui->WaterBar_Value = 0.5f;

@@ -205,7 +205,10 @@ TEST_F(QuestTest, LastQuestAndAllDone) {
     EXPECT_EQ(number->text, "Completed");
 }
 
-TEST_F(QuestTest, CollectiblesCountForTheirTypeAndTheWrongOneIsStillRemoved) {
+// Only the current quest's items are taken. One of a later quest touched on
+// the way (before the scene hid it, or from a script) is neither counted nor
+// removed: it waits for its own quest.
+TEST_F(QuestTest, CollectiblesCountForTheirTypeAndOthersAreLeftForTheirQuest) {
     Build();
     Frame();
     auto collect = [&](QuestTyper type, bool destroy) {
@@ -228,13 +231,20 @@ TEST_F(QuestTest, CollectiblesCountForTheirTypeAndTheWrongOneIsStillRemoved) {
     Frame();
     EXPECT_EQ(Int(QuestCountKey(1)), 0) << "straw is not the current quest";
     EXPECT_EQ(Int(QuestCountKey(0)), 1);
-    EXPECT_FALSE(strawObj) << "removed all the same";
+    EXPECT_TRUE(strawObj) << "a later quest's item stays for its quest";
     EXPECT_TRUE(waterObj) << "kept without isDestroy";
     EXPECT_TRUE(water2Obj);
     water2->Touched(*animal);
     Frame();
     EXPECT_EQ(Int(QuestCountKey(0)), 2);
     EXPECT_FALSE(water2Obj);
+    // The straw counts once its quest is current.
+    store().SetInt(kQuestNumberCounter, 1);
+    Frame();
+    straw->Touched(*animal);
+    Frame();
+    EXPECT_EQ(Int(QuestCountKey(1)), 1);
+    EXPECT_FALSE(strawObj);
 }
 
 TEST_F(QuestTest, WalkingIntoACollectibleVolumeCountsIt) {
@@ -390,9 +400,17 @@ class QuestItemsTest : public SurvivalTest {
     QuestManager* Quests() { return scene().FindByPath("Quests")->GetComponent<QuestManager>(); }
 };
 
-TEST_F(QuestItemsTest, ItemsOfACollectedQuestStayHiddenAfterAReload) {
+TEST_F(QuestItemsTest, OnlyTheCurrentQuestsItemsShowAndReloadsKeepWhatWasTaken) {
     using P = std::pair<int, int>;
     EXPECT_EQ(Items("WaterDrop"), P(9, 9));
+    EXPECT_EQ(Items("Straw"), P(12, 0)) << "a later quest's items wait";
+    EXPECT_EQ(Items("Mushroom"), P(9, 0));
+    EXPECT_EQ(Items("Calf"), P(6, 0));
+    // Wandering over a later quest's item neither counts nor strips it.
+    Take("Straw0");
+    Frame();
+    EXPECT_EQ(Int(keys::QuestCountKey(1)), 0);
+    EXPECT_EQ(Items("Straw"), P(12, 0));
     for (int i = 0; i < 5; ++i) Take("WaterDrop" + std::to_string(i));
     Quests()->TaskClose();  // the announcement
     Frame();                // target reached
@@ -400,11 +418,14 @@ TEST_F(QuestItemsTest, ItemsOfACollectedQuestStayHiddenAfterAReload) {
     Frame();  // completion announced
     Quests()->TaskClose();
     ASSERT_EQ(Int(keys::kQuestNumberCounter), 1);
+    Frame();
+    EXPECT_EQ(Items("Straw"), P(12, 12)) << "the next quest's items show as it becomes current";
+    EXPECT_EQ(Items("Mushroom"), P(9, 0));
 
     Reload();
     EXPECT_EQ(Items("WaterDrop"), P(9, 0)) << "the water quest is done";
     EXPECT_EQ(Items("Straw"), P(12, 12));
-    EXPECT_EQ(Items("Mushroom"), P(9, 9)) << "a later quest's items wait";
+    EXPECT_EQ(Items("Mushroom"), P(9, 0)) << "a later quest's items wait";
 
     // Three straws counted (far ones), then a reload: three stay away.
     for (const char* name : {"Straw9", "Straw10", "Straw11"}) Take(name);
@@ -415,12 +436,13 @@ TEST_F(QuestItemsTest, ItemsOfACollectedQuestStayHiddenAfterAReload) {
     EXPECT_EQ(Int(keys::QuestCountKey(1)), 3);
     EXPECT_EQ(Items("WaterDrop"), P(9, 0));
 
-    // A reset raised by the menu starts the run over with every item.
+    // A reset raised by the menu starts the run over with every water drop.
     store().SetInt(keys::kResetGame, 1);
     Reload();
+    Frame();
     EXPECT_EQ(Int(keys::kQuestNumberCounter), 0);
     EXPECT_EQ(Items("WaterDrop"), P(9, 9));
-    EXPECT_EQ(Items("Straw"), P(12, 12));
+    EXPECT_EQ(Items("Straw"), P(12, 0));
 }
 
 TEST_F(SurvivalTest, QuestRecordsReportUnknownFieldsInSceneData) {

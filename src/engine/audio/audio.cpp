@@ -10,7 +10,8 @@
 // "MainCamera"). Without a device, and always in headless runs, the voices
 // are timed by the clips' length in game frames, so isPlaying() behaves the
 // same with and without speakers and a headless run replays exactly (the
-// device's own clock runs in real time).
+// device's own clock runs in real time). An engine made without an audio
+// device (EngineConfig::audioDevice, off in the headless game) opens none.
 #include "common/audio.h"
 
 #include <AL/al.h>
@@ -173,6 +174,7 @@ class AudioModule : public EngineModule {
 
     void OnEngineStart(Engine& engine) override {
         timedByFrames_ = engine.headless();
+        if (!engine.config().audioDevice) return;  // silent on purpose: no probe, no log line
         // OpenAL Soft's own error lines would repeat what our one line says.
         setenv("ALSOFT_LOGLEVEL", "0", 0);
         device_ = alcOpenDevice(nullptr);

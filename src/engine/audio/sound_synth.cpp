@@ -138,10 +138,67 @@ class Synth {
         return pcm;
     }
 
+    // A loop of `seconds`: the buffer holds a little more, and what runs past
+    // the end is faded into the start, so the last sample leads into the
+    // first without a click. Normalised to the volume; nothing is trimmed.
+    std::vector<int16_t> FinishLoop(float volume, float seconds) {
+        const size_t len = std::min(buf_.size(), static_cast<size_t>(seconds * kSynthRate));
+        const size_t over = std::min(buf_.size() - len, len);
+        std::vector<float> out(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(len));
+        for (size_t i = 0; i < over; ++i) {
+            const float w = static_cast<float>(i) / static_cast<float>(over);
+            out[i] = out[i] * std::sqrt(w) + buf_[len + i] * std::sqrt(1 - w);
+        }
+        for (size_t i = 0; i < out.size() && i < wrapped_.size(); ++i) out[i] += wrapped_[i];
+        float peak = 1e-6f;
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+        const float g = std::clamp(volume, 0.0f, 1.0f) * 0.89f / peak;
+        std::vector<int16_t> pcm(out.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(out[i] * g, -1.0f, 1.0f) * 32767));
+        return pcm;
+    }
+    // Adds `x` at sample i of a loop `wrap` samples long, wrapped round its
+    // end (a note's tail comes in at the start). Kept apart from the noise,
+    // which FinishLoop fades round instead.
+    void AddWrapped(size_t i, float x, size_t wrap) {
+        if (wrap == 0) return;
+        if (wrapped_.size() != wrap) wrapped_.assign(wrap, 0.0f);
+        wrapped_[i % wrap] += x;
+    }
+    // A plucked or bowed note of a loop: a few harmonics under an
+    // attack/decay envelope, wrapped round the loop's end.
+    void Note(float start, float hz, float attack, float decay, float gain, size_t wrap,
+              float bright = 0.3f) {
+        const size_t s0 = static_cast<size_t>(start * kSynthRate);
+        const size_t n = static_cast<size_t>((attack + decay * 5) * kSynthRate);
+        for (size_t i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kSynthRate;
+            const float env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
+            const float ph = 2 * kPi * hz * t;
+            const float v = std::sin(ph) + bright * std::sin(2 * ph) * std::exp(-t * 3) +
+                            bright * 0.4f * std::sin(3 * ph) * std::exp(-t * 6);
+            AddWrapped(s0 + i, v * env * gain, wrap);
+        }
+    }
+    // A bird's chirp: a quick sine sweep with a warble, wrapped.
+    void Chirp(float start, float f0, float f1, float length, float gain, size_t wrap) {
+        const size_t s0 = static_cast<size_t>(start * kSynthRate);
+        const size_t n = static_cast<size_t>(length * kSynthRate);
+        float phase = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float k = static_cast<float>(i) / static_cast<float>(n);
+            const float f = f0 + (f1 - f0) * k + 300 * std::sin(2 * kPi * 28 * k * length);
+            phase += 2 * kPi * f / kSynthRate;
+            AddWrapped(s0 + i, std::sin(phase) * std::sin(kPi * k) * gain, wrap);
+        }
+    }
+
   private:
     std::mt19937 rng_;
     std::uniform_real_distribution<float> dist_{-1.0f, 1.0f};
     std::vector<float> buf_;
+    std::vector<float> wrapped_;
 };
 
 bool NumberOr(const nlohmann::json& j, const char* key, float def, float lo, float hi, float& out,
@@ -270,8 +327,119 @@ bool SynthesizeSound(const nlohmann::json& d, std::vector<int16_t>& out, std::st
         Synth s(seed, gap * notes.size() + 1.4f * duration);
         for (size_t i = 0; i < notes.size(); ++i) s.Bell(i * gap, notes[i], 0.45f * duration, 0.6f);
         out = s.Finish(volume, pitch);
+    } else if (kind == "whoosh") {
+        // Something flung through the air: a band of noise that sweeps up and away.
+        const float len = 0.45f * duration;
+        Synth s(seed, len + 0.2f);
+        s.NoiseBurst(0, len * 0.35f, len * 0.25f, "band", 500, 1.1f, 1.0f, 2600);
+        s.NoiseBurst(0.02f, len * 0.2f, len * 0.2f, "band", 1400, 2.0f, 0.4f, 4200);
+        out = s.Finish(volume, pitch);
+    } else if (kind == "roar") {
+        // A growl from the chest: a rough low tone that swells and falls, with breath.
+        const float len = 0.8f * duration;
+        Synth s(seed, len + 0.3f);
+        for (float h : {1.0f, 2.0f, 3.03f, 4.1f})
+            s.Tone(0, 95 * h, 70 * h, len * 0.3f, len * 0.25f, 0.5f / h, len);
+        s.NoiseBurst(0, len * 0.3f, len * 0.25f, "band", 700, 0.8f, 0.6f, 350);
+        for (size_t i = 0; i < s.size(); ++i)  // the rasp: a fast flutter of the voice
+            s.at(i) *= 0.7f + 0.3f * std::sin(2 * kPi * 31 * static_cast<float>(i) / kSynthRate);
+        out = s.Finish(volume, pitch);
+    } else if (kind == "boom") {
+        // A blast: a deep drop under a burst of rumbling noise.
+        Synth s(seed, 1.4f * duration + 0.3f);
+        s.Tone(0, 90, 32, 0.004f, 0.25f * duration, 1.0f, 0.4f);
+        s.NoiseBurst(0, 0.005f, 0.2f * duration, "low", 2500, 0.7f, 0.9f, 200);
+        s.NoiseBurst(0, 0.002f, 0.03f, "band", 3000, 0.8f, 0.4f);
+        out = s.Finish(volume, pitch);
+    } else if (kind == "pop") {
+        // A window opening: a soft rising two-note blip.
+        Synth s(seed, 0.35f);
+        s.Tone(0, 520, 700, 0.004f, 0.045f, 0.6f, 0.05f);
+        s.Tone(0.06f, 780, 1040, 0.004f, 0.06f, 0.5f, 0.05f);
+        out = s.Finish(volume, pitch);
+    } else if (kind == "music" || kind == "birds" || kind == "water" || kind == "wind" ||
+               kind == "crickets") {
+        float seconds;
+        if (!NumberOr(d, "seconds", 16, 2, 60, seconds, error)) return false;
+        const size_t wrap = static_cast<size_t>(seconds * kSynthRate);
+        // Noise-made loops render a second past the end and fade it into the
+        // start; note-made loops wrap their tails round instead.
+        Synth s(seed, seconds + 1.0f);
+        if (kind == "music") {
+            // A slow, quiet tune: soft chords held under a plucked melody on a
+            // pentatonic scale, four chords to the loop.
+            float tempo;
+            if (!NumberOr(d, "tempo", 72, 30, 160, tempo, error)) return false;
+            const float beat = 60 / tempo;
+            const int beats = std::max(4, static_cast<int>(seconds / beat));
+            const float bar = beats * beat / 4;
+            static const float chords[4][3] = {{261.6f, 329.6f, 392.0f},
+                                               {220.0f, 261.6f, 329.6f},
+                                               {174.6f, 220.0f, 261.6f},
+                                               {196.0f, 246.9f, 293.7f}};
+            static const float scale[] = {523.3f, 587.3f, 659.3f, 784.0f, 880.0f, 1046.5f};
+            for (int c = 0; c < 4; ++c)
+                for (float hz : chords[c]) {
+                    s.Note(c * bar, hz * 0.5f, bar * 0.3f, bar * 0.45f, 0.22f, wrap, 0.05f);
+                    s.Note(c * bar, hz, bar * 0.35f, bar * 0.4f, 0.12f, wrap, 0.05f);
+                }
+            int step = 2;
+            for (int b = 0; b < beats; ++b) {
+                if (s.Uniform(0, 1) < 0.3f) continue;  // a rest
+                step = std::clamp(step + static_cast<int>(std::lround(s.Uniform(-2.4f, 2.4f))), 0, 5);
+                s.Note(b * beat, scale[step], 0.006f, beat * 0.5f, 0.3f, wrap, 0.35f);
+            }
+            out = s.FinishLoop(volume, seconds);
+        } else if (kind == "birds") {
+            // A morning: chirps and short songs from a few birds near and far.
+            const int calls = std::max(3, static_cast<int>(seconds * 0.9f));
+            for (int c = 0; c < calls; ++c) {
+                float t = s.Uniform(0, seconds);
+                const float base = s.Uniform(2200, 4200), gain = s.Uniform(0.15f, 0.5f);
+                const int notes = 1 + static_cast<int>(s.Uniform(0, 5));
+                for (int k = 0; k < notes; ++k) {
+                    const float len = s.Uniform(0.05f, 0.14f);
+                    s.Chirp(t, base * s.Uniform(0.9f, 1.1f), base * s.Uniform(1.1f, 1.5f), len, gain, wrap);
+                    t += len + s.Uniform(0.03f, 0.09f);
+                }
+            }
+            s.NoiseBurst(0, seconds * 0.5f, seconds, "high", 6000, 0.5f, 0.03f);  // leaves
+            out = s.FinishLoop(volume, seconds);
+        } else if (kind == "water") {
+            // A stream over stones: a low rush with many small bloops.
+            s.NoiseBurst(0, seconds * 0.5f, seconds * 2, "low", 700, 0.6f, 0.6f);
+            const int drops = static_cast<int>(seconds * 14);
+            for (int k = 0; k < drops; ++k) {
+                const float t = s.Uniform(0, seconds), f = s.Uniform(300, 900);
+                s.Tone(t, f, f * s.Uniform(1.4f, 2.2f), 0.003f, 0.02f, s.Uniform(0.05f, 0.18f), 0.03f);
+            }
+            out = s.FinishLoop(volume, seconds);
+        } else if (kind == "wind") {
+            // Wind over grass: dark noise that rises and falls in slow gusts.
+            Biquad lo = Biquad::Make("low", 420, 0.7f);
+            const float g1 = s.Uniform(0.08f, 0.14f), g2 = s.Uniform(0.21f, 0.3f);
+            for (size_t i = 0; i < s.size(); ++i) {
+                const float t = static_cast<float>(i) / kSynthRate;
+                const float gust =
+                    0.55f + 0.3f * std::sin(2 * kPi * g1 * t) + 0.15f * std::sin(2 * kPi * g2 * t + 1);
+                s.at(i) += lo(s.Noise()) * gust;
+            }
+            out = s.FinishLoop(volume, seconds);
+        } else {
+            // A summer night: trains of high, quick cricket pulses.
+            const int trains = std::max(2, static_cast<int>(seconds * 1.5f));
+            for (int k = 0; k < trains; ++k) {
+                const float t = s.Uniform(0, seconds), f = s.Uniform(4200, 5200),
+                            gain = s.Uniform(0.2f, 0.5f);
+                const int pulses = 3 + static_cast<int>(s.Uniform(0, 4));
+                for (int p = 0; p < pulses; ++p) s.Note(t + p * 0.045f, f, 0.004f, 0.008f, gain, wrap, 0);
+            }
+            out = s.FinishLoop(volume, seconds);
+        }
     } else {
-        return fail("kind: expected footstep, splash, drinking, eating, bite, hit, click or chime");
+        return fail(
+            "kind: expected footstep, splash, drinking, eating, bite, hit, click, chime, whoosh, roar, boom, "
+            "pop, music, birds, water, wind or crickets");
     }
     return true;
 }

@@ -1,8 +1,11 @@
 // Sound synthesis from a short description (content/sounds/<name>.json):
 //   { "kind": "footstep", "surface": "grass", "seed": 2, "pitch": 1.0, "volume": 0.8 }
 // Kinds: footstep (surface grass or water), splash, drinking, eating, bite,
-// hit, click, chime (optional "notes": [Hz, ...]). "duration" stretches the
-// sounds that have a natural length (splash, drinking, eating, chime).
+// hit, click, chime (optional "notes": [Hz, ...]), whoosh, roar, boom, pop.
+// "duration" stretches the sounds that have a natural length (splash,
+// drinking, eating, chime, whoosh, roar, boom). Loops that repeat without a
+// seam, "seconds" long (2 to 60): music (optional "tempo" in beats a
+// minute), birds, water, wind, crickets.
 // Output: mono 16-bit samples at kSynthRate.
 #pragma once
 

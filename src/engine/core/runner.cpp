@@ -468,6 +468,7 @@ EngineConfig EngineConfigOf(const RunOptions& o, bool headless) {
     EngineConfig cfg;
     cfg.headless = headless;
     cfg.fixedDelta = headless;  // headless frames advance by exactly o.dt, never capped
+    cfg.audioDevice = !headless;
     cfg.seed = o.seed;
     cfg.storePath = o.storePath;
     cfg.contentDir = o.contentDir;

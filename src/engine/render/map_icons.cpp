@@ -92,10 +92,17 @@ bool GenerateMapIcon(const std::string& name, ImageData& out) {
     IconSpec s{32, 32, {1, 1, 1}, {dark[0], dark[1], dark[2]}, 2, {}};
     auto fill = [&](float r, float g, float b) { s.fill[0] = r, s.fill[1] = g, s.fill[2] = b; };
     if (name == "icon_water") {
-        fill(0.25f, 0.62f, 1.0f);
+        // Water to drink (the lake, the stream pools): a blue pool with two
+        // white waves and a white rim, apart from the drops of the water task.
+        fill(0.2f, 0.55f, 0.98f);
+        s.outline[0] = s.outline[1] = s.outline[2] = 1;
         s.inside = [](float u, float v) {
-            if (InCircle(u, v, 0.5f, 0.62f, 0.27f)) return true;
-            return v > 0.1f && v < 0.62f && std::fabs(u - 0.5f) < (v - 0.1f) / 0.52f * 0.25f;
+            if (!InCircle(u, v, 0.5f, 0.5f, 0.4f)) return false;
+            for (const float row : {0.4f, 0.62f}) {
+                const float crest = row + 0.05f * std::sin((u - 0.18f) * 2 * 3.14159265f / 0.32f);
+                if (std::fabs(v - crest) < 0.045f && u > 0.2f && u < 0.8f) return false;
+            }
+            return true;
         };
     } else if (name == "icon_meadow") {
         fill(0.3f, 0.82f, 0.25f);
@@ -135,6 +142,45 @@ bool GenerateMapIcon(const std::string& name, ImageData& out) {
         s.outline[0] = s.outline[1] = s.outline[2] = 1;
         const std::vector<P> arrow{{0.5f, 0.08f}, {0.86f, 0.88f}, {0.5f, 0.68f}, {0.14f, 0.88f}};
         s.inside = [arrow](float u, float v) { return InPolygon(u, v, arrow); };
+    } else if (name == "icon_player_heading") {
+        // The map's "you are here": the arrow at the centre of the picture
+        // (the player's spot) and a pale fan ahead of its tip, widening and
+        // fading with distance, so the way the animal faces reads at a glance
+        // even where icons crowd round it. The arrow has a white rim and a
+        // dark edge beyond it, to stand out on sand and grass alike.
+        const int n = 64;
+        const std::vector<P> arrow{{0.5f, 0.24f}, {0.72f, 0.74f}, {0.5f, 0.63f}, {0.28f, 0.74f}};
+        auto in = [arrow](float u, float v) { return InPolygon(u, v, arrow); };
+        ImageData edge, body;
+        Paint(edge, IconSpec{n, n, {dark[0], dark[1], dark[2]}, {dark[0], dark[1], dark[2]}, 5, in});
+        Paint(body, IconSpec{n, n, {1.0f, 0.58f, 0.12f}, {1, 1, 1}, 3, in});
+        out = body;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const size_t at = (static_cast<size_t>(y) * n + x) * 4;
+                const float u = (x + 0.5f) / n - 0.5f, v = 0.5f - (y + 0.5f) / n;  // v up
+                const float r = std::sqrt(u * u + v * v);
+                const float off = std::atan2(std::fabs(u), v);  // radians from straight ahead
+                float fan = 0;
+                if (off < 0.55f)
+                    fan = (0.85f - 1.1f * r) * std::clamp((0.55f - off) * 12, 0.0f, 1.0f) *
+                          std::clamp((0.49f - r) * n, 0.0f, 1.0f);
+                // Back to front: the fan, the dark edge, the rimmed arrow.
+                float c[3] = {1, 0.97f, 0.7f}, a = std::max(fan, 0.0f);
+                for (const ImageData* layer : {&edge, &body}) {
+                    const uint8_t* q = &layer->rgba[at];
+                    const float la = q[3] / 255.0f * (layer == &edge ? 0.7f : 1.0f);
+                    const float na = la + a * (1 - la);
+                    if (na <= 0) continue;
+                    for (int k = 0; k < 3; ++k) c[k] = (q[k] / 255.0f * la + c[k] * a * (1 - la)) / na;
+                    a = na;
+                }
+                uint8_t* p = &out.rgba[at];
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255 + 0.5f);
+                p[3] = static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255 + 0.5f);
+            }
+        return true;
     } else if (name == "icon_landmark") {
         fill(0.62f, 0.64f, 0.66f);
         const std::vector<P> stone = Star(6, 0.44f, 0.36f);

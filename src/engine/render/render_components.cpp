@@ -274,7 +274,10 @@ void RenderSettings::Describe(ClassBuilder& d) {
         .Field("fogFollowsSky", &RenderSettings::fogFollowsSky)
         .Field("fogColor", &RenderSettings::fogColor)
         .Field("fogStart", &RenderSettings::fogStart)
-        .Field("fogEnd", &RenderSettings::fogEnd);
+        .Field("fogEnd", &RenderSettings::fogEnd)
+        .Field("moonlight", &RenderSettings::moonlight)
+        .Field("moonDirection", &RenderSettings::moonDirection)
+        .Field("mapDaylight", &RenderSettings::mapDaylight);
 }
 
 RenderSettings::Resolved RenderSettings::Resolve(Scene& scene) {
@@ -291,6 +294,10 @@ RenderSettings::Resolved RenderSettings::Resolve(Scene& scene) {
     r.fogColor = s->fogFollowsSky ? r.sky : s->fogColor;
     r.fogStart = s->fogStart;
     r.fogEnd = std::max(s->fogEnd, s->fogStart + 0.01f);
+    r.moon = s->moonlight * (1 - day);
+    r.moonDirection = s->moonDirection.Normalized();
+    if (!r.moonDirection.IsFinite() || r.moonDirection.Length() < 0.5f) r.moonDirection = {0, -1, 0};
+    r.mapAmbient = Color::Lerp(s->ambientNight, s->ambientDay, std::max(day, mathf::Clamp01(s->mapDaylight)));
     return r;
 }
 

@@ -57,6 +57,8 @@ uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec3 uMoonDir;
+uniform vec3 uMoonColor;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
@@ -74,7 +76,8 @@ void main() {
     if (uTextured == 1) base *= texture(uTex, vUV);
     vec3 c = base.rgb;
     if (uUnlit == 0) {
-        vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+        vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0) +
+                     uMoonColor * max(dot(n, -uMoonDir), 0.0);
         if (uPointCount > 0) for (int i = 0; i < 4; ++i) {
             if (i >= uPointCount) break;
             vec3 l = uPointPosRange[i].xyz - vWorld;
@@ -173,6 +176,7 @@ class RendererGl {
         uPointColor_ = U("uPointColor"), uFogColor_ = U("uFogColor"), uFog_ = U("uFog"),
         uFogOn_ = U("uFogOn");
         uUnlit_ = U("uUnlit");
+        uMoonDir_ = U("uMoonDir"), uMoonColor_ = U("uMoonColor");
         uTextured_ = U("uTextured");
         glGenVertexArrays(1, &dynVao_);
         glGenBuffers(1, &dynVbo_);
@@ -330,7 +334,11 @@ class RendererGl {
         Color sc = sun ? sun->color * sun->intensity() : Color::Black();
         glUniform3f(uSunDir_, sd.x, sd.y, sd.z);
         glUniform3f(uSunColor_, sc.r, sc.g, sc.b);
-        glUniform3f(uAmbient_, env.ambient.r, env.ambient.g, env.ambient.b);
+        // A map seen from above keeps enough light to read at night.
+        const Color ambient = cam.orthographic ? env.mapAmbient : env.ambient;
+        glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
+        glUniform3f(uMoonDir_, env.moonDirection.x, env.moonDirection.y, env.moonDirection.z);
+        glUniform3f(uMoonColor_, env.moon.r, env.moon.g, env.moon.b);
         float ppr[16] = {0};
         float pc[12] = {0};
         int np = 0;
@@ -550,7 +558,7 @@ class RendererGl {
     }
 
     GLuint program_ = 0;
-    GLint uViewProj_, uTex_, uCamPos_, uSunDir_, uSunColor_, uAmbient_;
+    GLint uViewProj_, uTex_, uCamPos_, uSunDir_, uSunColor_, uAmbient_, uMoonDir_ = -1, uMoonColor_ = -1;
     GLint uPointCount_, uPointPosRange_, uPointColor_, uFogColor_, uFog_, uFogOn_, uUnlit_, uTextured_;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<const Terrain*, TerrainMesh> terrains_;
