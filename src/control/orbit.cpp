@@ -14,6 +14,11 @@
 
 namespace wh {
 
+namespace {
+constexpr float kHidingAlpha = 0.3f;  // opacity of an animal or a crown in the way
+constexpr float kPropSize = 8.0f;     // larger props (sky, water, ground) never fade
+}  // namespace
+
 WH_REGISTER_COMPONENT(Orbit);
 void Orbit::Describe(ClassBuilder& d) {
     d.Field("Data", &Orbit::Data);
@@ -284,12 +289,149 @@ void OrbitSceneObject::UpdateFaded(Vec3 lookPoint, Vec3 base) {
     for (Ref<SeeThrough>& p : now)
         if (std::find(faded_.begin(), faded_.end(), p.get()) == faded_.end() || !p->faded()) p->Fade();
     faded_ = std::move(now);
+
+    // Other animals and collider-less props (crowns) in the way fade too.
+    std::vector<SceneObject*> hiding;
+    FindHiding(ends, 3, cam, margin, hiding);
+    for (Hiding& h : hiding_) {
+        SceneObject* o = h.object.get();
+        if (o && std::find(hiding.begin(), hiding.end(), o) != hiding.end()) continue;
+        for (Hiding::Saved& sv : h.saved)
+            if (MeshRenderer* r = sv.renderer.get()) {
+                r->material.color.a = sv.alpha;
+                r->material.transparent = sv.transparent;
+            }
+        h.saved.clear();
+        h.object = nullptr;
+    }
+    std::erase_if(hiding_, [](const Hiding& h) { return !h.object; });
+    for (SceneObject* o : hiding) {
+        if (std::any_of(hiding_.begin(), hiding_.end(), [&](const Hiding& h) { return h.object.get() == o; }))
+            continue;
+        Hiding h;
+        h.object = o;
+        for (MeshRenderer* r : o->GetComponentsInChildren<MeshRenderer>()) {
+            h.saved.push_back({Ref<MeshRenderer>(r), r->material.color.a, r->material.transparent});
+            r->material.color.a = std::min(r->material.color.a, kHidingAlpha);
+            r->material.transparent = true;
+        }
+        hiding_.push_back(std::move(h));
+    }
+}
+
+bool OrbitSceneObject::Fades(const SceneObject* o) const {
+    return o &&
+           std::any_of(hiding_.begin(), hiding_.end(), [&](const Hiding& h) { return h.object.get() == o; });
+}
+
+namespace {
+
+// Whether the segment a..b passes within `margin` of the box.
+bool SegmentNearBox(Vec3 a, Vec3 b, const Bounds& box, float margin) {
+    const Vec3 mn = box.min() - Vec3(margin, margin, margin), mx = box.max() + Vec3(margin, margin, margin);
+    float t0 = 0, t1 = 1;
+    const Vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        const float o = i == 0 ? a.x : i == 1 ? a.y : a.z;
+        const float v = i == 0 ? d.x : i == 1 ? d.y : d.z;
+        const float lo = i == 0 ? mn.x : i == 1 ? mn.y : mn.z;
+        const float hi = i == 0 ? mx.x : i == 1 ? mx.y : mx.z;
+        if (std::fabs(v) < 1e-9f) {
+            if (o < lo || o > hi) return false;
+            continue;
+        }
+        float ta = (lo - o) / v, tb = (hi - o) / v;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Whether the segment a..b passes within `margin` of the unit-diameter
+// primitive mesh on `o` (taken as the sphere it is stretched from).
+bool SegmentNearMesh(Vec3 a, Vec3 b, const SceneObject& o, float margin) {
+    const Vec3 s = o.lossyScale();
+    const float smallest = std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (smallest < 1e-6f) return false;
+    const Vec3 la = o.InverseTransformPoint(a), lb = o.InverseTransformPoint(b);
+    const Vec3 ab = lb - la;
+    const float len2 = ab.SqrLength();
+    const float t = len2 > 1e-12f ? mathf::Clamp01(-Vec3::Dot(la, ab) / len2) : 0.0f;
+    const float reach = 0.5f + margin / smallest;
+    return (la + ab * t).SqrLength() <= reach * reach;
+}
+
+}  // namespace
+
+void OrbitSceneObject::FindHiding(const Vec3* ends, int count, Vec3 cam, float margin,
+                                  std::vector<SceneObject*>& out) {
+    const SceneObject* target = Target.get();
+    auto mine = [&](const SceneObject* o) {
+        for (const SceneObject* p = o; p; p = p->parent())
+            if (p == target || p == gameObject()) return true;
+        return false;
+    };
+    auto crosses = [&](auto&& test) {
+        for (int i = 0; i < count; ++i)
+            if (test(ends[i])) return true;
+        return false;
+    };
+    // Other animals: their collider's bounds.
+    for (CharacterSystem* c : scene().FindAll<CharacterSystem>()) {
+        SceneObject* o = c->gameObject();
+        if (mine(o) || !c->isActiveAndEnabled()) continue;
+        const Collider* col = o->GetComponent<Collider>();
+        if (!col) continue;
+        const Bounds b = col->bounds();
+        // Only between: the last unit before the followed animal is left out,
+        // so an enemy fighting at its side stays in full view.
+        if (crosses([&](Vec3 e) {
+                const Vec3 toCam = cam - e;
+                const float len = toCam.Length();
+                if (len <= 1.0f) return false;
+                return SegmentNearBox(e + toCam * (1.0f / len), cam, b, 0.0f);
+            }))
+            out.push_back(o);
+    }
+    // Props without a collider of their own, near the camera: the list is
+    // made again twice a second, the tests run every frame.
+    const float reach = std::fabs(Data.Length) + kPropSize + 2.0f;
+    if (++propsAge_ > 25) {
+        propsAge_ = 0;
+        props_.clear();
+        for (MeshRenderer* r : scene().FindAll<MeshRenderer>()) {
+            const SceneObject* o = r->gameObject();
+            if (mine(o) || o->GetComponent<Collider>() || o->GetComponent<Terrain>()) continue;
+            if (o->GetComponentInParent<CharacterSystem>() || o->GetComponentInParent<SeeThrough>()) continue;
+            const Vec3 s = o->lossyScale();
+            if (std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) > kPropSize)
+                continue;  // sky, water
+            if (Vec3::Distance(o->position(), cam) > reach * 2) continue;
+            props_.emplace_back(r);
+        }
+    }
+    for (Ref<MeshRenderer>& ref : props_) {
+        MeshRenderer* r = ref.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        SceneObject* o = r->gameObject();
+        if (Vec3::Distance(o->position(), cam) > reach) continue;
+        if (crosses([&](Vec3 e) { return SegmentNearMesh(e, cam, *o, margin * 0.5f); })) out.push_back(o);
+    }
 }
 
 void OrbitSceneObject::UnfadeAll() {
     for (Ref<SeeThrough>& p : faded_)
         if (p) p->Unfade();
     faded_.clear();
+    for (Hiding& h : hiding_)
+        for (Hiding::Saved& sv : h.saved)
+            if (MeshRenderer* r = sv.renderer.get()) {
+                r->material.color.a = sv.alpha;
+                r->material.transparent = sv.transparent;
+            }
+    hiding_.clear();
 }
 
 WH_REGISTER_COMPONENT(OrbitLookAt);

@@ -10,7 +10,9 @@
 //                     in at once to a clearance in front (its near plane's
 //                     reach), it never sits closer than that to the ground,
 //                     and it eases back out afterwards. Props marked
-//                     SeeThrough in the way fade instead.
+//                     SeeThrough in the way fade instead, and so do the
+//                     other animals and the props without a collider (a
+//                     tree's crown) that stand between it and the animal.
 //   OrbitLookAt       circles the fixed point `LookAt` and looks at it.
 //
 // Scene data (the rig object; an optional child is the CameraObject):
@@ -28,6 +30,7 @@
 namespace wh {
 
 class Collider;
+class MeshRenderer;
 class SeeThrough;
 struct RaycastHit;
 
@@ -72,7 +75,9 @@ class OrbitSceneObject : public Orbit {
     // what it looks at. From the Camera on the rig or its camera child.
     float ClearanceMargin() const;
     // The props faded this frame because they stand in the view.
-    int fadedCount() const { return static_cast<int>(faded_.size()); }
+    int fadedCount() const { return static_cast<int>(faded_.size()) + static_cast<int>(hiding_.size()); }
+    // Whether `o` (another animal, a crown) is faded because it stood in the view.
+    bool Fades(const SceneObject* o) const;
 
   private:
     // Whether a collider (or a hit on one) stops the camera in the checks
@@ -92,7 +97,21 @@ class OrbitSceneObject : public Orbit {
     // no longer in the way.
     void UpdateFaded(Vec3 lookPoint, Vec3 base);
     void UnfadeAll();
+    // Other animals and collider-less props between the camera and the animal.
+    void FindHiding(const Vec3* ends, int count, Vec3 cam, float margin, std::vector<SceneObject*>& out);
     std::vector<Ref<SeeThrough>> faded_;
+    struct Hiding {
+        Ref<SceneObject> object;
+        struct Saved {
+            Ref<MeshRenderer> renderer;
+            float alpha;
+            bool transparent;
+        };
+        std::vector<Saved> saved;
+    };
+    std::vector<Hiding> hiding_;
+    std::vector<Ref<MeshRenderer>> props_;  // collider-less renderers near the camera
+    int propsAge_ = 1 << 20;
 };
 
 class OrbitLookAt : public Orbit {

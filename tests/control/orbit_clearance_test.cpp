@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "character/character_system.h"
 #include "common/engine.h"
 #include "common/physics.h"
 #include "common/render.h"
@@ -201,6 +202,56 @@ TEST(OrbitClearanceTest, ASeeThroughPropHasNoSayOverTheCameraAndTwoCamerasShareI
     EXPECT_FALSE(through->faded());
     EXPECT_TRUE(bark->enabled());
     EXPECT_EQ(bark->material.color.a, 1.0f);
+}
+
+}  // namespace
+}  // namespace wh
+
+namespace wh {
+namespace {
+
+TEST(OrbitHidingTest, AnotherAnimalOrATreesCrownInTheWayFadesAndComesBack) {
+    World w;
+    w.Ground([](float, float) { return 0.0f; });
+    // A cat between the camera (on the -z side) and the fox, and a crown
+    // without a collider over the line to the look point.
+    SceneObject* cat = w.scene.CreateObject("Cat");
+    cat->SetPosition({0, 0, -2.5f});
+    cat->AddComponent<CapsuleCollider>()->center = {0, 0.5f, 0};
+    cat->AddComponent<CharacterSystem>();
+    SceneObject* catBody = w.scene.CreateObject("Body", cat);
+    catBody->SetLocalPosition({0, 0.5f, 0});
+    auto* catLook = catBody->AddComponent<MeshRenderer>();
+    SceneObject* crown = w.scene.CreateObject("Crown");
+    crown->SetPosition({0, 2.2f, -3.5f});
+    crown->SetLocalScale({2.4f, 1.5f, 2.4f});
+    auto* crownLook = crown->AddComponent<MeshRenderer>();
+    crownLook->mesh = "cone";
+    // A second cat biting the fox at its side: in the fight, in full view.
+    SceneObject* biter = w.scene.CreateObject("Biter");
+    biter->SetPosition({0.9f, 0, -0.3f});
+    biter->AddComponent<CapsuleCollider>()->center = {0, 0.5f, 0};
+    biter->AddComponent<CharacterSystem>();
+    auto* biterLook = biter->AddComponent<MeshRenderer>();
+    w.engine.Start();
+    w.engine.RunFrames(60, 0.02f);
+    ASSERT_LT(w.rig->position().z, -4.0f) << "the camera stands behind the fox";
+    EXPECT_TRUE(w.orbit->Fades(cat));
+    EXPECT_TRUE(catLook->material.transparent);
+    EXPECT_LT(catLook->material.color.a, 0.5f);
+    EXPECT_TRUE(w.orbit->Fades(crown));
+    EXPECT_LT(crownLook->material.color.a, 0.5f);
+    EXPECT_FALSE(w.orbit->Fades(biter));
+    EXPECT_EQ(biterLook->material.color.a, 1.0f);
+    // Out of the way: both as they were.
+    cat->SetPosition({6, 0, -2.5f});
+    crown->SetPosition({-6, 2.2f, -3.5f});
+    w.engine.RunFrames(2, 0.02f);
+    EXPECT_FALSE(w.orbit->Fades(cat));
+    EXPECT_FALSE(catLook->material.transparent);
+    EXPECT_EQ(catLook->material.color.a, 1.0f);
+    EXPECT_FALSE(w.orbit->Fades(crown));
+    EXPECT_EQ(crownLook->material.color.a, 1.0f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 
@@ -133,8 +134,10 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
     // A real number in decimal (an exponent is fine; hex, "inf" and "nan"
     // are not).
     auto number = [&](const std::string& opt, const std::string& v, double& out) {
-        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
-        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(out)) {
+        char* end = nullptr;
+        const bool decimal = !v.empty() && v.find_first_not_of("0123456789+-.eE") == std::string::npos;
+        out = decimal ? std::strtod(v.c_str(), &end) : 0;
+        if (!decimal || *end != '\0' || !std::isfinite(out)) {
             error = opt + ": " + Echo(v) + " is not a number";
             return false;
         }

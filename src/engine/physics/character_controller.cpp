@@ -176,8 +176,10 @@ struct Mover {
         const Vec3 dir = d / len;
         SweepCallback cb;
         cb.dir = ToBt(dir);
-        // The bounds this sweep passes through: most neighbours lie outside them.
-        const float ex = radius + space + kMaxSpace + 0.01f, ey = halfSegment + radius + 0.01f;
+        // The bounds this sweep passes through: most neighbours lie outside
+        // them. Other characters are met sooner, by the room both keep.
+        const float ex = radius + 0.01f, ey = halfSegment + radius + 0.01f;
+        const btVector3 room(space + world.maxPersonalSpace, 0, space + world.maxPersonalSpace);
         btVector3 smin(std::min(p.x, p.x + d.x) - ex, std::min(p.y, p.y + d.y) - ey,
                        std::min(p.z, p.z + d.z) - ex);
         btVector3 smax(std::max(p.x, p.x + d.x) + ex, std::max(p.y, p.y + d.y) + ey,
@@ -186,7 +188,12 @@ struct Mover {
         for (btCollisionObject* co : nearby) {
             btVector3 omn, omx;
             ExactAabb(co, omn, omx);
-            if (!TestAabbAgainstAabb2(smin, smax, omn, omx)) continue;
+            const bool character =
+                co->getUserIndex() == kRoleCollider &&
+                static_cast<ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller;
+            if (!TestAabbAgainstAabb2(character ? smin - room : smin, character ? smax + room : smax, omn,
+                                      omx))
+                continue;
             if (co->getUserIndex() == kRoleCollider) {
                 auto* other = static_cast<ColliderState*>(co->getUserPointer());
                 if (other->kind == ShapeKind::Controller) {
@@ -316,7 +323,8 @@ struct Mover {
             cb.me = me;
             Vec3 total;
             bool moved = false;
-            const float ex = radius + space + kMaxSpace + 1e-3f, ey = halfSegment + radius + 1e-3f;
+            const float ex = radius + space + world.maxPersonalSpace + 1e-3f,
+                        ey = halfSegment + radius + 1e-3f;
             btVector3 mn(p.x - ex, p.y - ey, p.z - ex), mx(p.x + ex, p.y + ey, p.z + ex);
             for (btCollisionObject* co : nearby) {
                 btVector3 omn, omx;
@@ -576,7 +584,9 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     nearby.clear();
     {
         Vec3 end = start + motion;
-        const float room = PersonalSpace(*this) + kMaxSpace;  // other characters keep their room too
+        const float mine = PersonalSpace(*this);
+        world.maxPersonalSpace = std::max(world.maxPersonalSpace, mine);
+        const float room = mine + world.maxPersonalSpace;  // other characters keep their room too
         Vec3 ext(r + skin + room + 0.01f, halfSeg + r + skin + 0.01f, r + skin + room + 0.01f);
         Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);

@@ -198,6 +198,9 @@ class PhysicsWorld : public SceneService {
     void SetUnloading() { unloading_ = true; }
 
     btDiscreteDynamicsWorld* world() { return world_.get(); }
+    // The most room any character controller of this world has asked to keep
+    // from the others (the movers widen their searches by it).
+    float maxPersonalSpace = 0;
     Vec3 gravity() const { return gravity_; }
     void SetGravity(Vec3 g);
 
