@@ -106,6 +106,8 @@ void BinnacleScript::DrawRadarMarkers() {
         Image* icon = r.icon.get();
         if (!owner || !icon) continue;
         SceneObject& io = icon->object();
+        // A hidden object (a later task's item) shows no marker until it shows.
+        if (io.activeSelf() != owner->activeInHierarchy()) io.SetActive(owner->activeInHierarchy());
         if (io.parent() != layer) io.SetParent(layer, true);
         const Vec2 off = MarkerOffset(owner->position(), rect.width, rect.height);
         // The UI lays the icon out by its RectTransform (canvas units from the

@@ -30,7 +30,13 @@ class GameAmbientTest : public ::testing::Test {
     }
     SceneObject* At(const std::string& path) const { return scene->FindByPath(path); }
 
-    Engine engine;
+    // A fresh run of its own: which task's items show depends on the progress.
+    static EngineConfig FreshRun() {
+        EngineConfig c;
+        c.storePath = ":memory:";
+        return c;
+    }
+    Engine engine{FreshRun()};
     Scene* scene = nullptr;
     Terrain* terrain = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "common/render.h"
 #include "common/scene.h"
 #include "load_scene.h"
+#include "overlays/binnacle_script.h"
 #include "survival/day_and_night_control.h"
 #include "survival/quest_collect.h"
 
@@ -101,6 +102,20 @@ TEST_P(WorldScenes, DaysLeaveTimeForATaskInDaylightAndNightsHaveAMoon) {
     EXPECT_GT(moon.r + moon.g + moon.b, 0.5f) << "a night without moonlight";
     EXPECT_GT(moon.b, moon.r) << "moonlight is cool";
     EXPECT_GT(settings->mapDaylight, 0.4f) << "the map darkens with the night";
+}
+
+// A later task's items wait hidden, and so do their markers on the map.
+TEST_P(WorldScenes, HiddenTaskItemsShowNoMarkerOnTheMap) {
+    int shown = 0;
+    for (const RadarObject& r : BinnacleScript::radarMarkers) {
+        const SceneObject* owner = r.owner.get();
+        const Image* icon = r.icon.get();
+        if (!owner || !icon || !owner->GetComponent<QuestCollect>()) continue;
+        SCOPED_TRACE(owner->Path());
+        EXPECT_EQ(icon->object().activeSelf(), owner->activeInHierarchy());
+        shown += owner->activeInHierarchy() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 9) << "the first task's water drops";
 }
 
 INSTANTIATE_TEST_SUITE_P(AnimalScenes, WorldScenes, ::testing::Values("Game", "GameDeer", "GameGoose"),

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "common/log.h"
+#include "engine/core/quoted.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/state_dump.h"
 
@@ -41,22 +42,9 @@ std::string ValueText(const Json& v) {
     return v.is_structured() ? std::string("an ") + v.type_name() : v.dump();
 }
 
-// A command-line value as an error shows it: quoted, with every byte outside
-// printable ASCII written as \xNN, so an argument cannot split the error line
-// or reach the terminal as a control sequence.
+// A command-line value as an error shows it (see quoted.h).
 std::string Echo(std::string_view v) {
-    std::string out = "'";
-    for (unsigned char c : v) {
-        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
-            out += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out + "'";
+    return Quoted(v, '\'');
 }
 
 // A whole number written in decimal digits (a leading '-' where `lo` is

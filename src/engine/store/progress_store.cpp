@@ -37,6 +37,7 @@
 
 #include "common/log.h"
 #include "common/store.h"
+#include "engine/core/quoted.h"
 
 namespace wh {
 
@@ -200,23 +201,6 @@ std::string FileUri(const std::string& path, const char* query) {
     return out + "?" + query;
 }
 
-// A key as it goes into a log line: quoted, bytes outside printable ASCII
-// written as \xNN, so a key read from the file cannot break the log.
-std::string Quoted(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out + "\"";
-}
-
 // Reads a stored row as its kind. A value that does not fit its kind (text,
 // a blob, an integer outside 32 bits, a number that is not finite as a 32-bit
 // float, an unknown kind) reads as absent: `why` says what was wrong.
@@ -325,7 +309,7 @@ struct ProgressStore::Impl {
     void Report(std::string_view key, const char* why) {
         if (reported.emplace(key).second)
             Log::Warn(
-                Str("progress store ", path, ": ", Quoted(key), " holds ", why, "; it reads as absent"));
+                Str("progress store ", path, ": ", Quoted(key, '"'), " holds ", why, "; it reads as absent"));
     }
 
     // ---- the read-only look at the file ------------------------------------
