@@ -12,11 +12,12 @@ namespace {
 
 using namespace wh::test;
 
-// The cat dies near frame 985; the log breaks near frame 1135.
-constexpr int kFrames = 1280;
-// A seasoned fox (each level above the first adds damage and defence), so
-// that the script's bites fell a cat in the time they take; a level-1 fox
-// needs about twice as many (docs/combat.md).
+// The cat dies before frame 745, the meat is eaten near frame 880, and the
+// fox bites the log from frame 1210; its pieces lie for 5 s, past the end.
+// Written by scripts/content/gen_e2e_script.py.
+constexpr int kFrames = 1400;
+// A seasoned fox (each level above the first adds damage and defence): its
+// bites fell a cat in 4 to 8 bites and the log in 2 (docs/combat.md).
 constexpr int kLevel = 8;
 
 TEST(PickupsE2E, TheFoxEatsTheMeatOfAKilledCatAndBitesALogToPieces) {
