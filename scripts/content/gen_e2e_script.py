@@ -23,43 +23,44 @@ mode = sys.argv[2] if len(sys.argv) > 2 else ""
 
 def cat_meadow():
     # The kill task is current (the runs start from saved progress). Its
-    # window closed, the camera turns a quarter to the east and the fox runs
-    # east past the hollow log, into the spawner's reach well before its
-    # first cat is due (8 s in, frame 400); then north into the meadow, where
-    # it stands about (48.5, 10) and the cat it woke comes for it.
-    hold(1, 43, "L")
+    # window closed, the camera turns to look east-north-east, at the middle
+    # of the cat meadow, and the fox runs there: into the spawner's reach
+    # well before its first cat is due (8 s in, frame 400), and in the
+    # middle, about (53, 12), by frame 475. Every cat the spawner drops
+    # there notices the fox (9 units) or soon wanders that near.
+    hold(1, 37, "L")
     tap(10, CLOSE)
-    hold(20, 420, "W")
-    hold(425, 467, "J")    # a quarter back: the camera looks north
-    hold(470, 560, "W")
+    hold(20, 475, "W")
 
 if mode in ("hunt", "meat"):
     cat_meadow()
 if mode == "hunt":
-    # The first cat is there by frame 560 and bites (1 a bite at level 8).
-    # The fox bites back at a steady rhythm from 12 s to 15.6 s: more than
-    # enough for one cat, and over before the second cat is due (8 s after
-    # the first, frame 800). The corpse then lies for 5 s, past the end of the
-    # run (frame 840), which sees the second cat made.
-    bites(600, 780)
+    # The first cat comes for the fox and bites (1 HP a bite at level 8).
+    # The fox bites back at a steady rhythm from 11.6 s to 15.6 s: enough for
+    # one cat, and over before the second cat is due (8 s after the first,
+    # frame 800). The corpse lies for 5 s, past the end of the run (frame
+    # 840), which sees the second cat made.
+    bites(580, 780)
 elif mode == "meat":
-    # Bites until the cat is surely dead; its meat lands 5 units west and
-    # 5 south of where it fell, so of where the fox stands.
-    bites(565, 745)
-    hold(750, 813, "J")      # the camera looks south-west
-    hold(815, 875, "W")      # 7 units: onto the meat
-    taps(880, "Canvas/EatButton", 6, 8)
-    # Round the log's east end to its north side: the meat lies about level
-    # with the log, a little east of it.
-    hold(930, 993, "L")      # the camera looks north
-    hold(995, 1023, "W")     # 2.5 units north
-    hold(1025, 1067, "J")    # the camera looks west
-    hold(1070, 1098, "W")    # 2.5 units west: north of the log's middle
-    hold(1100, 1142, "J")    # the camera looks south
-    hold(1145, 1205, "W")    # south until the log stops the fox, facing it
-    # Two bites fell it (12 HP); its pieces lie for 5 s, past the end of the
-    # run (frame 1400).
-    bites(1210, 1360)
+    # Bites until the cat is surely dead (no second cat is due before
+    # frame 800). Its meat lands 5 units west and 5 south of where it fell,
+    # beside the fox: on the fox's way south-west, give or take a cat's length.
+    bites(480, 720)
+    hold(725, 793, "L")      # the camera looks south-west
+    # Past the meat, 8.5 units, pressing EAT all the way: the presses that
+    # come while the fox passes the meat are its bites.
+    hold(795, 870, "W")
+    taps(800, "Canvas/EatButton", 18, 5)
+    # Then round the hollow log to its north side and bite it.
+    hold(905, 926, "L")      # the camera looks west
+    hold(928, 978, "W")      # 6 units west: north of the log's middle
+    hold(985, 1027, "J")     # the camera looks south
+    hold(1030, 1090, "W")    # south until the log stops the fox, facing it
+    # Three bites: two fell the log (12 HP, 6 to 10 a bite), and three
+    # cannot fell the second cat (36 HP, 9 a bite at most) should it have
+    # followed the fox, so no second meat lies uneaten. The pieces lie for
+    # 5 s, past the end of the run (frame 1300).
+    bites(1095, 1125)
 else:
     # North to the lake, over the water drops.
     hold(20, 224, "W")

@@ -16,7 +16,7 @@ using wh::test::FindComponent;
 using wh::test::Json;
 
 // The spawner drops its first cat 8 s in (frame 400) and the next 8 s
-// later (frame 800). The script bites from frame 600 to 780 only, so one
+// later (frame 800). The script bites from frame 580 to 780 only, so one
 // cat dies, at the earliest near frame 640; its corpse lies for 5 s, past
 // the end of the run. Written by scripts/content/gen_e2e_script.py.
 constexpr int kFrames = 840;

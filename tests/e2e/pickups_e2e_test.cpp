@@ -12,10 +12,10 @@ namespace {
 
 using namespace wh::test;
 
-// The cat dies before frame 745, the meat is eaten near frame 880, and the
-// fox bites the log from frame 1210; its pieces lie for 5 s, past the end.
+// The cat dies before frame 720, the meat is eaten near frame 850, and the
+// fox bites the log from frame 1095; its pieces lie for 5 s, past the end.
 // Written by scripts/content/gen_e2e_script.py.
-constexpr int kFrames = 1400;
+constexpr int kFrames = 1300;
 // A seasoned fox (each level above the first adds damage and defence): its
 // bites fell a cat in 4 to 8 bites and the log in 2 (docs/combat.md).
 constexpr int kLevel = 8;
