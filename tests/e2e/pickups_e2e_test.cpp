@@ -1,6 +1,6 @@
 // End to end: the game scene with the kill task current. The fox runs east
 // to the cat meadow and bites a black cat to death (as in the hunt), walks
-// to the meat the cat left, eats it with three presses of EAT, then bites
+// over the meat the cat left, pressing EAT (three presses eat it), then bites
 // the hollow log by the meadow to pieces. The dump shows the meat eaten, the
 // food bar refilled by it, and the log replaced by its pieces.
 #include <gtest/gtest.h>
