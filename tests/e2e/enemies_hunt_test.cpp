@@ -15,11 +15,14 @@ namespace {
 using wh::test::FindComponent;
 using wh::test::Json;
 
-// The first cat dies about frame 1000-1060; its corpse lies for 5 seconds.
-constexpr int kFrames = 1150;
-// A seasoned fox (each level above the first adds damage and defence), so
-// that the script's bites fell a cat in the time they take; a level-1 fox
-// needs about twice as many (docs/combat.md).
+// The spawner drops its first cat 8 s in (frame 400) and the next 8 s
+// later (frame 800). The script bites from frame 580 to 780 only, so one
+// cat dies, at the earliest near frame 640; its corpse lies for 5 s, past
+// the end of the run. Written by scripts/content/gen_e2e_script.py.
+constexpr int kFrames = 840;
+// A seasoned fox (each level above the first adds damage and defence): the
+// cats' bites cost it 1 HP each, and its own fell a cat in 4 to 8 bites
+// (docs/combat.md).
 constexpr int kLevel = 8;
 
 TEST(EnemiesE2E, CatsSpawnChaseAndBiteAndTheFoxBitesOneToDeath) {

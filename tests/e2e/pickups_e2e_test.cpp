@@ -1,6 +1,6 @@
 // End to end: the game scene with the kill task current. The fox runs east
 // to the cat meadow and bites a black cat to death (as in the hunt), walks
-// to the meat the cat left, eats it with three presses of EAT, then bites
+// over the meat the cat left, pressing EAT (three presses eat it), then bites
 // the hollow log by the meadow to pieces. The dump shows the meat eaten, the
 // food bar refilled by it, and the log replaced by its pieces.
 #include <gtest/gtest.h>
@@ -12,11 +12,12 @@ namespace {
 
 using namespace wh::test;
 
-// The cat dies near frame 985; the log breaks near frame 1135.
-constexpr int kFrames = 1280;
-// A seasoned fox (each level above the first adds damage and defence), so
-// that the script's bites fell a cat in the time they take; a level-1 fox
-// needs about twice as many (docs/combat.md).
+// The cat dies before frame 720, the meat is eaten near frame 850, and the
+// fox bites the log from frame 1095; its pieces lie for 5 s, past the end.
+// Written by scripts/content/gen_e2e_script.py.
+constexpr int kFrames = 1300;
+// A seasoned fox (each level above the first adds damage and defence): its
+// bites fell a cat in 4 to 8 bites and the log in 2 (docs/combat.md).
 constexpr int kLevel = 8;
 
 TEST(PickupsE2E, TheFoxEatsTheMeatOfAKilledCatAndBitesALogToPieces) {
