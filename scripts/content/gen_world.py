@@ -84,13 +84,19 @@ def mesh(kind, color, segments=None, **m):
     return r
 
 
+def radar(marker):
+    """The map's and the radar's icon for a zone."""
+    return {"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": marker}}
+
+
 def ground(x, z):
     return height(x, z)
 
 
 def bush(name, x, z, s=1.0):
     y = ground(x, z)
-    return obj(name, (x, y + 0.5 * s, z), [mesh("sphere", [0.12, 0.36, 0.16, 1], segments=7)],
+    # The camera sees through bushes that stand between it and the animal.
+    return obj(name, (x, y + 0.5 * s, z), [{"type": "SeeThrough"}, mesh("sphere", [0.12, 0.36, 0.16, 1], segments=7)],
                scale=[1.8 * s, 1.2 * s, 1.6 * s])
 
 
@@ -137,9 +143,11 @@ def world():
     lx, lz, lr = LAKE
     water_mat = {"mainTexture": "water", "transparent": True, "mainTextureScale": [6, 6]}
     world.append(obj("Lake", (lx, WATER_Y, lz), children=[
-        obj("Surface", (0, 0, 0), [mesh("cylinder", [0.2, 0.55, 0.85, 0.78], segments=16, **water_mat)],
+        obj("Surface", (0, 0, 0), [mesh("cylinder", [0.2, 0.55, 0.85, 0.78], segments=16, **water_mat),
+                                   {"type": "AnimationUV2", "speed": 0.03}],
             scale=[lr * 2.05, 0.02, lr * 2.05]),
-        obj("WaterZone", (0, 0, 0), [{"type": "SphereCollider", "isTrigger": True, "radius": lr}],
+        obj("WaterZone", (0, 0, 0), [{"type": "SphereCollider", "isTrigger": True, "radius": lr},
+                                     radar("MarkerWater")],
             tag="Water")]))
 
     streams = []
@@ -151,10 +159,13 @@ def world():
         # Segments leave a small gap so that walking along the stream leaves
         # one water volume before it enters the next.
         streams.append(obj("Segment%d" % i, (cx, WATER_Y, cz), euler=[0, round(yaw, 2), 0], children=[
-            obj("Surface", (0, 0, 0), [mesh("box", [0.22, 0.58, 0.88, 0.78], **water_mat)],
-                scale=[STREAM_W * 1.3, 0.02, length + 1.0]),
+            # The surface turned a quarter, so that its water flows along the stream.
+            obj("Surface", (0, 0, 0), [mesh("box", [0.22, 0.58, 0.88, 0.78], **water_mat),
+                                       {"type": "AnimationUV2", "speed": 0.12}],
+                euler=[0, 90, 0], scale=[length + 1.0, 0.02, STREAM_W * 1.3]),
             obj("WaterZone", (0, 0, 0), [{"type": "BoxCollider", "isTrigger": True,
-                                          "size": [STREAM_W * 1.6, 4, max(1.0, length - 0.6)]}],
+                                          "size": [STREAM_W * 1.6, 4, max(1.0, length - 0.6)]},
+                                         radar("MarkerWater")],
                 tag="Water")]))
     world.append(obj("Streams", children=streams))
 
@@ -163,7 +174,8 @@ def world():
     for mi, (mx, mz, w, d) in enumerate(((-34.0, 12.0, 18.0, 14.0), (0.0, -30.0, 16.0, 12.0),
                                          (30.0, -16.0, 14.0, 14.0))):
         y = ground(mx, mz)
-        kids = [obj("FoodZone", (0, 1.5, 0), [{"type": "BoxCollider", "isTrigger": True, "size": [w, 4, d]}],
+        kids = [obj("FoodZone", (0, 1.5, 0), [{"type": "BoxCollider", "isTrigger": True, "size": [w, 4, d]},
+                                              radar("MarkerMeadow")],
                     tag="Food")]
         for bi, (bx, bz) in enumerate(((-0.3, -0.25), (0.25, -0.3), (0.3, 0.28), (-0.28, 0.3), (0.0, 0.0))):
             px, pz = mx + bx * w, mz + bz * d
