@@ -8,7 +8,7 @@ import sys
 import gen_hud
 import gen_props
 import gen_world
-from gen_world import dump, height
+from gen_world import dump, ground
 
 # Where the quest items lie, around the start at the origin (the animal
 # starts facing north, +z: the lake lies ahead, the berry meadow behind it).
@@ -22,7 +22,7 @@ CALVES = [(36, -4), (44, -10), (46, 4), (-44, 36), (30, 62), (-58, -30)]
 
 
 def on_ground(x, z, dy=0.0):
-    return [x, round(height(x, z) + dy, 3), z]
+    return [x, round(ground(x, z) + dy, 3), z]
 
 
 def collectibles_group():

@@ -11,6 +11,18 @@ LAKE = (0.0, 42.0, 19.0)   # centre x, z, radius
 # The stream leaves the lake to the east and bends north-east.
 STREAM = [(17.0, 46.0), (34.0, 52.0), (50.0, 62.0), (66.0, 68.0), (82.0, 80.0), (98.0, 92.0)]
 STREAM_W = 4.0
+# The valley ends at EDGE on every side: the ground beyond rises too steeply to
+# climb up to the terrain's border, and an invisible wall stands at EDGE, so an
+# animal (even one jumping) never leaves the world and the camera kept inside
+# the wall sees the rising ground and the sky, never the void past the border.
+EDGE = 116.0
+EDGE_RISE = 16.0
+WALL_H = 80.0
+# No ground inside the valley is steeper than this (the animals' movers stand
+# on up to 45 degrees): a grid of 4-unit cells turns a narrow, curving stream
+# bed into a staircase of steep banks whose inner corners would box an animal
+# in, so the steep spots are cut back to this slope.
+VALLEY_SLOPE = 40.0
 
 
 def smooth(t):
@@ -36,6 +48,7 @@ def height(x, z):
     hills = (math.sin(x * 0.045 + 0.7) * math.cos(z * 0.05 + 2.1) * 0.5 + 0.5) * 14.0
     hills += (math.sin(x * 0.11 - z * 0.07) * 0.5 + 0.5) * 5.0
     rim = smooth((max(abs(x), abs(z)) - 95.0) / 30.0) * 10.0
+    rim += smooth((max(abs(x), abs(z)) - EDGE) / 12.0) * EDGE_RISE
     h = 3.0 + rolling + edge * hills + rim
     # Two round hills near the play area.
     for hx, hz, hr, hh in ((-48.0, -38.0, 22.0, 9.0), (52.0, -30.0, 18.0, 7.0)):
@@ -53,14 +66,86 @@ def height(x, z):
     return max(0.0, min(MAXH, h))
 
 
+CELL = SIZE / (N - 1)
+
+
+def raw_grid():
+    return [height(-SIZE / 2 + ix * CELL, -SIZE / 2 + iz * CELL) for iz in range(N) for ix in range(N)]
+
+
+def triangles():
+    """The grid's triangles as the physics splits them (corner, then the two
+    sides along x and z): (ix, iz), (ix+1, iz), (ix, iz+1) and (ix+1, iz+1),
+    (ix, iz+1), (ix+1, iz), as sample indices."""
+    for iz in range(N - 1):
+        for ix in range(N - 1):
+            i = iz * N + ix
+            yield i, i + 1, i + N
+            yield i + N + 1, i + N, i + 1
+
+
+def in_valley(i):
+    x, z = -SIZE / 2 + (i % N) * CELL, -SIZE / 2 + (i // N) * CELL
+    return max(abs(x), abs(z)) <= EDGE
+
+
+def slope2(hs, t):
+    """The square of a triangle's rise per cell (corner k, sides along x and z)."""
+    k, p, q = t
+    return (hs[p] - hs[k]) ** 2 + (hs[q] - hs[k]) ** 2
+
+
+def limit_slopes(hs):
+    """Lowers the highest sample of every valley triangle steeper than
+    VALLEY_SLOPE, just enough (or as far as lowering it alone helps), until
+    none is: a steep bank is cut back to the slope, and the stream and lake
+    beds (the low samples) stay as they are."""
+    hs = list(hs)
+    top2 = (CELL * math.tan(math.radians(VALLEY_SLOPE))) ** 2
+    tris = [t for t in triangles() if all(in_valley(i) for i in t)]
+    for _ in range(1000):
+        changed = False
+        for t in tris:
+            if slope2(hs, t) <= top2:
+                continue
+            k, p, q = t
+            gx, gz = hs[p] - hs[k], hs[q] - hs[k]
+            # How the rise (gx, gz) changes as the highest sample comes down.
+            v = max(t, key=lambda i: hs[i])
+            e = {k: (-1.0, -1.0), p: (1.0, 0.0), q: (0.0, 1.0)}[v]
+            ge, ee = gx * e[0] + gz * e[1], e[0] ** 2 + e[1] ** 2
+            disc = ge * ge - ee * (gx * gx + gz * gz - top2)
+            step = (-ge + math.sqrt(disc)) / ee if disc >= 0 else -ge / ee
+            if step < -1e-9:
+                hs[v] += step
+                changed = True
+        if not changed:
+            break
+    steep = [t for t in tris if slope2(hs, t) > top2 * 1.001]
+    if steep:
+        raise SystemExit("gen_world: %d valley triangles stay steeper than %g degrees" % (len(steep), VALLEY_SLOPE))
+    return hs
+
+
+RAW = raw_grid()
+HEIGHTS = limit_slopes(RAW)
+
+
+def sample(hs, x, z):
+    """The height of the grid `hs` at (x, z) on the physics' triangles."""
+    gx = min(max((x + SIZE / 2) / CELL, 0.0), N - 1.0)
+    gz = min(max((z + SIZE / 2) / CELL, 0.0), N - 1.0)
+    ix, iz = min(int(gx), N - 2), min(int(gz), N - 2)
+    fx, fz = gx - ix, gz - iz
+    i = iz * N + ix
+    h00, h10, h01, h11 = hs[i], hs[i + 1], hs[i + N], hs[i + N + 1]
+    if fx + fz <= 1:
+        return h00 + fx * (h10 - h00) + fz * (h01 - h00)
+    return h11 + (1 - fx) * (h01 - h11) + (1 - fz) * (h10 - h11)
+
+
 def grid():
-    heights = []
-    for iz in range(N):
-        for ix in range(N):
-            x = -SIZE / 2 + ix * SIZE / (N - 1)
-            z = -SIZE / 2 + iz * SIZE / (N - 1)
-            heights.append(round(height(x, z), 3))
-    return heights
+    return [round(h, 3) for h in HEIGHTS]
 
 
 def obj(name, pos=None, comps=None, children=None, **kw):
@@ -84,13 +169,21 @@ def mesh(kind, color, segments=None, **m):
     return r
 
 
+def radar(marker):
+    """The map's and the radar's icon for a zone."""
+    return {"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": marker}}
+
+
 def ground(x, z):
-    return height(x, z)
+    """Where a prop stands: the shaped ground, lowered by as much as the
+    terrain under it was cut back (nothing, away from the steep spots)."""
+    return height(x, z) + sample(HEIGHTS, x, z) - sample(RAW, x, z)
 
 
 def bush(name, x, z, s=1.0):
     y = ground(x, z)
-    return obj(name, (x, y + 0.5 * s, z), [mesh("sphere", [0.12, 0.36, 0.16, 1], segments=7)],
+    # The camera sees through bushes that stand between it and the animal.
+    return obj(name, (x, y + 0.5 * s, z), [{"type": "SeeThrough"}, mesh("sphere", [0.12, 0.36, 0.16, 1], segments=7)],
                scale=[1.8 * s, 1.2 * s, 1.6 * s])
 
 
@@ -134,12 +227,26 @@ def world():
         {"type": "Terrain", "size": [SIZE, MAXH, SIZE], "resolution": N, "waterLevel": WATER_Y + 0.25},
         {"type": "MeshRenderer", "mesh": "terrain"}], tag="Ground"))
 
+    # The invisible walls at the valley's edge, on the rising ground: thick and
+    # tall enough that neither a run nor a jump takes an animal past them.
+    thick, bottom = 4.0, -10.0
+    walls = []
+    for name, (cx, cz), (sx, sz) in (("North", (0.0, EDGE + thick / 2), (2 * (EDGE + thick), thick)),
+                                     ("South", (0.0, -EDGE - thick / 2), (2 * (EDGE + thick), thick)),
+                                     ("East", (EDGE + thick / 2, 0.0), (thick, 2 * (EDGE + thick))),
+                                     ("West", (-EDGE - thick / 2, 0.0), (thick, 2 * (EDGE + thick)))):
+        walls.append(obj(name, (cx, bottom + WALL_H / 2, cz),
+                         [{"type": "BoxCollider", "size": [sx, WALL_H, sz]}]))
+    world.append(obj("WorldEdge", children=walls))
+
     lx, lz, lr = LAKE
     water_mat = {"mainTexture": "water", "transparent": True, "mainTextureScale": [6, 6]}
     world.append(obj("Lake", (lx, WATER_Y, lz), children=[
-        obj("Surface", (0, 0, 0), [mesh("cylinder", [0.2, 0.55, 0.85, 0.78], segments=16, **water_mat)],
+        obj("Surface", (0, 0, 0), [mesh("cylinder", [0.2, 0.55, 0.85, 0.78], segments=16, **water_mat),
+                                   {"type": "AnimationUV2", "speed": 0.03}],
             scale=[lr * 2.05, 0.02, lr * 2.05]),
-        obj("WaterZone", (0, 0, 0), [{"type": "SphereCollider", "isTrigger": True, "radius": lr}],
+        obj("WaterZone", (0, 0, 0), [{"type": "SphereCollider", "isTrigger": True, "radius": lr},
+                                     radar("MarkerWater")],
             tag="Water")]))
 
     streams = []
@@ -151,10 +258,13 @@ def world():
         # Segments leave a small gap so that walking along the stream leaves
         # one water volume before it enters the next.
         streams.append(obj("Segment%d" % i, (cx, WATER_Y, cz), euler=[0, round(yaw, 2), 0], children=[
-            obj("Surface", (0, 0, 0), [mesh("box", [0.22, 0.58, 0.88, 0.78], **water_mat)],
-                scale=[STREAM_W * 1.3, 0.02, length + 1.0]),
+            # The surface turned a quarter, so that its water flows along the stream.
+            obj("Surface", (0, 0, 0), [mesh("box", [0.22, 0.58, 0.88, 0.78], **water_mat),
+                                       {"type": "AnimationUV2", "speed": 0.12}],
+                euler=[0, 90, 0], scale=[length + 1.0, 0.02, STREAM_W * 1.3]),
             obj("WaterZone", (0, 0, 0), [{"type": "BoxCollider", "isTrigger": True,
-                                          "size": [STREAM_W * 1.6, 4, max(1.0, length - 0.6)]}],
+                                          "size": [STREAM_W * 1.6, 4, max(1.0, length - 0.6)]},
+                                         radar("MarkerWater")],
                 tag="Water")]))
     world.append(obj("Streams", children=streams))
 
@@ -163,7 +273,8 @@ def world():
     for mi, (mx, mz, w, d) in enumerate(((-34.0, 12.0, 18.0, 14.0), (0.0, -30.0, 16.0, 12.0),
                                          (30.0, -16.0, 14.0, 14.0))):
         y = ground(mx, mz)
-        kids = [obj("FoodZone", (0, 1.5, 0), [{"type": "BoxCollider", "isTrigger": True, "size": [w, 4, d]}],
+        kids = [obj("FoodZone", (0, 1.5, 0), [{"type": "BoxCollider", "isTrigger": True, "size": [w, 4, d]},
+                                              radar("MarkerMeadow")],
                     tag="Food")]
         for bi, (bx, bz) in enumerate(((-0.3, -0.25), (0.25, -0.3), (0.3, 0.28), (-0.28, 0.3), (0.0, 0.0))):
             px, pz = mx + bx * w, mz + bz * d

@@ -76,6 +76,12 @@ std::vector<Allowed> AllowList() {
          "a safe area (the den around the start and the mate) is an invisible trigger that pushes "
          "enemies out",
          [](const Collider& c) { return c.isTrigger && c.GetComponent<SafeArea>() != nullptr; }},
+        {"world edge",
+         "the walls at the valley's edge are invisible: the ground rising there is what the player sees",
+         [](const Collider& c) {
+             const SceneObject* p = c.object().parent();
+             return !c.isTrigger && p && p->name() == "WorldEdge";
+         }},
         {"door",
          "a door's trigger is the invisible doorway (a den's entrance or burrow) where the player's "
          "animal is noticed",

@@ -173,8 +173,8 @@ TEST_F(GameCameraTest, HeldSidewaysTheFoxRunsAcrossTheScreenOnAWideCurve) {
 }
 
 TEST_F(GameCameraTest, TurnedInAValleyTheCameraStaysOutOfTheHills) {
-    // Hills rise 5 units within a few steps north and south of this spot.
-    Place(62, 66, 0);
+    // In the stream bed: its banks rise 4 units within a few steps north and south.
+    Place(56, 64, 0);
     engine.input().KeyEvent("E", true);  // the camera stick turns the camera right round
     int moved = 0;                       // frames the hills lifted the camera or brought it in
     for (int i = 0; i < 180; ++i) {
