@@ -31,6 +31,10 @@ struct AdvertCard {
     bool visible = false;
     std::string placement;
     float remaining = 0;  // seconds until it closes by itself
+    // A window that owns the screen (the map, say) is open over the card's
+    // place: the card is neither drawn nor tapped, and its time stands still
+    // until the window closes, so it covers nothing and is not missed.
+    bool waiting = false;
     std::string title = "Wildhood";
     std::string text = "Thanks for playing! Tap to close.";
 };

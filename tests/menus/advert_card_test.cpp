@@ -95,6 +95,37 @@ TEST(HudLayout, TheWelcomeLeavesTheStatusPanelInSightOnAPhone) {
     }
 }
 
+// The map window fills the middle of the screen, the card's place included:
+// while it is open the card waits unseen, its time standing, and it comes
+// back for the rest of its time once the map closes.
+TEST(AdvertCard, WaitsUnderTheMapWindowAndComesBackWhenItCloses) {
+    Engine engine(GameConfig({1280, 720}));
+    ProgressStore::Of(engine)->SetInt("TUTORIALSHOWED", 1);
+    ASSERT_TRUE(LoadsScene(engine, "Game"));
+    engine.Frame(0.02f);
+    SceneObject* map = engine.scene()->FindByPath("Canvas/MapWindow");
+    ASSERT_NE(map, nullptr);
+    Adverts::Show(engine);
+    engine.Frame(0.02f);
+    ASSERT_TRUE(Adverts::Card(engine).visible);
+    EXPECT_FALSE(Adverts::Card(engine).waiting) << "nothing over it yet";
+
+    map->SetActive(true);
+    engine.Frame(0.02f);
+    const float left = Adverts::Card(engine).remaining;
+    for (int i = 0; i < 500; ++i) engine.Frame(0.02f);  // 10 s, longer than the card's own time
+    EXPECT_TRUE(Adverts::Card(engine).visible);
+    EXPECT_TRUE(Adverts::Card(engine).waiting);
+    EXPECT_FLOAT_EQ(Adverts::Card(engine).remaining, left) << "its time stands";
+
+    map->SetActive(false);
+    engine.Frame(0.02f);
+    EXPECT_TRUE(Adverts::Card(engine).visible);
+    EXPECT_FALSE(Adverts::Card(engine).waiting);
+    for (int i = 0; i < static_cast<int>(50 * (Adverts::kCardSeconds + 1)); ++i) engine.Frame(0.02f);
+    EXPECT_FALSE(Adverts::Card(engine).visible) << "it closes after the rest of its time";
+}
+
 TEST(AdvertCard, ClosesWhenItsSceneIsLeft) {
     Engine engine(GameConfig({1280, 720}));
     ASSERT_TRUE(LoadsScene(engine, "Game"));

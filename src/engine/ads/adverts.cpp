@@ -6,6 +6,8 @@
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/log.h"
+#include "common/scene.h"
+#include "common/ui.h"
 #include "engine/core/engine_module.h"
 
 namespace wh {
@@ -19,19 +21,39 @@ class AdvertsModule : public EngineModule {
     void OnSceneUnloading(Scene&) override { CloseCard(); }
     void Input(Engine& engine) override {
         if (!card.visible) return;
+        card.waiting = UnderAWindow(engine);
+        if (card.waiting) return;
         Rect r = Adverts::CardRect(engine.input().screenSize());
         for (const Touch& t : engine.input().touches())
             if (t.phase == TouchPhase::Began && r.Contains(t.position)) return CloseCard();
     }
     void EndFrame(Engine& engine) override {
         if (!card.visible) return;
+        card.waiting = UnderAWindow(engine);
+        if (card.waiting) return;
         card.remaining -= engine.clock().unscaledDeltaTime();
         if (card.remaining <= 0) CloseCard();
     }
 
     void CloseCard() {
         card.visible = false;
+        card.waiting = false;
         card.remaining = 0;
+    }
+
+    // Is a shown modal window's rectangle over the card's place?
+    static bool UnderAWindow(Engine& engine) {
+        Scene* scene = engine.scene();
+        if (!scene) return false;
+        const Rect c = Adverts::CardRect(engine.input().screenSize());
+        for (ModalWindow* m : scene->FindAll<ModalWindow>()) {
+            if (!m->isActiveAndEnabled()) continue;
+            const RectTransform* rt = m->GetComponent<RectTransform>();
+            if (!rt) continue;
+            const Rect w = rt->ScreenRect();
+            if (c.x < w.xMax() && w.x < c.xMax() && c.y < w.yMax() && w.y < c.yMax()) return true;
+        }
+        return false;
     }
 
     AdvertCard card;

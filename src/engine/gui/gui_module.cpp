@@ -431,7 +431,7 @@ void GuiModule::Emit(ImDrawList* dl, const GuiCommand& c) {
 // The house-advert card of the adverts service, over everything else.
 static void DrawAdvertCard(GuiState& st, const Engine& engine) {
     const AdvertCard& card = Adverts::Card(engine);
-    if (!card.visible) return;
+    if (!card.visible || card.waiting) return;
     Rect r = Adverts::CardRect({static_cast<float>(st.screenW), static_cast<float>(st.screenH)});
     Rect g{r.x, st.screenH - r.y - r.height, r.width, r.height};
     st.tint = Color::White();

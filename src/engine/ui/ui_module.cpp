@@ -59,7 +59,7 @@ int ModalIndex(const std::vector<SceneObject*>& objs) {
 
 bool IsPointerOverUI(Scene& scene, Vec2 screen) {
     if (IsModalOpen(scene)) return true;
-    if (Adverts::Card(scene.engine()).visible &&
+    if (Adverts::Card(scene.engine()).visible && !Adverts::Card(scene.engine()).waiting &&
         Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
         return true;
     for (SceneObject* o : UiObjects(scene)) {
