@@ -14,6 +14,7 @@ import importlib.util
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 _found = importlib.util.spec_from_file_location("fox_wolf_build", os.path.join(HERE, "fox_wolf_build.py"))
@@ -30,6 +31,7 @@ CAT = dict(
     neckZ=0.34, headSize=0.27, snoutLen=0.1, earH=0.2, tailLen=0.8, tailW=0.09,
     roundBody=True, earW=0.13, tailLift=75, tailSweep=0, tailBush=0.09,
     eyes=(0.85, 0.92, 0.15, 1), eyeSize=(0.07, 0.06, 0.02), chest=(0.16, 0.16, 0.17, 1),
+    eyeShine=(0.95, 1.0, 0.45, 0.45),
 )
 DOG = dict(
     prefix="dog",
@@ -38,6 +40,7 @@ DOG = dict(
     neckZ=0.48, headSize=0.36, snoutLen=0.34, earH=0.16, tailLen=0.5, tailW=0.12,
     earW=0.15, tailLift=40, tailSweep=0,
     eyes=(0.95, 0.55, 0.1, 1), eyeSize=(0.06, 0.05, 0.02), chest=(0.16, 0.16, 0.17, 1),
+    eyeShine=(1.0, 0.75, 0.35, 0.45),
     earDroop=True,
 )
 
@@ -79,6 +82,24 @@ def recolour(node, a):
 
 def bones(a):
     return recolour(fw.bones(a), a)
+
+
+def eye_shine(a, body):
+    """A soft unlit glow around each eye, so the black animals read in the dark."""
+    hs = a["headSize"]
+    head = body
+    for part in ("Neck", "Head"):
+        head = next(c for c in head["children"] if c["name"] == part)
+    glows = []
+    for side, sign in (("L", -1), ("R", 1)):
+        glows.append({"name": "Glow" + side, "position": [sign * hs * 0.28, hs * 0.12, hs * 0.5 + 0.012],
+                      "scale": [a["eyeSize"][0] * 1.8, a["eyeSize"][1] * 1.8, 0.03],
+                      "components": [{"type": "MeshRenderer", "mesh": "sphere", "segments": 8,
+                                      "material": {"color": list(a["eyeShine"]), "unlit": True,
+                                                   "transparent": True}}]})
+    after = next(i for i, c in enumerate(head["children"]) if c["name"] == "EyeR")
+    head["children"].insert(after + 1, {"name": "EyeShine", "children": glows})
+    return body
 
 
 def death_clip(a):
@@ -155,7 +176,7 @@ def enemy(a, navmesh):
                     "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 4.5},
                                    {"type": "EnemyStatusActive", "Status": "Status"}]}
     return {"name": t["name"], "tag": "Enemy", "components": comps,
-            "children": [bones(a), status_range, status]}
+            "children": [eye_shine(a, bones(a)), status_range, status]}
 
 
 def corpse(a):
@@ -176,6 +197,9 @@ def templates():
 
 
 if __name__ == "__main__":
+    # An optional argument: the folder to write content/ into (the repository by default).
+    if len(sys.argv) > 1:
+        fw.ROOT = sys.argv[1]
     templates()
     clips(CAT)
     clips(DOG)

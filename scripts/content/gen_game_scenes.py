@@ -46,6 +46,9 @@ ANIMALS = [
 
 HUD_WIRING = {"Minimap": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MinimapCamera"}]}, "MapWindow/MapView": {"components": [{"type": "BinnacleScript", "player": "/Player", "playerCamera": "/MainCamera", "miniMapCamera": "/MapCamera", "reverseCompassingObjects": ["Canvas/MapWindow/MapView/PlayerArrow"]}]}, "LevelUpEffect/LevelUpLabelSpawner": {"components": [{"type": "LabelSpawner", "At": "/Player"}]}, "PauseWindow/FpsButton": {"components": [{"type": "Button", "onClick": [{"target": "/Fps", "component": "FpsToggle", "op": "Toggle"}]}]}}
 
+WINDOW_SOUNDS = [("TutorialWindow", "window_open"), ("MapWindow", "window_open"), ("PauseWindow", "window_open"),
+                 ("DialogWindow", "window_open"), ("DeadWindow", "window_death")]
+
 DAY_CYCLE = ["SeasonImage", "WeatherImage", "DayStateImage", "SeasonText", "WeatherText", "DayStateText",
              "RemainingText"]
 
@@ -56,6 +59,12 @@ def game_scene(a):
         {"template": "GameWorld", "name": "World"},
         {"template": "BirdFlock", "name": "Birds"},
         {"template": "AmbientLife", "name": "AmbientLife"},
+        # The meadow's music and its ambience (birds by day, crickets by night,
+        # wind, and water near the lake).
+        {"name": "Soundscape", "components": [
+            {"type": "Soundscape", "Music": "music_meadow", "MusicVolume": 0.22, "Birds": "ambience_birds",
+             "Crickets": "ambience_crickets", "Wind": "ambience_wind", "Water": "ambience_water",
+             "AmbienceVolume": 0.5}]},
         {"template": "ItemCatalogue", "name": "Items"},
         # The sky turned half round: the morning sun then shines from behind
         # the camera onto the animal and the lake ahead of it.
@@ -66,7 +75,7 @@ def game_scene(a):
         {"template": a["template"], "name": "Player", "tag": "Player", "position": SPAWN, "euler": [0, 0, 0],
          "components": [
              {"type": "CharacterSystem", "main_character": True},
-             {"type": "CharacterStatus", "main_character": True},
+             {"type": "CharacterStatus", "main_character": True, "SoundHit": ["hit"]},
              {"type": "PlayerManager"},
              {"type": "AudioSource", "playOnAwake": False, "volume": 0.6},
              {"type": "MainCharacterMovement", "IdleAnimation": c + "_idle", "WalkAnimation": c + "_walk",
@@ -138,6 +147,9 @@ def game_scene(a):
         hud[icon] = {"components": [{"type": "Image", "color": [1, 1, 1, 1]}]}
         for part in ("Muzzle", "EyeL", "EyeR"):
             hud[icon + "/" + part] = {"active": False}
+    # A window sounds as it opens; the death window has a sound of its own.
+    for window, clip in WINDOW_SOUNDS:
+        hud[window] = {"components": [{"type": "AudioSource", "clip": clip, "playOnAwake": True, "volume": 0.7}]}
     objects.append({"template": "FpsDisplay", "name": "Fps"})
     return {"name": a["scene"], "objects": objects}
 

@@ -10,7 +10,7 @@
 # topmost window.
 import sys
 
-from gen_hud import PANEL_DARK, WHITE, button, image, label, rt, text, ui
+from ui_parts import PANEL_DARK, WHITE, button, image, label, rt, text, ui
 from gen_world import dump
 
 # The carousel, in scene-list order of the game scenes (2 + index).

@@ -6,12 +6,13 @@
 # small scene written into a throw-away copy of content/, drawn with
 # --screenshot and scaled with picture.py. The other how-to-play pictures are
 # crops of the game's screenshots in docs/ (see README.md).
-# Usage: scripts/content/gen_menu_pictures.py BUILD_DIR
+# Usage: scripts/content/gen_menu_pictures.py BUILD_DIR [CONTENT_DIR]   (the pictures go to
+# CONTENT_DIR/textures, the repository's content/ by default)
 import json, os, subprocess, sys, tempfile
 
 import gen_menu
 import picture
-from gen_hud import image, label, rt, ui
+from ui_parts import image, label, rt, ui
 from gen_world import dump
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -51,7 +52,7 @@ SCENES = {
 }
 
 
-def main(build):
+def main(build, out_content=CONTENT):
     with tempfile.TemporaryDirectory() as tmp:
         content = os.path.join(tmp, "content")
         os.makedirs(os.path.join(content, "scenes"))
@@ -69,9 +70,9 @@ def main(build):
             subprocess.run([os.path.join(build, "wildhood"), "--content", content, "--scene", name, "--frames", "10",
                             "--store", ":memory:", "--screenshot", shot, "--width", "1280", "--height", "720"],
                            check=True, env=dict(os.environ, ALSOFT_DRIVERS="null"))
-            picture.main(["crop", shot, os.path.join(CONTENT, "textures", out), "0", "0", "1280", "720", str(w),
+            picture.main(["crop", shot, os.path.join(out_content, "textures", out), "0", "0", "1280", "720", str(w),
                           str(h)])
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])

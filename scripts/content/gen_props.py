@@ -42,6 +42,8 @@ def mate():
     # The mate's volume: standing in it enables the love button.
     m["children"].append(obj("LoveZone", (0, 0.8, 0), [{"type": "SphereCollider", "isTrigger": True,
                                                       "radius": 3.0}], tag="Woman"))
+    # Its heart on the minimap.
+    m["components"] = [{"type": "BinnacleTrackedObjectScript", "radarMarkerImage": {"template": "MarkerMate"}}]
     return m
 
 
@@ -54,35 +56,3 @@ def egg():
         obj("Nest", (0, 0.08, 0), [mesh("cylinder", [0.55, 0.4, 0.22, 1], segments=9)], scale=[0.9, 0.16, 0.9]),
         obj("Shell", (0, 0.35, 0), [mesh("sphere", [0.97, 0.94, 0.86, 1], segments=8)], scale=[0.34, 0.46, 0.34]),
     ])
-
-
-def collectible(name, qtype, parts):
-    return obj(name, components=[
-        {"type": "SphereCollider", "isTrigger": True, "radius": 1.0, "center": [0, 0.5, 0]},
-        {"type": "QuestCollect", "QuestType": qtype, "isDestroy": True}], children=parts, tag="Collectible")
-
-
-def collectibles():
-    water = collectible("WaterDrop", "water", [
-        obj("Drop", (0, 0.55, 0), [mesh("sphere", [0.3, 0.7, 1, 0.9], segments=7, transparent=True)],
-            scale=[0.4, 0.45, 0.4]),
-        obj("DropTop", (0, 0.85, 0), [mesh("cone", [0.3, 0.7, 1, 0.9], segments=7, transparent=True)],
-            scale=[0.3, 0.3, 0.3])])
-    straw = collectible("Straw", "straw", [
-        obj("Bundle", (0, 0.35, 0), [mesh("cylinder", [0.93, 0.8, 0.35, 1], segments=7)], scale=[0.5, 0.7, 0.5],
-            euler=[0, 0, 80]),
-        obj("Band", (0, 0.35, 0), [mesh("cylinder", [0.6, 0.4, 0.15, 1], segments=7)], scale=[0.53, 0.12, 0.53],
-            euler=[0, 0, 80])])
-    mushroom = collectible("Mushroom", "mushroom", [
-        obj("Stem", (0, 0.2, 0), [mesh("cylinder", WHITE, segments=6)], scale=[0.16, 0.4, 0.16]),
-        obj("Cap", (0, 0.45, 0), [mesh("sphere", [0.85, 0.12, 0.1, 1], segments=8)], scale=[0.5, 0.26, 0.5]),
-        obj("Spot", (0.1, 0.56, 0.08), [mesh("sphere", WHITE, segments=4)], scale=0.07)])
-    cow = collectible("Calf", "cows", [
-        obj("Body", (0, 0.6, 0), [mesh("box", WHITE)], scale=[0.6, 0.5, 1.0]),
-        obj("Patch", (0.2, 0.75, 0.1), [mesh("box", DARK)], scale=[0.25, 0.25, 0.4]),
-        obj("Head", (0, 0.8, 0.6), [mesh("box", WHITE)], scale=[0.4, 0.4, 0.4]),
-        obj("Muzzle", (0, 0.72, 0.82), [mesh("box", [0.95, 0.7, 0.7, 1])], scale=[0.3, 0.2, 0.1])] +
-        [obj("Leg%d" % i, (x, 0.18, z), [mesh("box", DARK)], scale=[0.14, 0.36, 0.14])
-         for i, (x, z) in enumerate(((-0.2, 0.35), (0.2, 0.35), (-0.2, -0.35), (0.2, -0.35)))])
-    return {"CollectibleWater": water, "CollectibleStraw": straw, "CollectibleMushroom": mushroom,
-            "CollectibleCow": cow}

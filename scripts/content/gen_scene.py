@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 # Writes the world's templates into content/:
-#   templates/GameWorld.json, Mate.json, Baby.json, Egg.json, Collectible*.json
+#   templates/GameWorld.json, GameCollectibles.json, Mate.json, Baby.json, Egg.json
+# The quest items' own templates (templates/Collectible*.json) are written by hand.
 # The game scenes of the animals come from gen_game_scenes.py.
 # Usage: scripts/content/gen_scene.py content
+import json
 import sys
 
-import gen_hud
 import gen_props
 import gen_world
 from gen_world import dump, ground
@@ -17,7 +18,10 @@ from gen_world import dump, ground
 WATER_DROPS = [(0, 5), (0, 8.5), (0, 12), (0, 15.5), (0, 19), (-9, 25), (9, 25), (22, 47), (-21, 40)]
 STRAW = [(0, -8), (0, -10.5), (0, -13), (0, -15.5), (0, -18), (0, -20.5), (0, -23), (0, -25.5),
          (-30, 8), (-38, 16), (28, -12), (34, -20)]
-MUSHROOMS = [(0, -40), (0, -43), (0, -46), (0, -49), (0, -52), (0, -55), (-24, -12), (-52, -56), (10, -41)]
+# A third figure is the height, where the item was set down by hand: Mushroom6
+# sits just out from under the crown of Tree0.
+MUSHROOMS = [(0, -40), (0, -43), (0, -46), (0, -49), (0, -52), (0, -55), (-22.2, -13.6, 3.225), (-52, -56),
+             (10, -41)]
 CALVES = [(36, -4), (44, -10), (46, 4), (-44, 36), (30, 62), (-58, -30)]
 
 
@@ -32,19 +36,21 @@ def collectibles_group():
                                  ("CollectibleStraw", STRAW, "Straw"),
                                  ("CollectibleMushroom", MUSHROOMS, "Mushroom"),
                                  ("CollectibleCow", CALVES, "Calf")):
-        for i, (x, z) in enumerate(places):
-            items.append({"template": tname, "name": "%s%d" % (label, i), "position": on_ground(x, z)})
+        for i, place in enumerate(places):
+            x, z = place[:2]
+            at = [x, place[2], z] if len(place) > 2 else on_ground(x, z)
+            items.append({"template": tname, "name": "%s%d" % (label, i), "position": at})
     return {"name": "GameCollectibles", "children": items}
 
 
 def main(content):
     dump(gen_world.world(), content + "/templates/GameWorld.json")
-    dump(collectibles_group(), content + "/templates/GameCollectibles.json")
+    with open(content + "/templates/GameCollectibles.json", "w") as f:
+        json.dump(collectibles_group(), f, indent=2)
+        f.write("\n")
     dump(gen_props.mate(), content + "/templates/Mate.json")
     dump(gen_props.baby(), content + "/templates/Baby.json")
     dump(gen_props.egg(), content + "/templates/Egg.json")
-    for name, t in gen_props.collectibles().items():
-        dump(t, content + "/templates/%s.json" % name)
 
 
 if __name__ == "__main__":
