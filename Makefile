@@ -11,7 +11,7 @@ WEB_OBJ    ?= build-web-cmake
 # Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test test-asan soak bench clean playground web web-deps serve-web test-web bench-web install play-check
+.PHONY: all deps configure build run test content test-asan soak bench clean playground web web-deps serve-web test-web bench-web install play-check
 
 all: build
 
@@ -28,6 +28,12 @@ build: configure
 
 run: build
 	./$(BUILD)/wildhood $(ARGS)
+
+# Rewrites every generated file of content/ and tests/e2e/data from its
+# generator (content/MANIFEST.json lists them); the test suite checks that
+# doing so changes nothing.
+content:
+	python3 scripts/content/generate
 
 # The character playground: the fox, its camera and a dummy to bite.
 playground: build

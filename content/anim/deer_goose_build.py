@@ -20,6 +20,7 @@ import importlib.util
 import json
 import math
 import os
+import sys
 import struct
 import zlib
 
@@ -614,6 +615,9 @@ def icons():
 
 
 if __name__ == "__main__":
+    # An optional argument: the folder to write content/ into (the repository by default).
+    if len(sys.argv) > 1:
+        fw.ROOT = sys.argv[1]
     templates()
     clips()
     icons()

@@ -9,6 +9,7 @@ changing a shape, a colour or a clip:  python3 content/anim/fox_wolf_build.py
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -400,6 +401,9 @@ def templates():
 
 
 if __name__ == "__main__":
+    # An optional argument: the folder to write content/ into (the repository by default).
+    if len(sys.argv) > 1:
+        ROOT = sys.argv[1]
     templates()
     animal_clips(FOX)
     animal_clips(WOLF)

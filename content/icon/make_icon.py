@@ -6,6 +6,7 @@ RGBA PNG through zlib, so the icon can be rebuilt on any machine.
 """
 import os
 import struct
+import sys
 import zlib
 
 SIZE = 256
@@ -81,7 +82,8 @@ def main():
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
     png += chunk(b"IEND", b"")
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wildhood.png")
+    # An optional argument names the file to write (wildhood.png beside this script by default).
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "wildhood.png")
     with open(out, "wb") as f:
         f.write(png)
 
