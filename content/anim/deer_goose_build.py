@@ -21,13 +21,14 @@ import json
 import math
 import os
 import sys
-import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 _found = importlib.util.spec_from_file_location("fox_wolf_build", os.path.join(HERE, "fox_wolf_build.py"))
 fw = importlib.util.module_from_spec(_found)
 _found.loader.exec_module(fw)
+# The PNG writer of the content scripts, whose bytes depend on the pixels alone.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts", "content"))
+import picture  # noqa: E402
 
 mesh, bone, ramp, write = fw.mesh, fw.bone, fw.ramp, fw.write
 S = math.sin
@@ -576,12 +577,7 @@ def paint(shapes, size=96, outline=0.022):
             rgb = [acc[k] / acc[3] if acc[3] else 0 for k in range(3)]
             row += bytes(int(round(max(0, min(1, c)) * 255)) for c in rgb + [alpha])
         rows.append(bytes(row))
-    raw = zlib.compress(b"".join(rows), 9)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+    return picture.encode_png_stable(size, size, [r[1:] for r in rows])
 
 
 def rgb(c):

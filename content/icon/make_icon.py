@@ -2,12 +2,14 @@
 """Draws the game's icon (a fox's face on a meadow-green disc) as wildhood.png.
 
 Plain Python only: polygons are filled with 4x4 supersampling and written as an
-RGBA PNG through zlib, so the icon can be rebuilt on any machine.
+RGBA PNG by scripts/content/picture.py, so the icon can be rebuilt on any
+machine and comes out the same bytes.
 """
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "content"))
+import picture  # noqa: E402
 
 SIZE = 256
 SS = 4  # samples per pixel side
@@ -75,14 +77,7 @@ def main():
                 row += bytes(4)
         rows.append(bytes(row))
 
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-    png += chunk(b"IEND", b"")
-    # An optional argument names the file to write (wildhood.png beside this script by default).
+    png = picture.encode_png_stable(SIZE, SIZE, [r[1:] for r in rows])
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "wildhood.png")
     with open(out, "wb") as f:
         f.write(png)
