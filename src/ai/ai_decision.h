@@ -61,7 +61,7 @@ inline void DeploySkillWithAttacking(SceneObject& self) {
     }
 }
 
-// Runs steps 1 to 5 of the frame: the weapon reach, facing, the chase or the
+// The thinking part of the frame: the weapon reach, facing, the chase or the
 // search and the mood countdown. The caller walks toward PositionTarget.
 template <typename C>
 void AIThink(C& c) {

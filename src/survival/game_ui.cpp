@@ -185,7 +185,7 @@ void GameUI::Update() {
     // background) opens the pause menu, as the pause button does.
     if (engine().input().focusLost()) PauseOnFocusLoss();
 
-    // 1. A reset raised by the main menu is performed here, in the game scene.
+    // A reset raised by the main menu is performed here, in the game scene.
     if (ProgressStore* store = ProgressStore::Of(engine())) PerformPendingReset(*store);
     TutorialStep(dt);       // 2
     BabyStep();             // 3
