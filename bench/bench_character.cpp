@@ -13,6 +13,7 @@
 #include "common/engine.h"
 #include "common/physics.h"
 #include "common/random.h"
+#include "rolling_ground.h"
 
 namespace wh {
 namespace {
@@ -22,19 +23,10 @@ struct Walkers {
     std::vector<Vec3> goals;
 };
 
-// The game world's size: 256 x 256 units of rolling terrain.
-Vec3 RandomPoint() {
-    return {Random::Range(-120.0f, 120.0f), 0, Random::Range(-120.0f, 120.0f)};
-}
+using bench::RandomPoint;
 
 Walkers Build(Scene& s, int count, bool clips) {
-    SceneObject* ground = s.CreateObject("Terrain");
-    ground->SetPosition({-128, 0, -128});
-    auto* tc = ground->AddComponent<TerrainCollider>();
-    tc->width = tc->depth = 129;
-    tc->size = {256, 256};
-    tc->hillsAmplitude = 0.8f;
-    tc->hillsWavelength = 20;
+    TerrainCollider* tc = bench::AddRollingGround(s);
     Walkers w;
     for (int i = 0; i < count; ++i) {
         SceneObject* a = s.CreateObject("Animal");

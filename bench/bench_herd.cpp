@@ -23,13 +23,12 @@
 #include "common/nav.h"
 #include "common/physics.h"
 #include "common/random.h"
+#include "rolling_ground.h"
 
 namespace wh {
 namespace {
 
-Vec3 RandomPoint() {
-    return {Random::Range(-120.0f, 120.0f), 0, Random::Range(-120.0f, 120.0f)};
-}
+using bench::RandomPoint;
 
 // Circles the valley at a run, so the herd keeps noticing, chasing and losing it.
 class CirclingTarget : public Component {
@@ -48,13 +47,7 @@ void CirclingTarget::Describe(ClassBuilder&) {}
 
 template <typename Controller>
 void Build(Scene& s, int count, bool clips) {
-    SceneObject* ground = s.CreateObject("Terrain");
-    ground->SetPosition({-128, 0, -128});
-    auto* tc = ground->AddComponent<TerrainCollider>();
-    tc->width = tc->depth = 129;
-    tc->size = {256, 256};
-    tc->hillsAmplitude = 0.8f;
-    tc->hillsWavelength = 20;
+    TerrainCollider* tc = bench::AddRollingGround(s);
     for (int i = 0; i < 200; ++i) {
         SceneObject* b = s.CreateObject("Box");
         Vec3 p = RandomPoint();

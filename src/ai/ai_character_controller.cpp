@@ -24,10 +24,7 @@ void AICharacterController::Describe(ClassBuilder& d) {
 }
 
 void AICharacterController::Start() {
-    character = GetComponent<CharacterSystem>();
-    if (character && !TargetTag.empty()) character->TargetTag = TargetTag;
-    positionTemp = position();
-    aiState = 0;
+    ai::StartAI(*this);
 }
 
 void AICharacterController::Update() {

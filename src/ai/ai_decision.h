@@ -61,7 +61,18 @@ inline void DeploySkillWithAttacking(SceneObject& self) {
     }
 }
 
-// Runs steps 1 to 5 of the frame: the weapon reach, facing, the chase or the
+// What both controllers do on Start: find the animal's CharacterSystem, hand
+// it the controller's target tags (when given), take the current position as
+// home and start in the ready mood.
+template <typename C>
+void StartAI(C& c) {
+    c.character = c.template GetComponent<CharacterSystem>();
+    if (c.character && !c.TargetTag.empty()) c.character->TargetTag = c.TargetTag;
+    c.positionTemp = c.position();
+    c.aiState = 0;
+}
+
+// The thinking part of the frame: the weapon reach, facing, the chase or the
 // search and the mood countdown. The caller walks toward PositionTarget.
 template <typename C>
 void AIThink(C& c) {

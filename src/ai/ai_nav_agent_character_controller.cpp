@@ -30,10 +30,7 @@ void AINavAgentCharacterController::Describe(ClassBuilder& d) {
 }
 
 void AINavAgentCharacterController::Start() {
-    character = GetComponent<CharacterSystem>();
-    if (character && !TargetTag.empty()) character->TargetTag = TargetTag;
-    positionTemp = position();
-    aiState = 0;
+    ai::StartAI(*this);
     agent = GetComponentInChildren<NavMeshAgent>(true);
 }
 

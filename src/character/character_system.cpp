@@ -185,7 +185,7 @@ void CharacterSystem::ResetCombo() {
 
 void CharacterSystem::Update() {
     const float dt = clock().deltaTime();
-    // 1. The eat and love poses of the player's animal (named clips always).
+    // The eat and love poses of the player's animal (named clips always).
     if (main_character) {
         if (Animation* an = anim()) {
             if (eatwatercontrol == 1) an->Play(PoseEat);
@@ -205,14 +205,14 @@ void CharacterSystem::Update() {
         comboList = SplitCommas(comboText_);
         comboListBuilt_ = true;
     }
-    // 6. Combo advance.
+    // Combo advance.
     if (Kinegraph)
         ComboAdvanceGraph();
     else
         ComboAdvanceClips();
-    // 7. The move multiplier comes back to 1.
+    // The move multiplier comes back to 1.
     speedMoveMult = mathf::Lerp(speedMoveMult, 1.0f, 100.0f * dt);
-    // 8. The hit freeze.
+    // The hit freeze.
     if (hited) {
         if (frozetime > 0) {
             frozetime -= dt;

@@ -8,6 +8,10 @@
 //   int level = store->GetInt("CHARACTERLEVEL");          // absent: 0
 //   store->SetFloat("BUYUME_X", 0.7f);
 //
+// ProgressStore::Of is the one way to the store: game code passes engine(),
+// what the component holds; tests and tools pass the engine they made. There
+// is no other helper around it.
+//
 // Contract: an absent key reads 0 or 0.0; a write replaces the value and its
 // kind; reading a key as the other kind reads 0. Keys are stored verbatim
 // (any bytes, bound as SQL parameters). A stored value that does not fit its
@@ -47,7 +51,7 @@ class ProgressStore {
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
 
-    // The store of an engine.
+    // The store of an engine; nullptr when it runs without one.
     static ProgressStore* Of(Engine& engine);
     // The default file path (XDG rules above), ignoring the config.
     static std::string DefaultPath();

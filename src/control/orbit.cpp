@@ -68,7 +68,7 @@ void OrbitSceneObject::Start() {
 
 void OrbitSceneObject::OrbitStep() {
     const float dt = clock().deltaTime();
-    // 1. Ease the camera child towards its wanted local position.
+    // Ease the camera child towards its wanted local position.
     if (SceneObject* cam = CameraObject.get())
         cam->SetLocalPosition(Vec3::Lerp(cam->localPosition(), cameraPosition, dt * 10.0f));
 
@@ -112,7 +112,7 @@ void OrbitSceneObject::OrbitStep() {
         }
     }
 
-    // 9. Place the rig around the look point.
+    // Place the rig around the look point.
     if (target) {
         lookPoint += target->position();
         Orbit::OrbitStep();
@@ -126,7 +126,7 @@ void OrbitSceneObject::OrbitStep() {
         }
     }
 
-    // 10. The requests live for one frame.
+    // The requests live for one frame.
     cameraPosition = cameraPositiontemp;
     zoomVal = CameraLength;
 }

@@ -74,14 +74,14 @@ float DayAndNightControl::SunFactor(float t) {
 
 void DayAndNightControl::Start() {
     if (Light* sun = directionalLight.get()) lightIntensity = sun->intensity();
-    if (ProgressStore* store = ProgressOf(*this)) {
+    if (ProgressStore* store = ProgressStore::Of(engine())) {
         store->SetFloat(keys::kDayLength, SecondsInAFullDay);
         store->SetFloat(keys::kCurrentTime, currentTime);
     }
 }
 
 void DayAndNightControl::Update() {
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!store) return;
     const float dt = clock().deltaTime();
 
@@ -158,7 +158,7 @@ void DayAndNightControl::CheckTimeOfDay() {
 }
 
 void DayAndNightControl::CheckSeason() {
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!store) return;
     static const char* const kSeasonNames[] = {"Summer", "Autumn", "Winter", "Spring"};
     // A season outside 0..3 keeps the name it had.

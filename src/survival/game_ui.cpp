@@ -126,12 +126,12 @@ void GameUI::PlaySound(const Ref<AudioClip>& clip) {
 }
 
 int GameUI::StoreInt(const char* key) const {
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     return store ? store->GetInt(key) : 0;
 }
 
 void GameUI::SetStoreInt(const char* key, int v) {
-    if (ProgressStore* store = ProgressOf(*this)) store->SetInt(key, v);
+    if (ProgressStore* store = ProgressStore::Of(engine())) store->SetInt(key, v);
 }
 
 // A bar as a whole number out of 100, cut toward zero ("45 / 100").
@@ -153,7 +153,7 @@ void GameUI::Start() {
     // An animal chosen on the menu starts its new life before anything of
     // the scene is shown: the quest chain must not announce the old run's
     // task over the welcome window in the first frame.
-    if (ProgressStore* store = ProgressOf(*this)) PerformPendingReset(*store);
+    if (ProgressStore* store = ProgressStore::Of(engine())) PerformPendingReset(*store);
     if (auto* status = CharacterStatus.get()) status->hp_control = 0;
     definationtimercontrol = true;
     PrepareBirthTimer();
@@ -185,8 +185,8 @@ void GameUI::Update() {
     // background) opens the pause menu, as the pause button does.
     if (engine().input().focusLost()) PauseOnFocusLoss();
 
-    // 1. A reset raised by the main menu is performed here, in the game scene.
-    if (ProgressStore* store = ProgressOf(*this)) PerformPendingReset(*store);
+    // A reset raised by the main menu is performed here, in the game scene.
+    if (ProgressStore* store = ProgressStore::Of(engine())) PerformPendingReset(*store);
     TutorialStep(dt);       // 2
     BabyStep();             // 3
     StatusPanelStep();      // 4
@@ -310,7 +310,7 @@ void GameUI::OpenMap() {
 }
 
 void GameUI::ResetGameData() {
-    if (ProgressStore* store = ProgressOf(*this)) ResetRunProgress(*store);
+    if (ProgressStore* store = ProgressStore::Of(engine())) ResetRunProgress(*store);
     engine().ReloadScene();
 }
 

@@ -49,23 +49,23 @@ void GameUI::StatusPanelStep() {
 }
 
 void GameUI::NeedsStep(float dt) {
-    // 5. The bars show the values as they stood before this frame's decay.
+    // The bars show the values as they stood before this frame's decay.
     if (Slider* s = WaterBar.get()) s->SetValue(WaterBar_Value);
     if (Slider* s = FoodBar.get()) s->SetValue(FoodBar_Value);
     if (Slider* s = BreedBar.get()) s->SetValue(BreedBar_Value);
     if (Slider* s = EnergyBar.get()) s->SetValue(EnergyBar_Value);
 
-    // 6. Water and food drain; a full bar lasts 1000 seconds.
+    // Water and food drain; a full bar lasts 1000 seconds.
     WaterBar_Value -= 0.001f * dt;
     FoodBar_Value -= 0.001f * dt;
 
-    // 7. Health and experience bars.
+    // Health and experience bars.
     LevelManager* levels = LevelManager::instance.get();
     auto* status = CharacterStatus.get();
     if (Slider* s = HPBar.get(); s && status) s->SetValue(static_cast<float>(status->HP));
     if (Slider* s = XPBar.get(); s && levels) s->SetValue(static_cast<float>(levels->CurrentXP));
 
-    // 8. Texts, from the values after the decay and before the clamps.
+    // Texts, from the values after the decay and before the clamps.
     SetText(WaterValueText, HundredsText(WaterBar_Value));
     SetText(FoodValueText, HundredsText(FoodBar_Value));
     SetText(BreedValueText, HundredsText(BreedBar_Value));
@@ -107,7 +107,7 @@ void GameUI::NeedsStep(float dt) {
     if (FoodBar_Value < 0.1f) SetShown(LowFood, true);
     if (FoodBar_Value > 0.1f) SetShown(LowFood, false);
 
-    // 17. Tiredness: once tired, the animal walks until its energy is full.
+    // Tiredness: once tired, the animal walks until its energy is full.
     MainCharacterMovement* movement = MainCharacterMovement::instance.get();
     if (EnergyBar_Value < 0.1f) {
         SetShown(Tired, true);

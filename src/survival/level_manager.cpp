@@ -46,7 +46,7 @@ void LevelManager::Awake() {
     if (!instance) instance = this;
     // Mirror the store at once: a gain that arrives before the first frame
     // must add to the saved experience, not to 0.
-    if (ProgressStore* store = ProgressOf(*this)) {
+    if (ProgressStore* store = ProgressStore::Of(engine())) {
         CurrentXP = store->GetInt(keys::kCurrentXP);
         CharacterLevel = store->GetInt(keys::kCharacterLevel);
     }
@@ -55,7 +55,7 @@ void LevelManager::Awake() {
 void LevelManager::AddXP(int XP) {
     SetShown(XPPlus, true);
     plustimecontrol = true;
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     // The mirror can be a frame old (a level-up or a reset wrote the store
     // since); the gain goes onto what is saved.
     if (store) CurrentXP = store->GetInt(keys::kCurrentXP);
@@ -66,7 +66,7 @@ void LevelManager::AddXP(int XP) {
 void LevelManager::AddLevel(bool control) {
     if (!control) return;
     CharacterLevel = SaturatingAdd(CharacterLevel, 1);
-    if (ProgressStore* store = ProgressOf(*this)) {
+    if (ProgressStore* store = ProgressStore::Of(engine())) {
         store->SetInt(keys::kCharacterLevel, CharacterLevel);
         store->SetInt(keys::kCurrentXP, 0);
     }
@@ -76,7 +76,7 @@ void LevelManager::AddLevel(bool control) {
 
 void LevelManager::Update() {
     const float dt = clock().deltaTime();
-    if (ProgressStore* store = ProgressOf(*this)) {
+    if (ProgressStore* store = ProgressStore::Of(engine())) {
         CurrentXP = store->GetInt(keys::kCurrentXP);
         CharacterLevel = store->GetInt(keys::kCharacterLevel);
     }

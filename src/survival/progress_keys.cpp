@@ -3,7 +3,6 @@
 // the saved game expects; nothing else is written.
 #include "survival/progress_keys.h"
 
-#include "common/engine.h"
 #include "common/store.h"
 #include "survival/quest_manager.h"
 
@@ -15,16 +14,6 @@ std::string QuestCountKey(int index) {
     return "QUEST" + std::to_string(index) + "COUNT";
 }
 }  // namespace keys
-
-ProgressStore* ProgressOf(Engine& engine) {
-    return ProgressStore::Of(engine);
-}
-
-ProgressStore* ProgressOf(const Component& c) {
-    SceneObject* o = c.gameObject();
-    if (!o || !o->scene()) return nullptr;
-    return ProgressOf(o->scene()->engine());
-}
 
 namespace {
 // The animal's size is kept as three equal growth factors.

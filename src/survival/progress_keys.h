@@ -3,8 +3,8 @@
 // reset raised by the main menu. Every survival component reads and writes
 // the ProgressStore through these literals, so the store is the saved game.
 //
-//   ProgressStore* store = ProgressOf(*this);   // the running engine's store
-//   if (store) WriteFirstStartValues(*store);   // before the first frame
+//   ProgressStore* store = ProgressStore::Of(engine());   // from a component
+//   if (store) WriteFirstStartValues(*store);             // before the first frame
 //   store->SetInt(keys::kCurrentXP, 0);
 //   std::string k = keys::QuestCountKey(3);     // "QUEST3COUNT"
 #pragma once
@@ -13,8 +13,6 @@
 
 namespace wh {
 
-class Component;
-class Engine;
 class ProgressStore;
 
 namespace keys {
@@ -40,11 +38,6 @@ inline constexpr const char* kCurrentSeason = "CURRENTSEASON";
 // Negative indices have no key: the result is empty.
 std::string QuestCountKey(int index);
 }  // namespace keys
-
-// The progress store of the engine (nullptr when the engine has none).
-ProgressStore* ProgressOf(Engine& engine);
-// The progress store of the engine a component lives in.
-ProgressStore* ProgressOf(const Component& c);
 
 // First start of a run: if "FIRSTPLAY" reads 0, writes growth 0.7 on x, y and
 // z, level 1, no mate and "FIRSTPLAY" = 1 (in that order). Returns true if it

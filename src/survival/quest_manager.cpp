@@ -106,7 +106,7 @@ void QuestManager::Awake() {
     // Mirror the stored progress at once: an event counted before the first
     // frame (a collectible touched in the first physics step) must add to the
     // saved count of the saved current quest, not to 0.
-    if (ProgressStore* store = ProgressOf(*this)) {
+    if (ProgressStore* store = ProgressStore::Of(engine())) {
         QuestNumberCounter = store->GetInt(keys::kQuestNumberCounter);
         for (size_t i = 0; i < QuestList.size(); ++i)
             QuestList[i].count = store->GetInt(keys::QuestCountKey(static_cast<int>(i)));
@@ -114,12 +114,12 @@ void QuestManager::Awake() {
 }
 
 void QuestManager::Start() {
-    if (ProgressStore* store = ProgressOf(*this)) WriteFirstStartValues(*store);
+    if (ProgressStore* store = ProgressStore::Of(engine())) WriteFirstStartValues(*store);
     LayOutItems();
 }
 
 void QuestManager::Update() {
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!store) return;
 
     // Quest log only once the tutorial is over.
@@ -184,7 +184,7 @@ void QuestManager::AddQuestCounter(int a) {
     Quests* q = CurrentQuest();
     if (!q || q->count == q->countlimit || a != QuestNumberCounter) return;
     q->count += 1;
-    if (ProgressStore* store = ProgressOf(*this))
+    if (ProgressStore* store = ProgressStore::Of(engine()))
         store->SetInt(keys::QuestCountKey(QuestNumberCounter), q->count);
 }
 
@@ -214,7 +214,7 @@ void QuestManager::TaskClose() {
     q->completed = true;
     if (q == &QuestList.back()) return;  // the last quest stays current
 
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!store) return;
     QuestNumberCounter += 1;
     store->SetInt(keys::kQuestNumberCounter, QuestNumberCounter);
@@ -227,20 +227,20 @@ void QuestManager::TaskClose() {
 
 bool QuestManager::CollectingDone(int index) {
     const Quests* q = QuestAt(index);
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!q || !store) return false;
     if (index < store->GetInt(keys::kQuestNumberCounter)) return true;
     return store->GetInt(keys::QuestCountKey(index)) >= q->countlimit;
 }
 
 bool QuestManager::Collectable(int type) {
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!store || store->GetInt(keys::kResetGame) == 1) return false;
     return type == store->GetInt(keys::kQuestNumberCounter) && !CollectingDone(type);
 }
 
 void QuestManager::LayOutItems() {
-    ProgressStore* store = ProgressOf(*this);
+    ProgressStore* store = ProgressStore::Of(engine());
     if (!store) return;
     // A reset raised by the menu clears the progress in the HUD's first
     // frame: the layout waits for the run that starts over.
@@ -278,7 +278,7 @@ void QuestManager::ShowRewardedAdvert() {
 }
 
 void QuestManager::ResetData() {
-    if (ProgressStore* store = ProgressOf(*this))
+    if (ProgressStore* store = ProgressStore::Of(engine()))
         ClearQuestProgress(*store, static_cast<int>(QuestList.size()));
 }
 

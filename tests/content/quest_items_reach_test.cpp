@@ -91,7 +91,7 @@ class ReachProbe {
     // Counts start again from 0 and the item shows, as if it were the
     // quest's first: the probe takes more of a kind than a quest asks for.
     void Fresh(const Item& item) {
-        ProgressOf().SetInt(keys::QuestCountKey(item.type), 0);
+        Store().SetInt(keys::QuestCountKey(item.type), 0);
         // Only this item stands: a walk must not take a neighbour instead.
         for (QuestCollect* q : engine_.scene()->FindAll<QuestCollect>(true)) q->object().SetActive(false);
         if (SceneObject* o = item.object.get()) o->SetActive(true);
@@ -99,7 +99,7 @@ class ReachProbe {
         if (GameUI* ui = GameUI::instance.get()) ui->WaterBar_Value = ui->FoodBar_Value = 1;
         engine_.Frame(kDt);
     }
-    ProgressStore& ProgressOf() { return *ProgressStore::Of(engine_); }
+    ProgressStore& Store() { return *ProgressStore::Of(engine_); }
 
     int Count(int type) { return ProgressStore::Of(engine_)->GetInt(keys::QuestCountKey(type)); }
 

@@ -3,27 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/log.h"
-#include "core/temp_content.h"
+#include "core/scene_text_fixture.h"
 #include "core/test_components.h"
 
 namespace wh::test {
 namespace {
 
-class LoaderTest : public ::testing::Test {
-  protected:
-    LoaderTest() : engine(Config()) {}
-    EngineConfig Config() {
-        EngineConfig c;
-        c.contentDir = content.dir();
-        return c;
-    }
-    bool Load(const std::string& json, std::vector<std::string>* errors = nullptr) {
-        LogCapture quiet;
-        return engine.LoadSceneFromText(json, "scenes/t.json", errors);
-    }
-    TempContent content;
-    Engine engine;
-};
+class LoaderTest : public SceneTextTest {};
 
 TEST_F(LoaderTest, ReadsObjectsFieldsReferencesAndTemplates) {
     content.Write("templates/Fox.json", R"({

@@ -3,28 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common/log.h"
-#include "core/temp_content.h"
+#include "core/scene_text_fixture.h"
 #include "core/test_components.h"
 #include "engine/core/state_dump.h"
 
 namespace wh::test {
 namespace {
 
-class RecordsTest : public ::testing::Test {
-  protected:
-    RecordsTest() : engine(Config()) {}
-    EngineConfig Config() {
-        EngineConfig c;
-        c.contentDir = content.dir();
-        return c;
-    }
-    bool Load(const std::string& json, std::vector<std::string>* errors = nullptr) {
-        LogCapture quiet;
-        return engine.LoadSceneFromText(json, "scenes/t.json", errors);
-    }
-    TempContent content;
-    Engine engine;
-};
+class RecordsTest : public SceneTextTest {};
 
 TEST_F(RecordsTest, LoadAloneInListsAndNestedWithTheirReferences) {
     content.Write("templates/Pack.json", R"({

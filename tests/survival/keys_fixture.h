@@ -31,7 +31,7 @@ class SurvivalTest : public ::testing::Test {
     ~SurvivalTest() override { std::filesystem::remove_all(dir_); }
 
     ProgressStore& store() {
-        ProgressStore* s = ProgressOf(engine);
+        ProgressStore* s = ProgressStore::Of(engine);
         EXPECT_NE(s, nullptr);
         return *s;
     }

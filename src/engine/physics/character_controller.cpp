@@ -281,7 +281,7 @@ struct Mover {
                     return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & kSolidGroups) &&
                            !(proxy->m_collisionFilterGroup & kTriggerGroup);
                 }
-            } cb(ToBt(from), ToBt(to), self.object_.get());
+            } cb(ToBt(from), ToBt(to), self.collisionObject.get());
             world.world()->rayTest(ToBt(from), ToBt(to), cb);
             if (cb.hasHit()) {
                 Vec3 n = FromBt(cb.m_hitNormalWorld).Normalized();
@@ -300,7 +300,7 @@ struct Mover {
     // Pushes the capsule out of anything it overlaps (something moved into it).
     Vec3 Recover(Vec3 p) {
         if (nearby.empty()) return p;
-        btCollisionObject* me = self.object_.get();
+        btCollisionObject* me = self.collisionObject.get();
         for (int iter = 0; iter < 4; ++iter) {
             me->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(p)));
             struct Deepest : btCollisionWorld::ContactResultCallback {
@@ -555,7 +555,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     SceneObject* o = gameObject();
     if (!CheckFinite(motion, "controller move", o)) return flags_;
     ColliderState* s = Access::State(*this);
-    if (!s || !s->object_ || !s->valid || !isActiveAndEnabled()) return flags_;
+    if (!s || !s->collisionObject || !s->valid || !isActiveAndEnabled()) return flags_;
     PhysicsWorld& world = PhysicsWorld::Of(scene());
     world.SyncForQuery();
     if (o->transformVersion() != s->seenVersion) {
@@ -568,7 +568,7 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         return flags_;
     }
 
-    const Vec3 start = FromBt(s->object_->getWorldTransform().getOrigin());
+    const Vec3 start = FromBt(s->collisionObject->getWorldTransform().getOrigin());
     const float r = radius;
     const float halfSeg = std::max(height * 0.5f - r, 0.0f);
     const float step = std::max(stepOffset, 0.0f);
@@ -590,11 +590,21 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         Vec3 ext(r + skin + room + 0.01f, halfSeg + r + skin + 0.01f, r + skin + room + 0.01f);
         Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
-        GatherNearby(world, s->object_.get(), mn, mx, nearby);
+        GatherNearby(world, s->collisionObject.get(), mn, mx, nearby);
     }
 
     const float cosSlope = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
-    Mover m{world, *s, *this, nearby, halfSeg, r, cosSlope, step, skin, PersonalSpace(*this), {}};
+    Mover m{.world = world,
+            .self = *s,
+            .cc = *this,
+            .nearby = nearby,
+            .halfSegment = halfSeg,
+            .radius = r,
+            .cosSlope = cosSlope,
+            .step = step,
+            .skin = skin,
+            .space = PersonalSpace(*this),
+            .touched = {}};
     const Vec3 recovered = m.Settle(start);
     const float feet = recovered.y - halfSeg - r;
     Attempt a;

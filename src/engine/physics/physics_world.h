@@ -82,7 +82,7 @@ struct ColliderState {
     Vec3 terrainOrigin;   // world position of the grid's corner
     // Own collision object (static, trigger, controller); null while the shape
     // is part of a rigid body's compound.
-    std::unique_ptr<btCollisionObject> object_;
+    std::unique_ptr<btCollisionObject> collisionObject;
     BodyState* body = nullptr;  // the rigid body this collider belongs to
     btTransform localToBody;    // placement inside the body (trigger parts too)
     uint64_t seenVersion = 0;

@@ -179,7 +179,8 @@ Bounds PhysicsWorld::BoundsOf(const Collider* c) {
     btVector3 mn, mx;
     // An own collision object already carries the pose (a terrain's would be
     // worked out again from all its heights).
-    btTransform t = s->object_ && !s->body ? s->object_->getWorldTransform() : ColliderTransform(*s);
+    btTransform t =
+        s->collisionObject && !s->body ? s->collisionObject->getWorldTransform() : ColliderTransform(*s);
     s->shape->getAabb(t, mn, mx);
     // Boxes, spheres and capsules report their exact extents (their margin is
     // inside them); meshes and terrains are padded by their small margin.

@@ -114,10 +114,10 @@ void PhysicsWorld::RehomeObject(SceneObject* o) {
 }
 
 void PhysicsWorld::Detach(CS& s) {
-    if (s.object_) {
-        grid_.Remove(s.object_.get(), s.grid);
-        if (s.inWorld) world_->removeCollisionObject(s.object_.get());
-        s.object_.reset();
+    if (s.collisionObject) {
+        grid_.Remove(s.collisionObject.get(), s.grid);
+        if (s.inWorld) world_->removeCollisionObject(s.collisionObject.get());
+        s.collisionObject.reset();
     }
     s.inWorld = false;
     if (s.body) {
@@ -169,11 +169,11 @@ void PhysicsWorld::Attach(CS& s) {
     }
     obj->setCollisionFlags(flags);
     obj->setActivationState(DISABLE_SIMULATION);
-    s.object_ = std::move(obj);
-    s.object_->setWorldTransform(ColliderTransform(s));
-    world_->addCollisionObject(s.object_.get(), group, mask);
+    s.collisionObject = std::move(obj);
+    s.collisionObject->setWorldTransform(ColliderTransform(s));
+    world_->addCollisionObject(s.collisionObject.get(), group, mask);
     s.inWorld = true;
-    if (!trigger && s.kind != ShapeKind::Terrain) GridPlace(s.object_.get(), s.grid);
+    if (!trigger && s.kind != ShapeKind::Terrain) GridPlace(s.collisionObject.get(), s.grid);
     if (s.kind == ShapeKind::Terrain) {
         s.terrainOrigin = o->position();
         terrains_.push_back(&s);
@@ -267,9 +267,9 @@ void PhysicsWorld::RebuildBody(BS& b) {
     b.builtAngularDrag = rb->angularDrag;
     b.seenVersion = o->transformVersion();
     for (CS* t : b.triggers)
-        if (t->object_) {
-            t->object_->setWorldTransform(body->getWorldTransform() * t->localToBody);
-            world_->updateSingleAabb(t->object_.get());
+        if (t->collisionObject) {
+            t->collisionObject->setWorldTransform(body->getWorldTransform() * t->localToBody);
+            world_->updateSingleAabb(t->collisionObject.get());
         }
 }
 

@@ -64,14 +64,14 @@ void PhysicsWorld::Sync() {
         world_->updateSingleAabb(b.body.get());
         if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
         for (CS* tr : b.triggers)
-            if (tr->object_) {
-                tr->object_->setWorldTransform(t * tr->localToBody);
-                world_->updateSingleAabb(tr->object_.get());
+            if (tr->collisionObject) {
+                tr->collisionObject->setWorldTransform(t * tr->localToBody);
+                world_->updateSingleAabb(tr->collisionObject.get());
             }
     }
 
     for (CS* s : order_) {
-        if (!s->object_ || s->body) continue;
+        if (!s->collisionObject || s->body) continue;
         uint64_t v = s->object->transformVersion();
         if (v == s->seenVersion) continue;
         s->seenVersion = v;
@@ -80,10 +80,10 @@ void PhysicsWorld::Sync() {
                 Str("physics: '", s->object->Path(), "' has a non-finite transform; its collider stays put"));
             continue;
         }
-        s->object_->setWorldTransform(ColliderTransform(*s));
+        s->collisionObject->setWorldTransform(ColliderTransform(*s));
         if (s->kind == ShapeKind::Terrain) s->terrainOrigin = s->object->position();
-        world_->updateSingleAabb(s->object_.get());
-        if (s->grid.in) GridPlace(s->object_.get(), s->grid);
+        world_->updateSingleAabb(s->collisionObject.get());
+        if (s->grid.in) GridPlace(s->collisionObject.get(), s->grid);
     }
 }
 
@@ -128,9 +128,9 @@ void PhysicsWorld::Step(float dt) {
             if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
         }
         for (CS* tr : b.triggers)
-            if (tr->object_) {
-                tr->object_->setWorldTransform(t * tr->localToBody);
-                world_->updateSingleAabb(tr->object_.get());
+            if (tr->collisionObject) {
+                tr->collisionObject->setWorldTransform(t * tr->localToBody);
+                world_->updateSingleAabb(tr->collisionObject.get());
             }
     }
     lastSyncFrame_ = scene_.engine().clock().frameCount();
@@ -138,21 +138,21 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::PlaceController(CS& s, Vec3 capsuleCenter) {
-    if (!s.object_) return;
-    s.object_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(capsuleCenter)));
+    if (!s.collisionObject) return;
+    s.collisionObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(capsuleCenter)));
     s.seenVersion = s.object->transformVersion();
     // The broadphase keeps a padded box around a walking controller and is told
     // only when the capsule leaves it: every query tests shapes exactly after it.
-    btBroadphaseProxy* proxy = s.object_->getBroadphaseHandle();
+    btBroadphaseProxy* proxy = s.collisionObject->getBroadphaseHandle();
     if (!proxy) return;
     btVector3 mn, mx;
-    s.shape->getAabb(s.object_->getWorldTransform(), mn, mx);
+    s.shape->getAabb(s.collisionObject->getWorldTransform(), mn, mx);
     if (TestAabbAgainstAabb2(mn, mn, proxy->m_aabbMin, proxy->m_aabbMax) &&
         TestAabbAgainstAabb2(mx, mx, proxy->m_aabbMin, proxy->m_aabbMax))
         return;
     const btVector3 pad(kControllerPad, kControllerPad, kControllerPad);
     broadphase_->setAabb(proxy, mn - pad, mx + pad, dispatcher_.get());
-    GridPlace(s.object_.get(), s.grid);
+    GridPlace(s.collisionObject.get(), s.grid);
 }
 
 }  // namespace wh

@@ -65,14 +65,14 @@ void PhysicsWorld::UpdateTriggers() {
     next.reserve(pairs_.size());
     CandidateCollector cands;
     for (CS* t : triggers_) {
-        if (!t->object_ || !t->collider->isActiveAndEnabled()) continue;
+        if (!t->collisionObject || !t->collider->isActiveAndEnabled()) continue;
         btVector3 mn, mx;
-        t->object_->getCollisionShape()->getAabb(t->object_->getWorldTransform(), mn, mx);
+        t->collisionObject->getCollisionShape()->getAabb(t->collisionObject->getWorldTransform(), mn, mx);
         cands.found.clear();
         broadphase_->aabbTest(mn, mx, cands);
         bool triggerMoves = t->body != nullptr;
         for (btCollisionObject* co : cands.found) {
-            if (co == t->object_.get()) continue;
+            if (co == t->collisionObject.get()) continue;
             bool otherMoves = co->getUserIndex() == kRoleBody;
             if (co->getUserIndex() == kRoleCollider) {
                 CS* os = static_cast<CS*>(co->getUserPointer());
@@ -89,9 +89,9 @@ void PhysicsWorld::UpdateTriggers() {
                 continue;
             }
             if (!triggerMoves && !otherMoves) continue;
-            TouchCollector touch(t->object_.get());
-            if (!TouchesSimply(t->object_.get(), co, touch.touched))
-                world_->contactPairTest(t->object_.get(), co, touch);
+            TouchCollector touch(t->collisionObject.get());
+            if (!TouchesSimply(t->collisionObject.get(), co, touch.touched))
+                world_->contactPairTest(t->collisionObject.get(), co, touch);
             for (Collider* oc : touch.touched) {
                 if (!oc->isActiveAndEnabled()) continue;
                 Pair p;
@@ -108,24 +108,26 @@ void PhysicsWorld::UpdateTriggers() {
                            [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
                next.end());
 
+    enum class Phase { Enter, Stay, Exit };
     struct Event {
         Ref<Collider> trigger, other;
         uint64_t a, b;
-        int kind;  // 0 enter, 1 stay, 2 exit
+        Phase phase;
     };
     std::vector<Event> events;
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < next.size()) {
         if (j >= next.size() || (i < pairs_.size() && pairs_[i] < next[j])) {
             if (pairs_[i].entered)
-                events.push_back({pairs_[i].trigger, pairs_[i].other, pairs_[i].a, pairs_[i].b, 2});
+                events.push_back({pairs_[i].trigger, pairs_[i].other, pairs_[i].a, pairs_[i].b, Phase::Exit});
             ++i;
         } else if (i >= pairs_.size() || next[j] < pairs_[i]) {
-            events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b, 0});
+            events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b, Phase::Enter});
             ++j;
         } else {
             next[j].entered = pairs_[i].entered;
-            events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b, next[j].entered ? 1 : 0});
+            events.push_back({next[j].trigger, next[j].other, next[j].a, next[j].b,
+                              next[j].entered ? Phase::Stay : Phase::Enter});
             ++i;
             ++j;
         }
@@ -133,14 +135,14 @@ void PhysicsWorld::UpdateTriggers() {
     pairs_ = std::move(next);
     // Exits first, then enters and stays, each in pair order.
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
-        return (x.kind == 2 ? 0 : 1) < (y.kind == 2 ? 0 : 1);
+        return (x.phase == Phase::Exit ? 0 : 1) < (y.phase == Phase::Exit ? 0 : 1);
     });
     for (auto& e : events) {
         if (unloading_) return;
         Collider* t = e.trigger.get();
         Collider* o = e.other.get();
         if (!t || !o) continue;
-        if (e.kind != 2) {
+        if (e.phase != Phase::Exit) {
             // Still current (a callback may have removed one side meanwhile)?
             Pair key;
             key.a = e.a;
@@ -153,9 +155,9 @@ void PhysicsWorld::UpdateTriggers() {
         SceneObject* oo = o->gameObject();
         Ref<Collider> tr(t), orf(o);
         auto call = [&](Component& c, Collider& other) {
-            if (e.kind == 0)
+            if (e.phase == Phase::Enter)
                 c.OnTriggerEnter(other);
-            else if (e.kind == 1)
+            else if (e.phase == Phase::Stay)
                 c.OnTriggerStay(other);
             else
                 c.OnTriggerExit(other);
