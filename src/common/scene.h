@@ -61,8 +61,17 @@ class Scene {
     void Destroy(SceneObject* obj, float delay = 0);
     void Destroy(Component* c, float delay = 0);
 
-    // Finds. Objects with a tag: only those active in the hierarchy, in the
-    // order they were created, served from an index.
+    // Finds. A pointer a find returns stays good until the next removals
+    // (they run after LateUpdate) or the next scene load, whichever comes
+    // first: Destroy only queues, so the pointer holds for the rest of the
+    // frame step it was found in, and is not kept from one frame to the next.
+    // Keep a Ref<T> for anything held across frames; it reads as nullptr once
+    // its target is gone.
+    //
+    // Objects with a tag: only those active in the hierarchy, in the order
+    // they were created, served from an index. The list is the index itself:
+    // a loop over it that tags, shows, hides or copies tagged objects walks a
+    // changing list, so such a loop goes over a copy.
     const std::vector<SceneObject*>& FindObjectsWithTag(const std::string& tag) const;
     SceneObject* FindWithTag(const std::string& tag) const;
     // By path from the scene's roots ("Canvas/CharacterStatus/Name"; a leading

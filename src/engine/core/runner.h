@@ -1,92 +1,13 @@
-// The command line of the game and the headless runner.
+// The run of the game: what the headless and the windowed runs share and
+// the headless runner. The command line is in command_line.h, the input
+// scripts and their feed in input_script.h; both come with this header.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "common/engine.h"
-#include "common/registry.h"
+#include "engine/core/command_line.h"
+#include "engine/core/input_script.h"
 
 namespace wh {
-
-struct RunOptions {
-    bool headless = false;
-    bool help = false;
-    std::string scene;  // number or name; empty: the first scene
-    int frames = -1;    // headless: required; windowed: -1 runs until closed
-    float dt = 0.02f;
-    uint64_t seed = 1;
-    std::string storePath;
-    std::string inputPath;
-    std::string dumpPath;
-    std::string screenshotPath;
-    std::string contentDir;
-    int width = 1280, height = 720;
-    bool bot = false;        // the bot plays (main() supplies it as the input source)
-    std::string recordPath;  // --record: what the bot played, as an input script
-    int progressFd = -1;     // headless: after each finished frame its number is written here
-};
-
-// Parses argv; on a bad option returns nullopt and fills `error`.
-std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
-std::string UsageText();
-
-// A parsed input script: per frame, what to feed the InputState.
-class InputScript {
-  public:
-    bool Load(const std::string& path, std::string& error);
-    bool Parse(const Json& j, std::string& error);
-    // Feeds the events of that frame (1 = the first frame).
-    void Feed(int64_t frame, InputState& input) const;
-    int64_t lastFrame() const { return last_; }
-
-  private:
-    struct Event {
-        int64_t frame;
-        enum Kind { TouchEv, KeyDown, KeyUp, Press, Release, Gamepad, Mouse } kind;
-        int id = 0;
-        Vec2 pos;
-        Vec2 pos2;
-        TouchPhase phase = TouchPhase::Began;
-        std::string text;
-        bool down = false;
-    };
-    bool ParseEvents(const Json& j, std::string& error);
-    std::vector<Event> events_;
-    int64_t last_ = 0;
-};
-
-// Input that is made while the game runs instead of read from a file (the
-// bot): asked before every frame for that frame's events, in the input
-// script's form ({"events": [...]}, frames left out). The runner feeds them
-// through the same InputScript as a replayed file, so a recording of them
-// replays to the same run.
-using InputSource = std::function<Json(Engine& engine)>;
-
-// Feeds each frame its input: the --input script's events, then the
-// source's, and keeps what the source gave only when `record` is set (--record):
-// a bot playing for hours without it keeps nothing.
-class InputFeed {
-  public:
-    InputFeed(const InputScript& script, InputSource source, bool record = false)
-        : script_(script), source_(std::move(source)), record_(record) {}
-    // Before frame `frame` (1 = the first). False (with the game's error line
-    // printed) when the source gave events that are no input script.
-    bool Feed(Engine& engine, int64_t frame);
-    // Writes what the source played as an input script; false with an error line.
-    bool WriteRecord(const std::string& path) const;
-    // The events kept for the recording so far.
-    size_t recordedCount() const { return recorded_.size(); }
-
-  private:
-    const InputScript& script_;
-    InputSource source_;
-    bool record_ = false;
-    Json recorded_ = Json::array();
-};
 
 // What the headless and the windowed runs share: the engine's settings from
 // the options, the input script (an empty one without --input) and the

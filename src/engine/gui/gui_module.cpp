@@ -1,4 +1,8 @@
-// The GUI module and the Gui functions (see gui.h and gui_module.h).
+// The GUI module and the Gui functions (see gui.h and gui_module.h): the
+// pass's state and the commands each Gui call adds to it, clicks and holds
+// read from the touches, and the drawing of the sorted commands through Dear
+// ImGui at the end of the pass. The advert card drawn over them last is the
+// adverts' own (engine/ads/advert_card.cpp).
 #include "engine/gui/gui_module.h"
 
 #include <backends/imgui_impl_opengl3.h>
@@ -7,10 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/ads.h"
 #include "common/log.h"
 #include "common/render.h"
 #include "common/scene.h"
+#include "engine/ads/advert_card.h"
 #include "engine/core/current_engine.h"
 #include "engine/gui/font_atlas.h"
 #include "engine/render/gl_api.h"
@@ -120,6 +124,13 @@ void Push(GuiCommand c) {
     if (s.commands.size() < 100000) s.commands.push_back(std::move(c));
 }
 
+}  // namespace
+
+void PushGuiCommand(GuiCommand c) {
+    Push(std::move(c));
+}
+
+namespace {
 bool Clicked(Rect r) {
     GuiState& s = S();
     if (!s.engine) return false;
@@ -426,46 +437,6 @@ void GuiModule::Emit(ImDrawList* dl, const GuiCommand& c) {
             Vec2 p = c.matrix.Apply({v.pos.x, v.pos.y});
             v.pos = ImVec2(p.x, p.y);
         }
-}
-
-// The house-advert card of the adverts service, over everything else.
-static void DrawAdvertCard(GuiState& st, const Engine& engine) {
-    const AdvertCard& card = Adverts::Card(engine);
-    if (!card.visible || card.waiting) return;
-    Rect r = Adverts::CardRect({static_cast<float>(st.screenW), static_cast<float>(st.screenH)});
-    Rect g{r.x, st.screenH - r.y - r.height, r.width, r.height};
-    st.tint = Color::White();
-    st.matrix = GuiMatrix::Identity();
-    st.depth = 1 << 20;
-    GuiStyle panel{
-        0, Color::White(), TextAnchor::UpperCenter, true, false, {0.98f, 0.96f, 0.9f, 0.97f}, "rounded"};
-    GuiCommand box;
-    box.kind = GuiCommand::Panel;
-    box.rect = g;
-    box.style = panel;
-    Push(std::move(box));
-    float u = std::max(8.0f, g.height / 8);
-    GuiStyle title{static_cast<int>(u * 1.4f),
-                   {0.9f, 0.45f, 0.1f, 1},
-                   TextAnchor::MiddleCenter,
-                   true,
-                   false,
-                   Color::Clear(),
-                   ""};
-    Gui::Label({g.x, g.y + u * 0.6f, g.width, u * 2}, card.title, title);
-    GuiStyle body{static_cast<int>(u * 0.8f),
-                  {0.15f, 0.15f, 0.18f, 1},
-                  TextAnchor::MiddleCenter,
-                  false,
-                  false,
-                  Color::Clear(),
-                  ""};
-    Gui::Label({g.x, g.y + g.height * 0.45f, g.width, u * 1.5f}, card.text, body);
-    GuiStyle small = body;
-    small.fontSize = static_cast<int>(u * 0.6f);
-    small.textColor = {0.4f, 0.4f, 0.45f, 1};
-    Gui::Label({g.x, g.y + g.height - u * 1.6f, g.width, u},
-               Str("closes in ", static_cast<int>(std::ceil(card.remaining)), " s"), small);
 }
 
 void GuiModule::EndGui(Engine& e) {

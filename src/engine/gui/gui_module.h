@@ -82,6 +82,10 @@ class GuiModule : public EngineModule {
     bool frameOpen_ = false;
 };
 
+// Adds a command to the current engine's GUI pass with the pass's depth,
+// matrix and tint (what every Gui function draws through).
+void PushGuiCommand(GuiCommand c);
+
 // Shared 2D drawing helpers (GUI coordinates, top-left origin).
 void DrawPanel(ImDrawList* dl, Rect r, Color c, const std::string& texture, bool flipV = false);
 

@@ -166,6 +166,13 @@ class RendererGl {
         bool unlit;
         size_t first, count;
     };
+    // A renderer's mesh (one chunk of a terrain) as the view draws it.
+    struct DrawItem {
+        GpuMesh* mesh;
+        GLuint tex;
+        bool unlit;
+        MeshRenderer* r;
+    };
     bool Init() {
         program_ = MakeProgram(kVert, kFrag, "lit");
         if (!program_) return false;
@@ -311,18 +318,43 @@ class RendererGl {
         tm.chunks.clear();
     }
 
+    // One camera's view, in stages: clear its target, set the shader's view,
+    // light and fog, gather the visible renderers, batch them and draw the
+    // batches, then the particles over them.
     void DrawView(Scene& s, Camera& cam, const RenderSettings::Resolved& env, bool clear) {
+        if (clear) ClearView(cam, env);
+        float vp[16];
+        SetViewUniforms(s, cam, env, vp);
+        ExtractPlanes(vp);
+        // Beyond the fog's end everything is the clear colour: not drawn.
+        fogCull_ =
+            env.fog && !cam.orthographic && cam.clearWithSky && env.fogColor == env.sky ? env.fogEnd : -1;
+        camPos_ = cam.object().position();
+        std::vector<DrawItem> opaque;
+        std::vector<std::pair<float, DrawItem>> transparent;
+        CollectRenderers(s, opaque, transparent);
+        const size_t opaqueBatches = BuildBatches(opaque, transparent);
+        DrawBatches(opaqueBatches);
+        DrawParticlePass(s, cam);
+    }
+
+    // The camera's background: the sky or its own colour.
+    static void ClearView(const Camera& cam, const RenderSettings::Resolved& env) {
         Color bg = cam.clearWithSky ? env.sky : cam.backgroundColor;
-        if (clear) {
-            glClearColor(bg.r, bg.g, bg.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The lit shader's state for this view: the camera's matrices (the
+    // view-projection goes to `vp`), the sun, moon and ambient light, up to
+    // four point lights and the fog.
+    void SetViewUniforms(Scene& s, Camera& cam, const RenderSettings::Resolved& env, float vp[16]) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glUseProgram(program_);
-        float view[16], proj[16], vp[16];
+        float view[16], proj[16];
         cam.ViewMatrix(view);
         cam.ProjectionMatrix(proj);
         Mul(proj, view, vp);
@@ -358,32 +390,24 @@ class RendererGl {
         glUniform1i(uFogOn_, env.fog && !cam.orthographic ? 1 : 0);
         glUniform1i(uTex_, 0);
         glActiveTexture(GL_TEXTURE0);
+    }
 
-        ExtractPlanes(vp);
-        // Opaque renderers are grouped by mesh, texture and lighting and
-        // drawn instanced; transparent ones one by one, far to near.
-        struct Item {
-            GpuMesh* mesh;
-            GLuint tex;
-            bool unlit;
-            MeshRenderer* r;
-        };
-        std::vector<Item> opaque;
-        std::vector<std::pair<float, Item>> transparent;
-        // Beyond the fog's end everything is the clear colour: not drawn.
-        fogCull_ =
-            env.fog && !cam.orthographic && cam.clearWithSky && env.fogColor == env.sky ? env.fogEnd : -1;
-        camPos_ = cp;
+    // The enabled renderers inside the view (and short of the fog's end):
+    // opaque ones as they come, transparent ones with their squared distance
+    // from the camera. A terrain gives one item per visible chunk.
+    void CollectRenderers(Scene& s, std::vector<DrawItem>& opaque,
+                          std::vector<std::pair<float, DrawItem>>& transparent) {
+        const Vec3 cp = camPos_;
         for (MeshRenderer* r : s.FindAll<MeshRenderer>()) {
             if (!r->enabled()) continue;
             const Material& mat = r->material;
             GLuint tex =
                 mat.mainTexture.empty() ? GlTextures::Get().White() : GlTextures::Get().Find(mat.mainTexture);
-            bool clear = mat.transparent || mat.color.a < 0.999f;
+            const bool seeThrough = mat.transparent || mat.color.a < 0.999f;
             auto add = [&](GpuMesh* g) {
                 if (!g || !g->count || !Visible(*r, *g)) return;
-                Item it{g, tex, mat.unlit, r};
-                if (clear)
+                DrawItem it{g, tex, mat.unlit, r};
+                if (seeThrough)
                     transparent.push_back({(r->object().position() - cp).SqrLength(), it});
                 else
                     opaque.push_back(it);
@@ -405,7 +429,14 @@ class RendererGl {
                 add(Primitive(r->mesh, LodSegments(*r)));
             }
         }
-        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    }
+
+    // Opaque items grouped by mesh, texture and lighting into instanced
+    // batches; then each transparent item a batch of its own, far to near.
+    // The instances go to the GPU in one buffer. Returns how many batches
+    // are opaque (they come first).
+    size_t BuildBatches(std::vector<DrawItem>& opaque, std::vector<std::pair<float, DrawItem>>& transparent) {
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.tex != b.tex) return a.tex < b.tex;
             return a.unlit < b.unlit;
@@ -413,20 +444,26 @@ class RendererGl {
         std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
         inst_.clear();
         batches_.clear();
-        for (const Item& it : opaque) {
+        for (const DrawItem& it : opaque) {
             if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().tex != it.tex ||
                 batches_.back().unlit != it.unlit)
                 batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 0});
             inst_.push_back(MakeInstance(*it.r));
             ++batches_.back().count;
         }
-        size_t opaqueBatches = batches_.size();
+        const size_t opaqueBatches = batches_.size();
         for (auto& [d, it] : transparent) {
             batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 1});
             inst_.push_back(MakeInstance(*it.r));
         }
         glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         glBufferData(GL_ARRAY_BUFFER, inst_.size() * sizeof(Instance), inst_.data(), GL_STREAM_DRAW);
+        return opaqueBatches;
+    }
+
+    // One instanced draw call a batch; blending (without depth writes) from
+    // the first transparent batch on.
+    void DrawBatches(size_t opaqueBatches) {
         for (size_t i = 0; i < batches_.size(); ++i) {
             if (i == opaqueBatches) {
                 glEnable(GL_BLEND);
@@ -443,6 +480,11 @@ class RendererGl {
                                     static_cast<GLsizei>(b.count));
             ++drawCalls_;
         }
+    }
+
+    // The particles, blended over the meshes without writing depth; the
+    // state is left as the next view expects it.
+    void DrawParticlePass(Scene& s, Camera& cam) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
