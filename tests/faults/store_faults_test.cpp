@@ -22,20 +22,15 @@
 #include "common/log.h"
 #include "common/store.h"
 #include "engine/gui/gui_module.h"
+#include "screen_text.h"
 #include "store/store_fixture.h"
+
+using wh::test::ScreenShows;
 
 using namespace wh;
 using namespace wh::store_test;
 
 namespace {
-
-bool ScreenShows(Engine& engine, const std::string& fragment) {
-    auto* gui = engine.module<GuiModule>();
-    if (!gui) return false;
-    for (const GuiCommand& c : gui->lastPass())
-        if (c.kind == GuiCommand::Text && c.name.find(fragment) != std::string::npos) return true;
-    return false;
-}
 
 mode_t TypeOf(const std::string& path) {
     struct stat st;

@@ -18,7 +18,10 @@
 #include "common/log.h"
 #include "common/store.h"
 #include "engine/gui/gui_module.h"
+#include "screen_text.h"
 #include "store/store_fixture.h"
+
+using wh::test::ScreenShows;
 
 using namespace wh;
 using namespace wh::store_test;
@@ -228,18 +231,6 @@ TEST(ProgressStoreDisk, NewStoreIsMadeWhenTheDiskTakesWritesAgain) {
             RunWhereModesBind(refusal, true, dir.path());
     }
 }
-
-namespace {
-
-bool ScreenShows(Engine& engine, const std::string& fragment) {
-    auto* gui = engine.module<GuiModule>();
-    if (!gui) return false;
-    for (const GuiCommand& c : gui->lastPass())
-        if (c.kind == GuiCommand::Text && c.name.find(fragment) != std::string::npos) return true;
-    return false;
-}
-
-}  // namespace
 
 // The notice the player sees: the same path for a file another game holds
 // and for a disk that cannot take writes; it goes once saving works again.
