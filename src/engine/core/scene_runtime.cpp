@@ -13,6 +13,12 @@
 
 namespace wh {
 
+namespace {
+// A routine slot's wait for "the next frame" (a wait of 0 seconds or less);
+// other waits hold the game time at which the routine resumes.
+constexpr double kNextFrame = -1.0;
+}  // namespace
+
 // ---- lifecycle rules -------------------------------------------------------------
 
 void SceneRuntime::Wake(Component* c) {
@@ -334,7 +340,7 @@ void SceneRuntime::AddRoutine(Scene& s, Component* owner, Routine r) {
         return;
     }
     auto& p = h.promise();
-    const double due = p.waitSeconds < 0 ? -1.0 : s.engine_->clock().time() + p.waitSeconds;
+    const double due = p.waitSeconds < 0 ? kNextFrame : s.engine_->clock().time() + p.waitSeconds;
     s.newRoutines_.push_back({owner, h, due, {}});
 }
 
@@ -389,13 +395,11 @@ void SceneRuntime::RunRoutines(Scene& scene) {
             continue;
         }
         auto& p = h.promise();
-        again.wait = p.waitSeconds < 0 ? -1.0 : scene.engine_->clock().time() + p.waitSeconds;
-        // A "next frame" wait set during this pass resumes next frame.
-        if (again.wait < 0) again.wait = -2.0;
+        // Each slot is visited once a pass, so a "next frame" wait set here
+        // resumes in the next pass.
+        again.wait = p.waitSeconds < 0 ? kNextFrame : scene.engine_->clock().time() + p.waitSeconds;
     }
     std::erase_if(routines, [](const Scene::RoutineSlot& s) { return !s.owner; });
-    for (auto& s : routines)
-        if (s.wait == -2.0) s.wait = -1.0;
     for (auto& s : scene.newRoutines_) routines.push_back(std::move(s));
     scene.newRoutines_.clear();
 }
