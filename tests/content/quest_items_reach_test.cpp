@@ -35,14 +35,6 @@ constexpr float kWalkSpeed = 3;       // metres a second
 constexpr float kSteerStart = 8;      // metres from the item the bot's walk starts
 constexpr float kBrushOffset = 0.6f;  // how far beside the middle a brushing walk passes
 
-EngineConfig ReachConfig() {
-    EngineConfig c;
-    c.headless = true;
-    c.fixedDelta = true;
-    c.storePath = ":memory:";
-    return c;
-}
-
 struct Item {
     std::string path;
     int type;
@@ -52,7 +44,7 @@ struct Item {
 
 class ReachProbe {
   public:
-    explicit ReachProbe(const std::string& sceneName) : engine_(ReachConfig()), name_(sceneName) {}
+    explicit ReachProbe(const std::string& sceneName) : engine_(HeadlessConfig()), name_(sceneName) {}
 
     ::testing::AssertionResult Load() {
         ProgressStore* store = ProgressStore::Of(engine_);

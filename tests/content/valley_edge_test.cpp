@@ -33,14 +33,6 @@ constexpr float kWalkSpeed = 5;    // metres a second
 constexpr int kSettleFrames = 25;  // standing (or sliding down) before it walks
 constexpr int kWalkFrames = 150;
 
-EngineConfig QuietConfig() {
-    EngineConfig c;
-    c.headless = true;
-    c.fixedDelta = true;
-    c.storePath = ":memory:";
-    return c;
-}
-
 Vec3 Flat(Vec3 v) {
     return {v.x, 0, v.z};
 }
@@ -48,7 +40,7 @@ Vec3 Flat(Vec3 v) {
 // The scene loaded with its first task's window taken, so the keys move the animal.
 class Valley {
   public:
-    explicit Valley(const char* name) : engine_(QuietConfig()), name_(name) {}
+    explicit Valley(const char* name) : engine_(HeadlessConfig()), name_(name) {}
 
     // `enemies` false: the enemies stay away. `alone`: only the world and a
     // walker with the player's own mover (its capsule, step, slope limit and
