@@ -194,6 +194,8 @@ def templates():
     fw.write("content/templates/BlackDog.json", enemy(DOG, True))
     fw.write("content/templates/BlackCatCorpse.json", corpse(CAT))
     fw.write("content/templates/BlackDogCorpse.json", corpse(DOG))
+    # The dog's look alone (with its eye shine), for scenes that only show it.
+    fw.write("content/templates/BlackDogModel.json", {"name": "BlackDogModel", "children": [eye_shine(DOG, bones(DOG))]})
 
 
 if __name__ == "__main__":

@@ -398,6 +398,8 @@ def templates():
     write("content/templates/Wolf.json", animal(WOLF, "Wolf", True))
     write("content/templates/FoxCorpse.json", {"name": "FoxCorpse", "children": [corpse_body(FOX, bones(FOX))]})
     write("content/templates/WolfCorpse.json", {"name": "WolfCorpse", "children": [corpse_body(WOLF, bones(WOLF))]})
+    # The fox's look alone, without mover, status or AI: for scenes that only show it.
+    write("content/templates/FoxModel.json", {"name": "FoxModel", "children": [bones(FOX)]})
 
 
 if __name__ == "__main__":
