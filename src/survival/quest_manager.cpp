@@ -188,8 +188,8 @@ void QuestManager::AddQuestCounter(int a) {
         store->SetInt(keys::QuestCountKey(QuestNumberCounter), q->count);
 }
 
-void QuestManager::QuestDefinations(int QuestNumber) {
-    Quests* q = QuestAt(QuestNumber);
+void QuestManager::QuestDefinations(int quest) {
+    Quests* q = QuestAt(quest);
     if (!q) return;
     if (!q->taked) {
         SetText(QuestTitle, "NEW TASK");

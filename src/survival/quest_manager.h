@@ -80,7 +80,7 @@ class QuestManager : public Component {
     // and its target is not yet reached).
     void AddQuestCounter(int a);
     // Fills the quest window (title, text, icon) for the quest at that index.
-    void QuestDefinations(int QuestNumber);
+    void QuestDefinations(int quest);
     // The quest window's close button.
     void TaskClose();
     // Clears the stored quest progress (index, counts, "FIRSTPLAY").

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, EnemiesBite,
                                            Case{"Arena", "Enemies/Wolf1", false},
                                            Case{"Game", "BlackCat", true}, Case{"Game", "BlackDog", true},
                                            Case{"GameGoose", "BlackCat", true}),
-                         [](const auto& info) {
-                             std::string n = std::string(info.param.scene) + "_" + info.param.enemy;
+                         [](const auto& test) {
+                             std::string n = std::string(test.param.scene) + "_" + test.param.enemy;
                              for (char& ch : n)
                                  if (ch == '/') ch = '_';
                              return n;

@@ -187,7 +187,7 @@ TEST(FightBalanceByLevel, ALevelThreeFoxBeatsTwoCats) {
 INSTANTIATE_TEST_SUITE_P(EveryAnimal, FightBalance,
                          ::testing::Values(Case{"Game", "fox"}, Case{"GameDeer", "deer"},
                                            Case{"GameGoose", "goose"}),
-                         [](const auto& info) { return std::string(info.param.animal); });
+                         [](const auto& test) { return std::string(test.param.animal); });
 
 }  // namespace
 }  // namespace wh

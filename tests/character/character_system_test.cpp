@@ -135,10 +135,10 @@ class CharacterSystemTest : public ::testing::Test {
         s->PoseRun = "t_run";
         if (withHitPose) s->PoseHit = "t_hit";
         for (int i = 0; i < 3; ++i) {
-            AttackAnimation at;
-            at.AttackName = "t_a" + std::to_string(i);
-            at.AttackTime = kinegraph ? 0.4f : 0.2f;
-            s->AttackAnimations.push_back(at);
+            AttackAnimation attack;
+            attack.AttackName = "t_a" + std::to_string(i);
+            attack.AttackTime = kinegraph ? 0.4f : 0.2f;
+            s->AttackAnimations.push_back(attack);
         }
         s->ComboAttackLists = {"0,1,2"};
         if (kinegraph) {
@@ -211,8 +211,8 @@ TEST_F(CharacterSystemTest, PressesWithinAFifthOfASecondCountOnceThenTwiceThenRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         Engine e;
-        Scene& sc = e.NewScene("T");
-        SceneObject* a = sc.CreateObject("A");
+        Scene& scene = e.NewScene("T");
+        SceneObject* a = scene.CreateObject("A");
         auto* s = a->AddComponent<CharacterSystem>();
         s->ComboAttackLists = {"0"};
         e.Start();
@@ -377,8 +377,8 @@ TEST_F(CharacterSystemTest, SteeringTurnsTowardsTheInputAndFavoursTheFacingDirec
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         Engine e;
-        Scene& sc = e.NewScene("T");
-        SceneObject* a = sc.CreateObject("A");
+        Scene& scene = e.NewScene("T");
+        SceneObject* a = scene.CreateObject("A");
         a->AddComponent<CharacterController>();
         auto* m = a->AddComponent<CharacterMotor>();
         auto* s = a->AddComponent<CharacterSystem>();

@@ -79,7 +79,7 @@ TEST_P(HitText, TheLabelOverABittenCatNamesTheAnimalsOwnAttack) {
 INSTANTIATE_TEST_SUITE_P(EveryAnimal, HitText,
                          ::testing::Values(Case{"Game", "Bite!"}, Case{"GameDeer", "Bite!"},
                                            Case{"GameGoose", "Peck!"}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         [](const auto& test) { return std::string(test.param.scene); });
 
 }  // namespace
 }  // namespace wh

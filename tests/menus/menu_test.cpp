@@ -21,7 +21,7 @@ namespace {
 
 class MenuTest : public MenuEngineTest {
   protected:
-    void Build(int animals = 3, int pages = 6) {
+    void Build(int animalCount = 3, int pageCount = 6) {
         Scene& s = engine.NewScene("MenuScene");
         mainPanel = s.CreateObject("MainPanel");
         selectPanel = s.CreateObject("CharacterSelectPanel");
@@ -38,19 +38,19 @@ class MenuTest : public MenuEngineTest {
         SceneObject* menuObject = s.CreateObject("Menu");
         menuObject->AddComponent<AudioSource>()->playOnAwake = false;
         menu = menuObject->AddComponent<MenuUI>();
-        for (int i = 0; i < animals; ++i) {
+        for (int i = 0; i < animalCount; ++i) {
             SceneObject* a = s.CreateObject("Animal" + std::to_string(i));
             a->SetPosition({1.0f + i, 0, 2});
-            this->animals.push_back(a);
+            animals.push_back(a);
             menu->MenuCharacters.push_back(a);
             menu->MenuCharacterNames.push_back("Name" + std::to_string(i));
         }
-        for (int i = 0; i < pages; ++i) {
+        for (int i = 0; i < pageCount; ++i) {
             SceneObject* p = s.CreateObject("HowToPlay" + std::to_string(i));
             s.CreateObject("BackButton", p);
             s.CreateObject("NextButton", p);
             p->SetActive(false);
-            this->pages.push_back(p);
+            pages.push_back(p);
             menu->HowToPlayWindows.push_back(p);
         }
         menu->MainPanel = mainPanel;

@@ -39,9 +39,9 @@ class EnemyPanelTest : public HudFixture {
         auto* st = e->AddComponent<CharacterStatus>();
         st->HP = hp;
         st->HPMax = hpMax;
-        SceneObject* status = scene->CreateObject("Status", e);
-        status->SetActive(false);
-        auto* es = status->AddComponent<EnemyStatus>();
+        SceneObject* statusObject = scene->CreateObject("Status", e);
+        statusObject->SetActive(false);
+        auto* es = statusObject->AddComponent<EnemyStatus>();
         es->charactername = kind;
         es->EnemyName = dataName;
         SceneObject* range = scene->CreateObject("StatusRange", e);
@@ -49,7 +49,7 @@ class EnemyPanelTest : public HudFixture {
         auto* sphere = range->AddComponent<SphereCollider>();
         sphere->isTrigger = true;
         sphere->radius = 3;
-        range->AddComponent<EnemyStatusActive>()->Status = status;
+        range->AddComponent<EnemyStatusActive>()->Status = statusObject;
         return es;
     }
     void FoxTo(float x) {

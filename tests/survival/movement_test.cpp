@@ -203,7 +203,7 @@ TEST_F(MovementTest, ZonesSwitchTheirButtonsAsTheAnimalEntersAndLeaves) {
 // stream; the drink button must stay usable in the lake, and go off only on
 // the shore past both.
 TEST_F(MovementTest, OverlappingWaterZonesKeepDrinkOnUntilTheLastIsLeft) {
-    auto water = [&](const char* name, Vec3 at, Vec3 size) {
+    auto waterZone = [&](const char* name, Vec3 at, Vec3 size) {
         SceneObject* v = scene->CreateObject(name);
         v->SetTag("Water");
         v->SetPosition(at);
@@ -211,8 +211,8 @@ TEST_F(MovementTest, OverlappingWaterZonesKeepDrinkOnUntilTheLastIsLeft) {
         box->isTrigger = true;
         box->size = size;
     };
-    water("StreamZone", {0, 0, 0}, {10, 3, 3});  // x from -5 to 5
-    water("LakeZone", {8, 0, 0}, {8, 3, 8});     // x from 4 to 12
+    waterZone("StreamZone", {0, 0, 0}, {10, 3, 3});  // x from -5 to 5
+    waterZone("LakeZone", {8, 0, 0}, {8, 3, 8});     // x from 4 to 12
     struct Step {
         float x;
         bool drink;

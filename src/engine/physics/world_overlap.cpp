@@ -44,15 +44,15 @@ btScalar SegmentSegmentDistance2(const Segment& a, const Segment& b) {
         if (e2 <= eps) {
             s = std::clamp(-c / e1, btScalar(0), btScalar(1));
         } else {
-            const btScalar b = d1.dot(d2), denom = e1 * e2 - b * b;
-            s = denom > eps ? std::clamp((b * f - c * e2) / denom, btScalar(0), btScalar(1)) : btScalar(0);
-            t = (b * s + f) / e2;
+            const btScalar d12 = d1.dot(d2), denom = e1 * e2 - d12 * d12;
+            s = denom > eps ? std::clamp((d12 * f - c * e2) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (d12 * s + f) / e2;
             if (t < 0) {
                 t = 0;
                 s = std::clamp(-c / e1, btScalar(0), btScalar(1));
             } else if (t > 1) {
                 t = 1;
-                s = std::clamp((b - c) / e1, btScalar(0), btScalar(1));
+                s = std::clamp((d12 - c) / e1, btScalar(0), btScalar(1));
             }
         }
     }
