@@ -3,16 +3,14 @@
 
 #include <cmath>
 
+#include "character/camera_links.h"
 #include "character/character_status.h"
 #include "character/character_system.h"
 #include "character/damage_manager.h"
+#include "character/inventory_links.h"
 #include "common/physics.h"
 #include "common/random.h"
-#include "common/render.h"
 #include "common/scene.h"
-#include "control/orbit.h"
-#include "control/shake_camera.h"
-#include "items/character_inventory.h"
 
 namespace wh {
 
@@ -74,9 +72,7 @@ void CharacterAttack::DoDamage() {
     // it shakes the view.
     const AttackAnimation* attack = character ? character->CurrentAttack() : nullptr;
     const std::string hitText = attack ? attack->HitText : std::string();
-    SceneObject* followed = nullptr;
-    if (Camera* cam = Camera::main(scene()))
-        if (auto* orbit = cam->GetComponent<OrbitSceneObject>()) followed = orbit->Target.get();
+    SceneObject* followed = CameraFollowedObject(scene());
 
     // Pointers from the query stay valid: removals happen at the end of the frame.
     for (Collider* c : Physics::OverlapSphere(scene(), centre, reach)) {
@@ -86,7 +82,7 @@ void CharacterAttack::DoDamage() {
         const Vec3 dir = (o->position() - self.position()).Normalized();
         if (Vec3::Dot(dir, forward) < MeleeDirection) continue;
 
-        if (o == followed) ShakeCamera::Shake(scene(), 0.5f, 0.5f);
+        if (o == followed) CameraShake(scene(), 0.5f, 0.5f);
 
         if (dm) {
             if (AudioClip* clip = PickSound(SoundHit)) Audio::PlayClipAtPoint(scene(), clip, self.position());
@@ -112,8 +108,7 @@ void CharacterAttack::DoRangeDamage(SceneObject* target) {
     if (deploy) return;
     PlaySoundLaunch();
     // The missiles aim at the target when the attack has one, else straight ahead.
-    if (auto* inventory = GetComponent<CharacterInventory>(); inventory && inventory->IsArmed)
-        inventory->InventoryRangeOption(target);
+    InventoryFireRanged(object(), target);
     deploy = true;
 }
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "character/character_status.h"
+#include "character/skill_base.h"
 #include "character/skill_manager.h"
 #include "common/clock.h"
 #include "common/random.h"
 #include "common/scene.h"
-#include "projectiles/skill_base.h"
 
 namespace wh {
 

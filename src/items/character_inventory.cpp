@@ -209,7 +209,9 @@ void CharacterInventory::RemoveItem(int itemIndex, int num) {
 
 void CharacterInventory::RemoveItem(const ItemSlotPtr& slot, int num) {
     if (!slot) return;
-    ItemSlotPtr e = slot;  // the caller's handle may be the list's own, which erase drops
+    // A copy, not a reference: the caller's handle may be the list's own,
+    // which erase drops.
+    ItemSlotPtr e = slot;  // NOLINT(performance-unnecessary-copy-initialization)
     if (e->Num >= num) e->Num = SaturatedSum(e->Num, -static_cast<long long>(num));
     if (e->Num <= 0) std::erase(ItemSlots, e);
     if (CheckEquiped(e)) UnEquipItem(e);

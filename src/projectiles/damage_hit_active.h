@@ -7,7 +7,7 @@
 //   plus a trigger collider on the same object.
 #pragma once
 
-#include "projectiles/skill_base.h"
+#include "character/skill_base.h"
 
 namespace wh {
 

@@ -9,7 +9,7 @@
 //   { "type": "DamageSkill", "Damage": 15, "Radius": 3, "Force": 800, "TagDamage": ["Enemy"] }
 #pragma once
 
-#include "projectiles/skill_base.h"
+#include "character/skill_base.h"
 
 namespace wh {
 

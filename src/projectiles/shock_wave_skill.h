@@ -9,7 +9,7 @@
 //     "Spawnrate": 0.2, "LifeTime": 1, "TagDamage": ["Enemy"] }
 #pragma once
 
-#include "projectiles/skill_base.h"
+#include "character/skill_base.h"
 
 namespace wh {
 

@@ -11,11 +11,11 @@
 #include "character/character_skill_manager.h"
 #include "character/character_status.h"
 #include "character/character_system.h"
+#include "character/skill_base.h"
 #include "character/skill_manager.h"
 #include "common/animation.h"
 #include "common/engine.h"
 #include "engine/core/scene_runtime.h"
-#include "projectiles/skill_base.h"
 
 namespace wh {
 namespace {

@@ -1,5 +1,5 @@
 // SkillBase: the caster, damage and target tags shared by skill effects.
-#include "projectiles/skill_base.h"
+#include "character/skill_base.h"
 
 #include "common/scene.h"
 

@@ -1,8 +1,9 @@
 // SkillBase: what every skill effect object carries: who cast it (passed as
 // the attacker of each hit), the damage of one hit and the tags it may hurt.
 // It has no behaviour of its own; DamageSkill, DamageHitActive and
-// ShockWaveSkill build on it. The skill system fills Owner and Damage on the
-// copy it spawns, before the copy's first frame.
+// ShockWaveSkill (src/projectiles/) build on it. The skill system
+// (CharacterSkillManager, beside it) fills Owner and Damage on the copy it
+// spawns, before the copy's first frame.
 //
 //   { "type": "DamageSkill", "Damage": 12, "TagDamage": ["Enemy"], "Radius": 3 }
 #pragma once
