@@ -61,12 +61,16 @@ constexpr double kAsideSeconds = 20.0;
 
 WH_ENGINE_MODULE(StoreModule, 500);
 
-void StoreModule::OnEngineStart(Engine& engine) {
-    std::string path = engine.config().storePath;
+std::string StorePathFor(const std::string& configured) {
+    std::string path = configured;
     if (path.empty())
         if (const char* env = std::getenv("WH_STORE_PATH"); env && *env) path = env;
     if (path.empty()) path = ProgressStore::DefaultPath();
-    store_ = std::make_unique<ProgressStore>(path);
+    return path;
+}
+
+void StoreModule::OnEngineStart(Engine& engine) {
+    store_ = std::make_unique<ProgressStore>(StorePathFor(engine.config().storePath));
 }
 
 void StoreModule::OnEngineStop(Engine&) {

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "common/engine.h"
 #include "common/store.h"
 #include "engine/core/engine_module.h"
 
 namespace wh {
+
+// The store file a run uses: `configured` (the --store option) when it is
+// set, else WH_STORE_PATH, else ProgressStore::DefaultPath().
+std::string StorePathFor(const std::string& configured);
 
 class StoreModule : public EngineModule {
   public:
