@@ -41,7 +41,8 @@ std::string Rows(const std::string& path, int slot = 0) {
     EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < 4; ++c)
-            out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + (c < 3 ? "|" : "\n");
+            out +=
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + (c < 3 ? "|" : "\n");
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -133,8 +134,8 @@ TEST(SaveSlots, TheFirstStoreLayoutBecomesSlotOneWithEveryRowKept) {
         sqlite3_prepare_v2(raw, "SELECT quote(key), kind, quote(value) FROM progress ORDER BY key", -1, &st,
                            nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
-            oldRows.push_back(std::string("1|") + reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) + "|" +
-                              reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) + "|" +
+            oldRows.push_back(std::string("1|") + reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) +
+                              "|" + reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) + "|" +
                               reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
         sqlite3_finalize(st);
     }
@@ -167,7 +168,9 @@ TEST(SaveSlots, BackupsRotateAndADamagedStoreIsMovedAsideAndRestoredFromTheNewes
     };
     const Damage damages[] = {
         {"garbage over the whole file",
-         [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "not a store at all"; }},
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << "not a store at all";
+         }},
         {"pages overwritten after the header",
          [](const std::string& p) {
              std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
@@ -209,7 +212,8 @@ TEST(SaveSlots, BackupsRotateAndADamagedStoreIsMovedAsideAndRestoredFromTheNewes
         // The damaged file is beside it, byte for byte; the backups are kept.
         std::string aside;
         for (auto& [name, bytes] : dir.Snapshot())
-            if (name.rfind("progress.db.bad-", 0) == 0 && name.find("-wal") == std::string::npos) aside = bytes;
+            if (name.rfind("progress.db.bad-", 0) == 0 && name.find("-wal") == std::string::npos)
+                aside = bytes;
         EXPECT_EQ(aside, damaged);
         EXPECT_EQ(ProgressStore(path + ".backup-1").GetInt("CHARACTERLEVEL"), 5);
     }
@@ -256,11 +260,12 @@ TEST(SaveFiles, ASlotExportedImportsIntoAnotherSlotExactly) {
 }
 
 TEST(SaveFiles, EveryKeyOfTheGameIsOneASavedGameCarries) {
-    const char* ints[] = {keys::kResetGame,   keys::kCharacter,          keys::kFirstPlay,
-                          keys::kTutorialShowed, keys::kCharacterLevel,  keys::kCurrentXP,
-                          keys::kBabyControl, keys::kWomanControl,       keys::kQuestNumberCounter,
+    const char* ints[] = {keys::kResetGame,       keys::kCharacter,      keys::kFirstPlay,
+                          keys::kTutorialShowed,  keys::kCharacterLevel, keys::kCurrentXP,
+                          keys::kBabyControl,     keys::kWomanControl,   keys::kQuestNumberCounter,
                           keys::kQuestsCompleted, keys::kCurrentDay,     keys::kCurrentSeason};
-    const char* floats[] = {keys::kGrowthX, keys::kGrowthY, keys::kGrowthZ, keys::kDayLength, keys::kCurrentTime};
+    const char* floats[] = {keys::kGrowthX, keys::kGrowthY, keys::kGrowthZ, keys::kDayLength,
+                            keys::kCurrentTime};
     for (const char* k : ints) {
         EXPECT_EQ(save_file::CheckKey(k, SaveValue{false, 0, 0}), "") << k;
         EXPECT_NE(save_file::CheckKey(k, SaveValue{true, 0, 0}), "") << k << " is a whole number";
@@ -320,27 +325,32 @@ TEST(SaveFiles, HostileFilesAreRefusedWithAReasonAndChangeNothing) {
         {"cut short", good.substr(0, good.size() / 2), "cut short"},
         {"cut before the checksum", good.substr(0, good.find("\"checksum\"")), "cut short"},
         {"no checksum",
-         "{\"format\": \"Wildhood saved game\", \"version\": 1, \"keys\": {\"CHARACTERLEVEL\": 3}}", "no checksum"},
+         "{\"format\": \"Wildhood saved game\", \"version\": 1, \"keys\": {\"CHARACTERLEVEL\": 3}}",
+         "no checksum"},
         {"a value edited", edited, "checksum does not match"},
         {"a newer version", Signed("\"CHARACTERLEVEL\": 3", Int("CHARACTERLEVEL", 3), "2"), "newer Wildhood"},
         {"version 0", Signed("\"CHARACTERLEVEL\": 3", Int("CHARACTERLEVEL", 3), "0"), "format version 0"},
         {"a version in words", Signed("\"CHARACTERLEVEL\": 3", Int("CHARACTERLEVEL", 3), "\"one\""),
          "no format version"},
         {"a key the game does not know", Signed("\"GOLD\": 3", Int("GOLD", 3)), "\"GOLD\" is not a key"},
-        {"a quest key with a leading zero", Signed("\"QUEST01COUNT\": 3", Int("QUEST01COUNT", 3)), "not a key"},
+        {"a quest key with a leading zero", Signed("\"QUEST01COUNT\": 3", Int("QUEST01COUNT", 3)),
+         "not a key"},
         {"a level with a fraction", Signed("\"CHARACTERLEVEL\": 3.5", Float("CHARACTERLEVEL", 3.5f)),
          "must be a whole number"},
-        {"a level as text", Signed("\"CHARACTERLEVEL\": \"3\"", Int("CHARACTERLEVEL", 3)), "must be a whole number"},
+        {"a level as text", Signed("\"CHARACTERLEVEL\": \"3\"", Int("CHARACTERLEVEL", 3)),
+         "must be a whole number"},
         {"growth as text", Signed("\"BUYUME_X\": \"big\"", Float("BUYUME_X", 1)), "must be a number"},
         {"growth as a list", Signed("\"BUYUME_X\": [1]", Float("BUYUME_X", 1)), "must be a number"},
         {"day 95 of a season", Signed("\"CURRENTDAY\": 95", Int("CURRENTDAY", 95)), "from 0 to 89"},
         {"season -1", Signed("\"CURRENTSEASON\": -1", Int("CURRENTSEASON", -1)), "from 0 to 3"},
         {"a flag of 2", Signed("\"BABYCONTROL\": 2", Int("BABYCONTROL", 2)), "from 0 to 1"},
-        {"time past the day's end", Signed("\"CURRENTTIME\": 2.5", Float("CURRENTTIME", 2.5f)), "from 0 to 1"},
+        {"time past the day's end", Signed("\"CURRENTTIME\": 2.5", Float("CURRENTTIME", 2.5f)),
+         "from 0 to 1"},
         {"a negative level", Signed("\"CHARACTERLEVEL\": -4", Int("CHARACTERLEVEL", -4)), "must be"},
         {"a level beyond 32 bits", Signed("\"CHARACTERLEVEL\": 99999999999", {}), "beyond the range"},
         {"a float beyond a float", Signed("\"DAYLENGTH\": 1e300", {}), "not a number a saved game can hold"},
-        {"an animal past the carousel's room", Signed("\"CHARACTER\": 40", Int("CHARACTER", 40)), "from 0 to 31"},
+        {"an animal past the carousel's room", Signed("\"CHARACTER\": 40", Int("CHARACTER", 40)),
+         "from 0 to 31"},
         {"a key twice", Signed("\"CHARACTERLEVEL\": 3, \"CHARACTERLEVEL\": 4", Int("CHARACTERLEVEL", 4)),
          "twice"},
         {"a field of another format",
@@ -348,9 +358,10 @@ TEST(SaveFiles, HostileFilesAreRefusedWithAReasonAndChangeNothing) {
              save_file::Checksum({}) + "\", \"run\": \"rm -rf /\"}",
          "does not"},
         {"keys that are not an object",
-         "{\"format\": \"Wildhood saved game\", \"version\": 1, \"keys\": 3, \"checksum\": \"x\"}", "holds no progress"},
-        {"far too large", "{\"format\": \"Wildhood saved game\", \"pad\": \"" + std::string(300000, 'x') + "\"}",
-         "too large"},
+         "{\"format\": \"Wildhood saved game\", \"version\": 1, \"keys\": 3, \"checksum\": \"x\"}",
+         "holds no progress"},
+        {"far too large",
+         "{\"format\": \"Wildhood saved game\", \"pad\": \"" + std::string(300000, 'x') + "\"}", "too large"},
         {"bytes that are not text", "{\"format\": \"Wildhood \xff\xfe\"}", "not JSON"},
     };
     ProgressStore s(path);
