@@ -9,10 +9,12 @@
 
 #include "common/engine.h"
 #include "common/store.h"
+#include "common/ui.h"
 #include "items/teleporter.h"
 #include "load_scene.h"
 #include "menus/black_fade.h"
 #include "menus/menu_ui.h"
+#include "menus/save_slots_menu.h"
 
 namespace wh::test {
 namespace {
@@ -52,7 +54,12 @@ TEST_F(ShippedScene, TheMenuAnswersKeysAndTheGamepadAsItsButtons) {
         int index;
     };
     const Case cases[] = {
-        {"Enter opens the selection", {"Return"}, {"Canvas/CharacterSelectPanel"}, {"Canvas/MainPanel"}, 0},
+        {"Enter opens the saved games", {"Return"}, {"Canvas/SlotsPanel"}, {"Canvas/MainPanel"}, 0},
+        {"1 begins a new game in the empty slot 1: the selection",
+         {"1"},
+         {"Canvas/CharacterSelectPanel"},
+         {"Canvas/SlotsPanel"},
+         0},
         {"right twice, once more stays", {"Right", "D", "Pad Right"}, {"Canvas/CharacterSelectPanel"}, {}, 2},
         {"left", {"Left"}, {}, {}, 1},
         {"A selects: the dialog", {"Pad A"}, {"Canvas/DialogWindow"}, {}, 1},
@@ -97,6 +104,74 @@ TEST_F(ShippedScene, TheMenuAnswersKeysAndTheGamepadAsItsButtons) {
     // one of its index, named by the scene data.
     for (const Ref<SceneObject>& a : menu->MenuCharacters) EXPECT_TRUE(a->activeSelf()) << a->name();
     EXPECT_EQ(menu->MenuCharacterNames, (std::vector<std::string>{"Fox", "Deer", "Goose"}));
+}
+
+TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyTheirSlot) {
+    Load("MenuScene");
+    auto* slots = engine.scene()->FindFirst<SaveSlotsMenu>();
+    ProgressStore* store = ProgressStore::Of(engine);
+    ASSERT_NE(slots, nullptr);
+    // A deer at level 4 on day 5 of autumn, at its third task, in slot 2; a
+    // fox that finished every task in slot 3.
+    store->SelectSlot(2);
+    store->SetInt("CHARACTER", 1);
+    store->SetInt("CHARACTERLEVEL", 4);
+    store->SetInt("QUESTNUMBERCOUNTER", 2);
+    store->SetInt("CURRENTDAY", 5);
+    store->SetInt("CURRENTSEASON", 1);
+    store->SelectSlot(3);
+    store->SetInt("CHARACTERLEVEL", 9);
+    store->SetInt("QUESTSCOMPLETED", 1);
+    store->SelectSlot(1);
+    Key("Return");
+    ASSERT_TRUE(Shown("Canvas/SlotsPanel"));
+    auto summary = [&](int slot) {
+        SceneObject* o = engine.scene()->FindByPath("Canvas/SlotsPanel/Slot" + std::to_string(slot) + "/Summary");
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(summary(1), "Empty");
+    EXPECT_EQ(summary(2), "Deer, level 4, 95 days played\nTask: Find mushrooms past the berry meadow");
+    EXPECT_EQ(summary(3), "Fox, level 9, 0 days played\nEvery task done");
+    EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot1/NewButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot1/ContinueButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot1/DeleteButton"));
+    EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot2/ContinueButton"));
+    EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot2/DeleteButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot2/NewButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot2/ImportButton")) << "a desktop imports from the command line";
+
+    // Delete asks first; keeping it changes nothing.
+    slots->Delete(2);
+    EXPECT_TRUE(Shown("Canvas/DeleteDialog"));
+    SceneObject* line = engine.scene()->FindByPath("Canvas/DeleteDialog/Line0");
+    EXPECT_NE(line->GetComponent<Text>()->text.find("Deer, level 4"), std::string::npos);
+    Key("Escape");
+    EXPECT_FALSE(Shown("Canvas/DeleteDialog"));
+    EXPECT_TRUE(store->SlotInUse(2));
+    slots->Delete(2);
+    Key("Return");
+    EXPECT_FALSE(store->SlotInUse(2));
+    EXPECT_EQ(summary(2), "Empty");
+    EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 9);
+    EXPECT_EQ(store->slot(), 1);
+
+    // A new game in slot 2 starts at the first-start values and opens the
+    // animal choice; slot 3 is untouched.
+    Key("2");
+    EXPECT_EQ(store->slot(), 2);
+    EXPECT_FLOAT_EQ(store->GetFloat("BUYUME_X"), 0.7f);
+    EXPECT_EQ(store->GetInt("CHARACTERLEVEL"), 1);
+    EXPECT_EQ(store->GetInt("FIRSTPLAY"), 1);
+    EXPECT_TRUE(Shown("Canvas/CharacterSelectPanel"));
+    EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 9);
+
+    // Continue goes straight into the slot's animal: the fox's scene for 3.
+    Key("Pad B");
+    Key("Return");
+    Key("3");
+    EXPECT_EQ(store->slot(), 3);
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(engine.scene()->name(), "Game");
 }
 
 TEST_F(ShippedScene, TheFoxDenDoorLeadsToTheMenuAndItsBurrowToTheMushrooms) {
