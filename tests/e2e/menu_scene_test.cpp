@@ -126,7 +126,8 @@ TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyThe
     Key("Return");
     ASSERT_TRUE(Shown("Canvas/SlotsPanel"));
     auto summary = [&](int slot) {
-        SceneObject* o = engine.scene()->FindByPath("Canvas/SlotsPanel/Slot" + std::to_string(slot) + "/Summary");
+        SceneObject* o =
+            engine.scene()->FindByPath("Canvas/SlotsPanel/Slot" + std::to_string(slot) + "/Summary");
         return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : std::string("(none)");
     };
     EXPECT_EQ(summary(1), "Empty");
