@@ -113,6 +113,10 @@ class ProgressStore {
     // for the next commit).
     bool Commit();
     int pendingCount() const;
+    // How many times this run has written the store's files (commits that
+    // wrote keys, backups): the browser build copies its files back to the
+    // browser's storage whenever the count moved since its last copy.
+    int writeCount() const;
 
     const std::string& path() const;
     // True while the file is open for writing: false in memory only

@@ -310,6 +310,7 @@ struct ProgressStore::Impl {
     KeySet reported;           // keys already logged
     std::string restoredFrom;  // the backup this run's store was restored from
     std::string restoredWhen;  // when that backup was kept, for the player
+    int writes = 0;            // commits that wrote and backups kept
 
     ValueMap& values() { return data.slots[static_cast<size_t>(data.active)]; }
     const ValueMap& values() const { return data.slots[static_cast<size_t>(data.active)]; }
@@ -836,6 +837,7 @@ struct ProgressStore::Impl {
             std::filesystem::remove(scratch, ec);
             return false;
         }
+        ++writes;
         return true;
     }
 
@@ -1144,6 +1146,7 @@ struct ProgressStore::Impl {
         if (failureLogged) Log::Info(Str("progress store ", path, ": saved again"));
         failureLogged = false;
         DropPending();
+        ++writes;
         return true;
     }
 
@@ -1242,6 +1245,10 @@ int ProgressStore::pendingCount() const {
     for (size_t slot = 0; slot < impl_->dirty.size(); ++slot)
         n += static_cast<int>(impl_->dirty[slot].size()) + (impl_->clearSlot[slot] ? 1 : 0);
     return n;
+}
+
+int ProgressStore::writeCount() const {
+    return impl_->writes;
 }
 
 const std::string& ProgressStore::path() const {

@@ -28,6 +28,7 @@ class StoreModule : public EngineModule {
     std::unique_ptr<ProgressStore> store_;
     double nextTry_ = 0;      // real time of the next commit try while saving fails
     double asideSince_ = -1;  // real time the set-aside notice was first shown
+    int keptWrites_ = 0;      // the store's writeCount() when it was last copied to the browser
 };
 
 }  // namespace wh
