@@ -22,21 +22,23 @@ bool& Told() {
 
 }  // namespace
 
-void StorageNotice::Describe(ClassBuilder&) {}
+void StorageNotice::Describe(ClassBuilder& d) {
+    d.Field("showing", &StorageNotice::showing);
+}
 
 void StorageNotice::OnEnable() {
-    showing_ = !Told() && SaveTransfer::StorageMayBeCleared();
+    showing = !Told() && SaveTransfer::StorageMayBeCleared();
     said_.clear();
 }
 
 void StorageNotice::OnDisable() {
-    if (showing_) Told() = true;
-    showing_ = false;
+    if (showing) Told() = true;
+    showing = false;
 }
 
 // A band along the bottom of the screen, under the pause window's buttons.
 void StorageNotice::OnGUI() {
-    if (!showing_) return;
+    if (!showing) return;
     const float w = static_cast<float>(Gui::screenWidth()), h = static_cast<float>(Gui::screenHeight());
     const int depth = Gui::depth();
     const Color tint = Gui::color();

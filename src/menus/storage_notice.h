@@ -20,11 +20,11 @@ class StorageNotice : public Component {
     void OnDisable() override;
     void OnGUI() override;
 
-    // True while the notice is on screen.
-    bool showing() const { return showing_; }
+    // True while the notice is on screen (in the state dump, for the web
+    // test).
+    bool showing = false;
 
   private:
-    bool showing_ = false;
     std::string said_;  // what the export came to
 };
 
