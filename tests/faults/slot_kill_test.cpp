@@ -168,7 +168,9 @@ TEST(KilledSaveCopy, ImportAndExportLeaveEverySlotWholeAndTheFileWholeOrAbsent) 
             EXPECT_TRUE(isNew || after.rows[2] == before.rows.at(2)) << "slot 2 is half of each:\n"
                                                                      << after.rows[2];
             ++(isNew ? whole : untouched)[0];
-            if (end.code == 0) EXPECT_TRUE(isNew) << "it said it imported";
+            if (end.code == 0) {
+                EXPECT_TRUE(isNew) << "it said it imported";
+            }
         } else {
             EXPECT_EQ(after.rows[2], before.rows.at(2));
             if (fs::exists(out)) {
@@ -280,8 +282,12 @@ TEST(KilledSaveCopy, DeletingAndBeginningASlotInTheMenuLoseNothingCommitted) {
         const std::string& two = after.rows[2];
         EXPECT_TRUE(two == before.rows.at(2) || two == "" || two == finished.rows[2]) << "slot 2:\n" << two;
         // What a reported frame committed stays.
-        if (last >= kDeletedAfter) EXPECT_NE(two, before.rows.at(2)) << "the committed delete was lost";
-        if (last >= kCreatedAfter) EXPECT_EQ(two, finished.rows[2]) << "the committed new game was lost";
+        if (last >= kDeletedAfter) {
+            EXPECT_NE(two, before.rows.at(2)) << "the committed delete was lost";
+        }
+        if (last >= kCreatedAfter) {
+            EXPECT_EQ(two, finished.rows[2]) << "the committed new game was lost";
+        }
         ExpectSoundBackups(run, scratch);
         if (k < 2) ExpectCleanStart(run, store);
         fs::remove_all(run);
