@@ -6,7 +6,8 @@
 // left empty. Called by web_test.mjs with its page on a game scene.
 //
 //   import { checkSlots } from './slots.mjs';
-//   await checkSlots({ page, cdp, url, check, tap, desktop });
+//   await checkSlots({ page, cdp, url, check, tap, desktop, docs });
+// Screenshots: docs/web-pause-notice.png, docs/web-slots.png.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -65,7 +66,7 @@ function sameKeys(a, b) {
   return ka.every((k) => Math.abs(a[k] - b[k]) <= 1e-6 * Math.max(1, Math.abs(a[k])));
 }
 
-export async function checkSlots({ page, cdp, url, check, tap, desktop }) {
+export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wh-web-slots-'));
   try {
     // --- the browser's word on keeping the storage, and the pause menu ------
@@ -80,6 +81,8 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop }) {
       return s && shown(s, 'Canvas/PauseWindow') ? s : null;
     }, 20000).catch(() => null);
     const notice = st && fields(st, 'Canvas/PauseWindow', 'StorageNotice');
+    await sleep(500);
+    await page.screenshot({ path: path.join(docs, 'web-pause-notice.png') });
     if (kept && kept.kept === false)
       check('the pause menu says the browser may clear the saved games', !!notice && notice.showing === true);
     else
@@ -100,6 +103,8 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop }) {
     check('the saved games show slot 1\'s run', /^Fox, level \d+/.test(text(st, 'Canvas/SlotsPanel/Slot1/Summary') || ''),
       text(st, 'Canvas/SlotsPanel/Slot1/Summary'));
     check('each slot can be imported in the browser', shown(st, 'Canvas/SlotsPanel/Slot3/ImportButton'));
+    await sleep(500);
+    await page.screenshot({ path: path.join(docs, 'web-slots.png') });
     const downloading = page.waitForEvent('download', { timeout: 20000 }).catch(() => null);
     await tap(cdp, centreOnPage(st, 'Canvas/SlotsPanel/Slot1/ExportButton', PHONE));
     const download = await downloading;

@@ -274,7 +274,7 @@ async function main() {
     await sleep(1000);
     await page.screenshot({ path: path.join(docs, 'web-reload.png') });
 
-    await checkSlots({ page, cdp, url, check, tap,
+    await checkSlots({ page, cdp, url, check, tap, docs,
       desktop: process.env.WH_DESKTOP || path.join(path.dirname(path.resolve(root)), 'build', 'wildhood') });
 
     const errors = log.filter((l) => /pageerror|saving progress in the browser failed|could not be loaded/.test(l));

@@ -153,7 +153,10 @@ std::string TakeImportOutcome() {
 
 bool StorageMayBeCleared() {
 #ifdef __EMSCRIPTEN__
-    return EM_ASM_INT({ return Module.whStorageKept == = false ? 1 : 0; }) != 0;
+    // (No strict comparison: EM_ASM's text goes through the preprocessor,
+    // which splits "===".)
+    return EM_ASM_INT(
+               { return typeof Module.whStorageKept == "boolean" && !Module.whStorageKept ? 1 : 0; }) != 0;
 #else
     return false;
 #endif
