@@ -74,7 +74,18 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
       () => page.evaluate(() => (Module.whStorageKept === undefined ? null : { kept: Module.whStorageKept })), 20000)
       .catch(() => null);
     check('the page asked the browser to keep its storage', !!kept, kept ? `kept: ${kept.kept}` : 'no answer');
+    // A window open over the game (a task taken) is closed first: the pause
+    // button waits under it.
     let st = await state(page);
+    for (let i = 0; i < 5 && st; i++) {
+      const modal = st.objects.find((o) => o.activeInHierarchy && o.components.some((c) => c.type === 'ModalWindow'));
+      const ok = modal && st.objects.find((o) => o.path.startsWith(modal.path + '/') && o.activeInHierarchy &&
+        o.components.some((c) => c.type === 'Button' && c.fields.interactable));
+      if (!ok) break;
+      await tap(cdp, centreOnPage(st, ok.path, PHONE));
+      await sleep(700);
+      st = await state(page);
+    }
     await tap(cdp, centreOnPage(st, 'Canvas/PauseButton', PHONE));
     st = await waitFor('the pause menu', async () => {
       const s = await state(page);
@@ -89,12 +100,12 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
       check('the pause menu keeps quiet where the browser keeps the storage', !!notice && notice.showing === false);
 
     // --- the menu's saved games: export slot 1 as a download ----------------
-    const slot1 = await slotKeys(page, 1);
     await page.goto(url + '?scene=MenuScene');
     st = await waitFor('the menu', async () => {
       const s = await state(page);
       return s && s.scene === 'MenuScene' && s.frame > 10 ? s : null;
     }, 120000);
+    const slot1 = await slotKeys(page, 1);
     await tap(cdp, centreOnPage(st, 'Canvas/MainPanel/PlayButton', PHONE));
     st = await waitFor('the saved games', async () => {
       const s = await state(page);
