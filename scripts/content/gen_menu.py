@@ -307,7 +307,7 @@ def slot_row(slot):
     y = -78 - (slot - 1) * 140
     kids = [
         label("Title", rt((20, -10), (440, 36), (0, 1), pivot=(0, 1)), "SLOT %d" % slot, 26, "MiddleLeft", GOLD),
-        label("Summary", rt((20, -48), (470, 70), (0, 1), pivot=(0, 1)), "Empty", 18, "UpperLeft", bold=False),
+        label("Summary", rt((20, -48), (480, 76), (0, 1), pivot=(0, 1)), "Empty", 20, "UpperLeft", bold=False),
         slot_button("ContinueButton", -200, -10, "CONTINUE", "Continue", slot, GREEN, [str(slot)], False),
         slot_button("NewButton", -200, -10, "NEW GAME", "New", slot, GREEN, [str(slot)]),
         slot_button("ExportButton", -12, -10, "EXPORT", "Export", slot, BLUE, active=False),

@@ -3,7 +3,11 @@
 // topmost window), the carousel shows the animals of the scene data, and the
 // den's door and burrow in the fox's scene lead where they should.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,8 @@
 
 namespace wh::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ShippedScene : public ::testing::Test {
   protected:
@@ -173,6 +179,41 @@ TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyThe
     EXPECT_EQ(store->slot(), 3);
     engine.RunFrames(2, 0.02f);
     EXPECT_EQ(engine.scene()->name(), "Game");
+}
+
+TEST(ShippedMenu, ExportWritesTheSlotIntoTheExportFolderTheMenuNames) {
+    const fs::path dir = fs::temp_directory_path() / ("wh_menu_export_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EngineConfig c = HeadlessConfig();
+    c.storePath = (dir / "progress.db").string();
+    {
+        Engine engine(c);
+        ASSERT_TRUE(LoadsScene(engine, "MenuScene"));
+        engine.RunFrames(2, 0.02f);
+        ProgressStore* store = ProgressStore::Of(engine);
+        store->SelectSlot(2);
+        store->SetInt("CHARACTERLEVEL", 6);
+        auto* slots = engine.scene()->FindFirst<SaveSlotsMenu>();
+        ASSERT_NE(slots, nullptr);
+        slots->Open();
+        Text* status = engine.scene()->FindByPath("Canvas/SlotsPanel/Status")->GetComponent<Text>();
+        EXPECT_NE(status->text.find((dir / "exports").string()), std::string::npos) << status->text;
+        slots->Export(2);
+        std::vector<fs::path> files;
+        for (auto& f : fs::directory_iterator(dir / "exports")) files.push_back(f.path());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(status->text.find(files[0].string()), std::string::npos) << status->text;
+        std::ifstream in(files[0]);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        EXPECT_TRUE(store->ImportSlot(3, text, &error)) << error;
+        EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 6);
+        // An empty slot has nothing to export, and says so.
+        slots->Export(1);
+        EXPECT_NE(status->text.find("holds no game"), std::string::npos) << status->text;
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(ShippedScene, TheFoxDenDoorLeadsToTheMenuAndItsBurrowToTheMushrooms) {
