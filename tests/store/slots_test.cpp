@@ -67,7 +67,7 @@ void PlaySome(ProgressStore& s, int seed) {
 
 }  // namespace
 
-TEST(SaveSlots, AResetAndADeleteInSlotTwoLeaveSlotsOneAndThreeByteIdentical) {
+TEST(SaveSlots, AResetAndADeleteInSlotTwoLeaveSlotsOneAndThreeAndTheSettingsByteIdentical) {
     TempDir dir;
     const std::string path = dir.File("progress.db");
     {
@@ -84,6 +84,11 @@ TEST(SaveSlots, AResetAndADeleteInSlotTwoLeaveSlotsOneAndThreeByteIdentical) {
     const std::string one = Rows(path, 1), three = Rows(path, 3);
     ASSERT_NE(one, "");
     ASSERT_NE(Rows(path, 2), "");
+    // A table of settings beside the slots, as the settings keep theirs: no
+    // slot's reset or deletion touches it.
+    RawExec(
+        path,
+        "CREATE TABLE settings(name TEXT PRIMARY KEY, value); INSERT INTO settings VALUES('volume', 0.5)");
     {
         ProgressStore s(path);
         EXPECT_EQ(s.slot(), 3) << "the slot in play is saved";
@@ -105,6 +110,16 @@ TEST(SaveSlots, AResetAndADeleteInSlotTwoLeaveSlotsOneAndThreeByteIdentical) {
     EXPECT_EQ(Rows(path, 1), one);
     EXPECT_EQ(Rows(path, 2), "");
     EXPECT_EQ(Rows(path, 3), three);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT name || '=' || value FROM settings", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "volume=0.5");
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
     ProgressStore again(path);
     EXPECT_TRUE(again.SlotInUse(1));
     EXPECT_FALSE(again.SlotInUse(2));
