@@ -128,7 +128,18 @@ void SaveSlotsMenu::Continue(int slot) {
     ProgressStore* store = ProgressStore::Of(engine());
     if (!store || !IsSlot(slot) || !store->SlotInUse(slot)) return;
     store->SelectSlot(slot);
-    if (MenuUI* menu = Menu.get()) menu->Play();
+    MenuUI* menu = Menu.get();
+    if (!menu) return;
+    // A run of an animal this menu does not have (a file from a later
+    // version) has no game scene here: its animal is chosen again instead.
+    const int animal = store->GetInt(keys::kCharacter);
+    if (animal < 0 || animal >= static_cast<int>(menu->MenuCharacters.size())) {
+        Show(SlotsPanel, false);
+        menu->characterindex = 0;
+        menu->MainPlayButton();
+        return;
+    }
+    menu->Play();
 }
 
 void SaveSlotsMenu::New(int slot) {

@@ -172,6 +172,19 @@ TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyThe
     EXPECT_TRUE(Shown("Canvas/CharacterSelectPanel"));
     EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 9);
 
+    // A run of an animal the menu does not have goes to the animal choice,
+    // not to a scene that is not there.
+    Key("Pad B");
+    Key("Return");
+    store->SelectSlot(1);
+    store->SetInt("CHARACTER", 7);
+    store->SelectSlot(2);
+    slots->Continue(1);
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(engine.scene()->name(), "MenuScene");
+    EXPECT_TRUE(Shown("Canvas/CharacterSelectPanel"));
+    EXPECT_EQ(store->slot(), 1);
+
     // Continue goes straight into the slot's animal: the fox's scene for 3.
     Key("Pad B");
     Key("Return");
