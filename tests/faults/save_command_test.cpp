@@ -1,8 +1,11 @@
 // wildhood --export-save and --import-save as a player runs them: a slot goes
 // out and comes back in another slot, and a file that fails a check leaves
 // every file of the store's folder byte for byte as it was, with the reason
-// on stderr and a failing exit code.
+// on stderr and a failing exit code; while a game plays on the store, both
+// leave it to that game.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -71,6 +74,32 @@ TEST(SaveCommands, ASlotGoesOutAndBackInAndARefusedFileChangesNothing) {
         EXPECT_EQ(Snapshot(store.parent_path()), before);
     }
     EXPECT_FALSE(fs::exists(dir / "two.json"));
+
+    // While a game plays on the store, both are refused and it is left to
+    // that game.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t game = StartGame(dir.path(),
+                                 {"--headless", "--scene", "MenuScene", "--frames", "100000", "--store",
+                                  store.string(), "--progress-fd", std::to_string(fds[1])},
+                                 fds[1]);
+    ::close(fds[1]);
+    char buf[64];
+    ASSERT_GT(::read(fds[0], buf, sizeof buf), 0) << "the game did not start";
+    const fs::path side = dir / "side";
+    fs::create_directories(side);
+    GameExit busyIn = RunGameToEnd(side, {"--import-save", file.string(), "2", "--store", store.string()});
+    GameExit busyOut =
+        RunGameToEnd(side, {"--export-save", "1", (dir / "one.json").string(), "--store", store.string()});
+    ::kill(game, SIGKILL);
+    WaitGame(game, dir.path());
+    ::close(fds[0]);
+    EXPECT_EQ(busyIn.code, 1);
+    EXPECT_NE(busyIn.err.find("another running Wildhood"), std::string::npos) << busyIn.err;
+    EXPECT_EQ(busyOut.code, 1);
+    EXPECT_NE(busyOut.err.find("another running Wildhood"), std::string::npos) << busyOut.err;
+    ProgressStore after(store.string());
+    EXPECT_FALSE(after.SlotInUse(2));
 }
 
 }  // namespace
