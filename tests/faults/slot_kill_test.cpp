@@ -209,7 +209,8 @@ constexpr const char* kMenuScript = R"({ "events": [
   {"frame": 12, "press": "Canvas/SlotsPanel/Slot2/NewButton"},
   {"frame": 13, "release": "Canvas/SlotsPanel/Slot2/NewButton"}
 ] })";
-constexpr int kDeletedAfter = 10, kCreatedAfter = 13, kMenuFrames = 18;
+// The run goes on long after the last step, so that every kill finds it running.
+constexpr int kDeletedAfter = 10, kCreatedAfter = 13, kMenuFrames = 600;
 
 TEST(KilledSaveCopy, DeletingAndBeginningASlotInTheMenuLoseNothingCommitted) {
     const int kills = Count(8, 3, 120);
