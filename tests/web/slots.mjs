@@ -1,5 +1,6 @@
 // The saved games in the browser: the page asked to keep its storage, and
-// where the browser did not promise, the first pause says so; a slot
+// where the browser did not promise, the first pause says so; the backup of
+// a game scene's start is kept in IndexedDB beside the store; a slot
 // exported from the menu arrives as a download that the desktop build
 // imports and exports again unchanged; a file the desktop build exported is
 // uploaded into another slot, and a changed one is refused with the slot
@@ -106,6 +107,11 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
       return s && s.scene === 'MenuScene' && s.frame > 10 ? s : null;
     }, 120000);
     const slot1 = await slotKeys(page, 1);
+    // The menu keeps no backup of its own: one here came back from
+    // IndexedDB, kept by the game scene's start before the page was left.
+    const saved = await page.evaluate(() => Module.FS.readdir('/save'));
+    check('the backup is kept as a second record in the browser\'s storage', saved.includes('progress.db.backup-1'),
+      saved.filter((n) => n[0] !== '.').join(', '));
     await tap(cdp, centreOnPage(st, 'Canvas/MainPanel/PlayButton', PHONE));
     st = await waitFor('the saved games', async () => {
       const s = await state(page);
