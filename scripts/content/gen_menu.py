@@ -354,7 +354,7 @@ def delete_dialog():
 def slots_component():
     rows = ["Canvas/SlotsPanel/Slot%d" % n for n in range(1, SLOTS + 1)]
     return {"type": "SaveSlotsMenu", "Menu": MENU, "SlotsPanel": "Canvas/SlotsPanel",
-            "SlotTexts": [r + "/Summary" for r in rows],
+            "SlotTitles": [r + "/Title" for r in rows], "SlotTexts": [r + "/Summary" for r in rows],
             "ContinueButtons": [r + "/ContinueButton" for r in rows],
             "NewButtons": [r + "/NewButton" for r in rows],
             "DeleteButtons": [r + "/DeleteButton" for r in rows],

@@ -35,6 +35,7 @@ bool IsSlot(int slot) {
 void SaveSlotsMenu::Describe(ClassBuilder& d) {
     d.Field("Menu", &SaveSlotsMenu::Menu)
         .Field("SlotsPanel", &SaveSlotsMenu::SlotsPanel)
+        .Field("SlotTitles", &SaveSlotsMenu::SlotTitles)
         .Field("SlotTexts", &SaveSlotsMenu::SlotTexts)
         .Field("ContinueButtons", &SaveSlotsMenu::ContinueButtons)
         .Field("NewButtons", &SaveSlotsMenu::NewButtons)
@@ -84,6 +85,10 @@ void SaveSlotsMenu::Refresh() {
     for (int slot = 1; slot <= ProgressStore::kSlotCount; ++slot) {
         const int i = slot - 1;
         const bool used = store && store->SlotInUse(slot);
+        if (const Ref<Text>* t = At(SlotTitles, i))
+            if (Text* title = t->get())
+                title->text = "SLOT " + std::to_string(slot) +
+                              (used && store->slot() == slot ? "  -  LAST PLAYED" : "");
         if (const Ref<Text>* t = At(SlotTexts, i))
             if (Text* text = t->get()) text->text = Summary(slot);
         if (const auto* b = At(ContinueButtons, i)) Show(*b, used);

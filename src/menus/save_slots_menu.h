@@ -28,6 +28,7 @@ class SaveSlotsMenu : public Component {
     Ref<SceneObject> SlotsPanel;
     // Per slot (index = slot - 1): its summary, and the buttons shown for a
     // slot in use (continue, delete, export) or an empty one (new).
+    std::vector<Ref<Text>> SlotTitles;  // "SLOT 2", and "SLOT 2 - LAST PLAYED" for the slot in play
     std::vector<Ref<Text>> SlotTexts;
     std::vector<Ref<SceneObject>> ContinueButtons;
     std::vector<Ref<SceneObject>> NewButtons;

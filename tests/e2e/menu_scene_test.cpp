@@ -137,6 +137,13 @@ TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyThe
         return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : std::string("(none)");
     };
     EXPECT_EQ(summary(1), "Empty");
+    auto title = [&](int slot) {
+        SceneObject* o =
+            engine.scene()->FindByPath("Canvas/SlotsPanel/Slot" + std::to_string(slot) + "/Title");
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(title(1), "SLOT 1") << "an empty slot in play is not a game played";
+    EXPECT_EQ(title(2), "SLOT 2");
     EXPECT_EQ(summary(2), "Deer, level 4, 95 days played\nTask: Find mushrooms past the berry meadow");
     EXPECT_EQ(summary(3), "Fox, level 9, 0 days played\nEvery task done");
     EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot1/NewButton"));
@@ -176,6 +183,8 @@ TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyThe
     // not to a scene that is not there.
     Key("Pad B");
     Key("Return");
+    EXPECT_EQ(title(2), "SLOT 2  -  LAST PLAYED");
+    EXPECT_EQ(title(3), "SLOT 3");
     store->SelectSlot(1);
     store->SetInt("CHARACTER", 7);
     store->SelectSlot(2);
