@@ -1,6 +1,7 @@
 // Benchmarks of the progress store (a read from memory, the end-of-frame
 // commit of three changed keys to SQLite, with the largest size its WAL file
-// reached) and of animation sampling for a crowd: 200 characters of 12 bones
+// reached, the backup of a game scene's start, a saved-game file's export and
+// import) and of animation sampling for a crowd: 200 characters of 12 bones
 // playing two layers.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,6 +59,47 @@ static void BM_StoreCommit3Keys(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StoreCommit3Keys)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The backup kept at each start of a game scene: three full slots copied
+// beside the store and the older backups moved up; with the backup's size.
+static void BM_StoreKeepBackup3Slots(benchmark::State& state) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("wh_bench_backup_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        ProgressStore s((dir / "progress.db").string());
+        for (int slot = 1; slot <= ProgressStore::kSlotCount; ++slot) {
+            s.SelectSlot(slot);
+            for (int k = 0; k < 40; ++k) s.SetInt("QUEST" + std::to_string(k) + "COUNT", k);
+            s.SetFloat("CURRENTTIME", 0.25f);
+        }
+        s.Commit();
+        for (auto _ : state) benchmark::DoNotOptimize(s.KeepBackup());
+        std::error_code ec;
+        state.counters["backup_KB"] =
+            static_cast<double>(std::filesystem::file_size(s.BackupPath(1), ec)) / 1024;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StoreKeepBackup3Slots)->Unit(benchmark::kMillisecond);
+
+// A slot of 60 keys written as a saved-game file and read back with every
+// check (the export and the import's parse), with the file's size.
+static void BM_SaveFileExportImport(benchmark::State& state) {
+    ProgressStore s(":memory:");
+    for (int k = 0; k < 50; ++k) s.SetInt("QUEST" + std::to_string(k) + "COUNT", k);
+    for (const char* f : {"BUYUME_X", "BUYUME_Y", "BUYUME_Z", "CURRENTTIME", "DAYLENGTH"})
+        s.SetFloat(f, 0.7f);
+    std::string text, error;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        s.ExportSlot(1, &text, &error);
+        benchmark::DoNotOptimize(s.ImportSlot(2, text, &error));
+        bytes = text.size();
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveFileExportImport)->Unit(benchmark::kMicrosecond);
 
 static void BM_AnimSample200x12Bones2Layers(benchmark::State& state) {
     const char* bones[] = {"Body",       "Body/Neck",     "Body/Neck/Head", "Body/Neck/Head/Jaw",

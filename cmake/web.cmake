@@ -111,12 +111,14 @@ target_link_options(wildhood PRIVATE ${WH_WEB_LDFLAGS} -O2
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
   -lopenal -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store-pre.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage-keep.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 # A changed pre-js or content file links the game again.
 file(GLOB_RECURSE WH_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-set_property(TARGET wildhood APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store-pre.js" ${WH_CONTENT_FILES})
+set_property(TARGET wildhood APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store-pre.js"
+  "${CMAKE_SOURCE_DIR}/web/storage-keep.js" ${WH_CONTENT_FILES})
 # The page beside the game, copied whenever it changes.
 get_target_property(WH_WEB_OUT wildhood RUNTIME_OUTPUT_DIRECTORY)
 if(NOT WH_WEB_OUT)

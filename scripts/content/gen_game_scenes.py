@@ -150,6 +150,9 @@ def game_scene(a):
     # A window sounds as it opens; the death window has a sound of its own.
     for window, clip in WINDOW_SOUNDS:
         hud[window] = {"components": [{"type": "AudioSource", "clip": clip, "playOnAwake": True, "volume": 0.7}]}
+    # In a browser that may clear its storage, the first pause says so and
+    # offers the export.
+    hud["PauseWindow"]["components"].append({"type": "StorageNotice"})
     objects.append({"template": "FpsDisplay", "name": "Fps"})
     return {"name": a["scene"], "objects": objects}
 

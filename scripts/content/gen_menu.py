@@ -8,6 +8,8 @@
 # six how-to-play pages and the controls window. Every button has keys and
 # gamepad buttons as the game HUD does; Esc (B on a gamepad) closes the
 # topmost window.
+import json
+import os
 import sys
 
 from ui_parts import PANEL_DARK, WHITE, button, image, label, rt, text, ui
@@ -221,8 +223,12 @@ def main_panel():
         links.append(menu_button(link + "Button", rt((-135 + 90 * i, 26), (72, 72), (0.5, 0), pivot=(0.5, 0)), cap,
                                  op, PANEL_DARK, size=24,
                                  comps=[{"type": "MenuLinkButton", "Menu": MENU, "Link": link}]))
+    play = col("PlayButton", -200, "PLAY", "Open", GREEN, OK_KEYS, 40)
+    for c in play["components"]:
+        if c["type"] == "Button":
+            c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": "Open"}]
     kids = title() + [
-        col("PlayButton", -200, "PLAY", "MainPlayButton", GREEN, OK_KEYS, 40),
+        play,
         col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
         col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]),
     ] + links
@@ -269,12 +275,102 @@ def dialog():
     ], active=False)
 
 
+# The tasks by quest index, as the game scenes' quest list names them.
+def task_names():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "content", "templates", "Quests.json")) as f:
+        quests = json.load(f)
+    for c in quests["components"]:
+        if c["type"] == "QuestManager":
+            return [q["takeinfo"] for q in c["QuestList"]]
+    return []
+
+
+SLOTS = 3
+
+
+def slot_button(name, x, y, caption, op, slot, color, keys=(), active=True):
+    b = button(name, rt((x, y), (176, 56), (1, 1), pivot=(1, 1)), caption, color,
+               click=[(op, "SaveSlotsMenu", MENU)], size=21)
+    for c in b["components"]:
+        if c["type"] == "Button":
+            c["onClick"][0]["arg"] = slot
+            if keys:
+                c["keys"] = list(keys)
+    if not active:
+        b["active"] = False
+    return b
+
+
+def slot_row(slot):
+    """One saved run: its name and summary on the left, its buttons in a grid on the right."""
+    y = -78 - (slot - 1) * 140
+    kids = [
+        label("Title", rt((20, -10), (440, 36), (0, 1), pivot=(0, 1)), "SLOT %d" % slot, 26, "MiddleLeft", GOLD),
+        label("Summary", rt((20, -48), (480, 76), (0, 1), pivot=(0, 1)), "Empty", 20, "UpperLeft", bold=False),
+        slot_button("ContinueButton", -200, -10, "CONTINUE", "Continue", slot, GREEN, [str(slot)], False),
+        slot_button("NewButton", -200, -10, "NEW GAME", "New", slot, GREEN, [str(slot)]),
+        slot_button("ExportButton", -12, -10, "EXPORT", "Export", slot, BLUE, active=False),
+        slot_button("DeleteButton", -200, -72, "DELETE", "Delete", slot, RED, active=False),
+        slot_button("ImportButton", -12, -72, "IMPORT", "Import", slot, BLUE, active=False),
+    ]
+    return ui("Slot%d" % slot, rt((0, y), (900, 132), (0.5, 1), pivot=(0.5, 1)),
+              [image([1, 1, 1, 0.07], "rounded")], kids)
+
+
+def slots_panel():
+    kids = [label("Heading", rt((0, -16), (600, 50), (0.5, 1), pivot=(0.5, 1)), "SAVED GAMES", 34, color=GOLD)]
+    kids += [slot_row(n) for n in range(1, SLOTS + 1)]
+    kids += [
+        label("Status", rt((0, 96), (900, 56), (0.5, 0), pivot=(0.5, 0)), "", 17, color=[0.8, 0.85, 1, 1],
+              bold=False),
+        menu_button("BackButton", rt((0, 18), (220, 70), (0.5, 0), pivot=(0.5, 0)), "BACK", "Close", PANEL_DARK,
+                    ["Escape", "Backspace", "Pad B"], 26),
+    ]
+    for c in kids[-1]["components"]:
+        if c["type"] == "Button":
+            c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": "Close"}]
+    return ui("SlotsPanel", rt((0, 0), (960, 660)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}],
+              kids, active=False)
+
+
+def delete_dialog():
+    def choice(name, x, caption, op, color, keys):
+        b = menu_button(name, rt((x, 30), (220, 84), (0.5, 0), pivot=(0.5, 0)), caption, op, color, keys, 30)
+        for c in b["components"]:
+            if c["type"] == "Button":
+                c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": op}]
+        return b
+    return ui("DeleteDialog", rt((0, 0), (640, 340)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}], [
+        label("Title", rt((0, -20), (600, 48), (0.5, 1), pivot=(0.5, 1)), "DELETE THIS GAME?", 34, color=GOLD),
+        label("Line0", rt((0, -80), (600, 70), (0.5, 1), pivot=(0.5, 1)), "", 19, bold=False),
+        label("Line1", rt((0, -156), (600, 30), (0.5, 1), pivot=(0.5, 1)),
+              "Its animal, levels, tasks and baby are gone for good.", 19, bold=False),
+        choice("YesButton", -130, "DELETE", "ConfirmDelete", RED, OK_KEYS),
+        choice("NoButton", 130, "KEEP", "CancelDelete", GREEN, CLOSE_KEYS),
+    ], active=False)
+
+
+def slots_component():
+    rows = ["Canvas/SlotsPanel/Slot%d" % n for n in range(1, SLOTS + 1)]
+    return {"type": "SaveSlotsMenu", "Menu": MENU, "SlotsPanel": "Canvas/SlotsPanel",
+            "SlotTitles": [r + "/Title" for r in rows], "SlotTexts": [r + "/Summary" for r in rows],
+            "ContinueButtons": [r + "/ContinueButton" for r in rows],
+            "NewButtons": [r + "/NewButton" for r in rows],
+            "DeleteButtons": [r + "/DeleteButton" for r in rows],
+            "ExportButtons": [r + "/ExportButton" for r in rows],
+            "ImportButtons": [r + "/ImportButton" for r in rows],
+            "DeleteDialog": "Canvas/DeleteDialog", "DeleteDialogText": "Canvas/DeleteDialog/Line0",
+            "StatusText": "Canvas/SlotsPanel/Status",
+            "AnimalNames": [n for _, n in ANIMALS], "TaskNames": task_names()}
+
+
 def menu_scene():
     canvas = {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
                                                 "matchWidthOrHeight": 1}],
               "children": [main_panel(), select_panel()] +
                           [how_to_play_page(i, h, ls) for i, (h, ls) in enumerate(HOW_TO_PLAY)] +
-                          [controls_window(), dialog()]}
+                          [controls_window(), dialog(), slots_panel(), delete_dialog()]}
     menu = {"name": "Menu", "components": [
         {"type": "MenuUI", "MainPanel": "Canvas/MainPanel", "CharacterSelectPanel": "Canvas/CharacterSelectPanel",
          "MenuCharacters": ["Characters/Animal%d" % i for i in range(len(ANIMALS))],
@@ -289,6 +385,7 @@ def menu_scene():
          "CharacterNameText": "Canvas/CharacterSelectPanel/CharacterName",
          "characterindex": 0, "FacebookURL": "", "TwitterURL": "", "Instagram": "", "MoreGamesURL": "",
          "Multiplayer": True, "Click": "click"},
+        slots_component(),
         {"type": "AudioSource", "playOnAwake": False}]}
     return {"name": "MenuScene", "objects": world() + [animals(), menu, canvas, fade(), FPS]}
 

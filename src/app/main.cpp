@@ -9,6 +9,7 @@
 #include "bot/bot.h"
 #include "engine/app_window.h"
 #include "engine/core/runner.h"
+#include "engine/store/save_commands.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::fputs(wh::UsageText().c_str(), stdout);
         return 0;
     }
+    if (opts->exportSlot || opts->importSlot) return wh::RunSaveCommand(*opts);
     std::unique_ptr<wh::Bot> bot;
     wh::InputSource source;
     if (opts->bot) {

@@ -62,7 +62,50 @@ class ProgressStore {
     void SetFloat(std::string_view key, float value);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
+    // Deletes every key of the slot in play.
     void DeleteAll();
+
+    // ---- save slots ------------------------------------------------------
+    // The store holds kSlotCount runs side by side, each a full set of the
+    // keys; the reads and writes above go to the slot in play. A store of the
+    // first layout (one run) becomes slot 1 with every key kept. The slot in
+    // play is saved too, so the next start goes on with it.
+    static constexpr int kSlotCount = 3;
+    int slot() const;  // 1 to kSlotCount
+    // Puts slot 1..kSlotCount in play; false for any other number.
+    bool SelectSlot(int slot);
+    // True when the slot holds any key (a run was begun in it).
+    bool SlotInUse(int slot) const;
+    // A key of any slot, as GetInt and GetFloat read the slot in play.
+    int GetSlotInt(int slot, std::string_view key) const;
+    float GetSlotFloat(int slot, std::string_view key) const;
+    // Deletes every key of the slot and commits at once (a backup of the
+    // store keeps what it held). False when the number is no slot or the
+    // disk did not take it.
+    bool ClearSlot(int slot);
+
+    // ---- backups ---------------------------------------------------------
+    // Commits, then keeps a whole copy of the store beside it as the newest
+    // backup (<path>.backup-1; the older ones move up, at most a few are
+    // kept). The game keeps one at each start of a game scene. A store found
+    // damaged or foreign at the start is moved aside and the newest sound
+    // backup put in its place (setAsideNotice() says so). False, with the
+    // reason, when progress is not saved to a file or the copy failed.
+    bool KeepBackup(std::string* error = nullptr);
+    // The file of backup n (1 newest); empty past the last one kept.
+    std::string BackupPath(int n) const;
+
+    // ---- export and import -------------------------------------------------
+    // A slot as the text of a saved-game file (docs/saves.md): small JSON
+    // with a format version and a checksum. False with the reason when the
+    // slot holds no game.
+    bool ExportSlot(int slot, std::string* text, std::string* error) const;
+    // Reads a saved-game file's text into a slot, replacing its run in one
+    // commit (a backup keeps the run it replaces). Everything is checked
+    // first: a file that is not ours, newer, cut short, changed, or holding a
+    // key of the wrong kind or out of range is refused with the reason in
+    // `error`, and the store is not changed.
+    bool ImportSlot(int slot, std::string_view text, std::string* error);
 
     // Commits the changed keys in one transaction (the end of every frame
     // calls it; while saving fails, once a second). Returns false, with a log
@@ -70,6 +113,10 @@ class ProgressStore {
     // for the next commit).
     bool Commit();
     int pendingCount() const;
+    // How many times this run has written the store's files (commits that
+    // wrote keys, backups): the browser build copies its files back to the
+    // browser's storage whenever the count moved since its last copy.
+    int writeCount() const;
 
     const std::string& path() const;
     // True while the file is open for writing: false in memory only
@@ -82,8 +129,9 @@ class ProgressStore {
     // being saved (or kept in memory by choice, ":memory:").
     std::string saveNotice() const;
     // What the player should be told when this run's store was set aside
-    // (damaged, or not a store of ours) and a new game began: names the file
-    // it was moved to. Empty otherwise.
+    // (damaged, or not a store of ours): names the file it was moved to, and
+    // says whether a backup took its place or a new game began. Empty
+    // otherwise.
     std::string setAsideNotice() const;
 
   private:

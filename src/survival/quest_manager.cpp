@@ -107,6 +107,9 @@ void QuestManager::Awake() {
     // frame (a collectible touched in the first physics step) must add to the
     // saved count of the saved current quest, not to 0.
     if (ProgressStore* store = ProgressStore::Of(engine())) {
+        // Each start of a game scene keeps the saved game as it stands, the
+        // last good state, as a backup beside the store.
+        store->KeepBackup();
         QuestNumberCounter = store->GetInt(keys::kQuestNumberCounter);
         for (size_t i = 0; i < QuestList.size(); ++i)
             QuestList[i].count = store->GetInt(keys::QuestCountKey(static_cast<int>(i)));

@@ -44,6 +44,17 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
         {{"--progress-fd", "-1"}, "--progress-fd takes an open file descriptor"},
         {{"--progress-fd", "2.5"}, "--progress-fd takes an open file descriptor"},
         {{"--progress-fd"}, "--progress-fd needs a value"},
+        {{"--export-save", "2", "run.json"}, nullptr},
+        {{"--import-save", "run.json", "3", "--store", "p.db"}, nullptr},
+        {{"--export-save", "4", "run.json"}, "takes a save slot, 1, 2 or 3 (got '4')"},
+        {{"--export-save", "run.json", "1"}, "takes a save slot"},
+        {{"--import-save", "run.json", "0"}, "takes a save slot"},
+        {{"--import-save", "run.json"}, "--import-save needs a file and a slot"},
+        {{"--export-save"}, "--export-save needs a value"},
+        {{"--export-save", "1", ""}, "takes a file"},
+        {{"--export-save", "1", "a.json", "--import-save", "a.json", "2"}, "one at a time"},
+        {{"--headless", "--frames", "3", "--import-save", "a.json", "2"},
+         "takes --store PATH and no other option"},
     };
     for (const auto& c : cases) {
         std::string err;
@@ -63,8 +74,9 @@ TEST(CommandLine, AcceptsTheDocumentedOptionsAndRejectsTheRest) {
     EXPECT_FLOAT_EQ(o->dt, 0.05f);
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scene, "2");
-    for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input",
-                            "--dump", "--screenshot", "--bot", "--record", "--progress-fd"})
+    for (const char* opt :
+         {"--headless", "--scene", "--frames", "--dt", "--seed", "--store", "--input", "--dump",
+          "--screenshot", "--bot", "--record", "--progress-fd", "--export-save", "--import-save"})
         EXPECT_NE(UsageText().find(opt), std::string::npos) << opt;
 }
 

@@ -1,5 +1,5 @@
 // The way into a game and back, played through the real menu buttons: the
-// splash leads to the menu, the carousel steps to the goose, the choice is
+// splash leads to the menu, a new game in slot 1, the carousel steps to the goose, the choice is
 // confirmed and Play starts the goose's scene, whose first frame performs the
 // pending reset; and when the goose dies, the death window's restart returns
 // to the menu.
@@ -25,8 +25,8 @@ std::string SceneNamed(int number) {
 }
 
 TEST(MenuFlow, SplashMenuGooseConfirmPlayStartsTheGooseWithTheResetDone) {
-    // Splash 2.5 s (menu from frame 127); then PLAY, >, >, SELECT, YES, PLAY
-    // six frames apart from frame 140.
+    // Splash 2.5 s (menu from frame 127); then PLAY, NEW GAME in slot 1, >, >,
+    // SELECT, YES, PLAY a few frames apart from frame 140.
     GameRun* run = new GameRun(RunGame("menu_choose_goose.json", 180, "menu_goose", "Splash"));
     ASSERT_EQ(run->exitCode, 0) << run->log;
     EXPECT_EQ(run->log.find("[error]"), std::string::npos) << run->log;
@@ -51,7 +51,7 @@ TEST(MenuFlow, SplashMenuGooseConfirmPlayStartsTheGooseWithTheResetDone) {
 }
 
 TEST(MenuFlow, TheGooseDiesAndTheDeathWindowsRestartReturnsToTheMenu) {
-    // One-second frames: the same choice by frame 18; no drinking or eating,
+    // One-second frames: the same choice by frame 21; no drinking or eating,
     // so the goose starves within about 750 s; RESTART is pressed every few
     // frames from frame 700 on (a warning while the window is not shown).
     GameRun* run = new GameRun(

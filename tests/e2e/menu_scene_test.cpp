@@ -3,19 +3,27 @@
 // topmost window), the carousel shows the animals of the scene data, and the
 // den's door and burrow in the fox's scene lead where they should.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/engine.h"
 #include "common/store.h"
+#include "common/ui.h"
 #include "items/teleporter.h"
 #include "load_scene.h"
 #include "menus/black_fade.h"
 #include "menus/menu_ui.h"
+#include "menus/save_slots_menu.h"
 
 namespace wh::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ShippedScene : public ::testing::Test {
   protected:
@@ -52,7 +60,12 @@ TEST_F(ShippedScene, TheMenuAnswersKeysAndTheGamepadAsItsButtons) {
         int index;
     };
     const Case cases[] = {
-        {"Enter opens the selection", {"Return"}, {"Canvas/CharacterSelectPanel"}, {"Canvas/MainPanel"}, 0},
+        {"Enter opens the saved games", {"Return"}, {"Canvas/SlotsPanel"}, {"Canvas/MainPanel"}, 0},
+        {"1 begins a new game in the empty slot 1: the selection",
+         {"1"},
+         {"Canvas/CharacterSelectPanel"},
+         {"Canvas/SlotsPanel"},
+         0},
         {"right twice, once more stays", {"Right", "D", "Pad Right"}, {"Canvas/CharacterSelectPanel"}, {}, 2},
         {"left", {"Left"}, {}, {}, 1},
         {"A selects: the dialog", {"Pad A"}, {"Canvas/DialogWindow"}, {}, 1},
@@ -97,6 +110,132 @@ TEST_F(ShippedScene, TheMenuAnswersKeysAndTheGamepadAsItsButtons) {
     // one of its index, named by the scene data.
     for (const Ref<SceneObject>& a : menu->MenuCharacters) EXPECT_TRUE(a->activeSelf()) << a->name();
     EXPECT_EQ(menu->MenuCharacterNames, (std::vector<std::string>{"Fox", "Deer", "Goose"}));
+}
+
+TEST_F(ShippedScene, TheSavedGamesShowEachRunAndContinueNewAndDeleteTouchOnlyTheirSlot) {
+    Load("MenuScene");
+    auto* slots = engine.scene()->FindFirst<SaveSlotsMenu>();
+    ProgressStore* store = ProgressStore::Of(engine);
+    ASSERT_NE(slots, nullptr);
+    // A deer at level 4 on day 5 of autumn, at its third task, in slot 2; a
+    // fox that finished every task in slot 3.
+    store->SelectSlot(2);
+    store->SetInt("CHARACTER", 1);
+    store->SetInt("CHARACTERLEVEL", 4);
+    store->SetInt("QUESTNUMBERCOUNTER", 2);
+    store->SetInt("CURRENTDAY", 5);
+    store->SetInt("CURRENTSEASON", 1);
+    store->SelectSlot(3);
+    store->SetInt("CHARACTERLEVEL", 9);
+    store->SetInt("QUESTSCOMPLETED", 1);
+    store->SelectSlot(1);
+    Key("Return");
+    ASSERT_TRUE(Shown("Canvas/SlotsPanel"));
+    auto summary = [&](int slot) {
+        SceneObject* o =
+            engine.scene()->FindByPath("Canvas/SlotsPanel/Slot" + std::to_string(slot) + "/Summary");
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(summary(1), "Empty");
+    auto title = [&](int slot) {
+        SceneObject* o =
+            engine.scene()->FindByPath("Canvas/SlotsPanel/Slot" + std::to_string(slot) + "/Title");
+        return o && o->GetComponent<Text>() ? o->GetComponent<Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(title(1), "SLOT 1") << "an empty slot in play is not a game played";
+    EXPECT_EQ(title(2), "SLOT 2");
+    EXPECT_EQ(summary(2), "Deer, level 4, 95 days played\nTask: Find mushrooms past the berry meadow");
+    EXPECT_EQ(summary(3), "Fox, level 9, 0 days played\nEvery task done");
+    EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot1/NewButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot1/ContinueButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot1/DeleteButton"));
+    EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot2/ContinueButton"));
+    EXPECT_TRUE(Shown("Canvas/SlotsPanel/Slot2/DeleteButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot2/NewButton"));
+    EXPECT_FALSE(Shown("Canvas/SlotsPanel/Slot2/ImportButton")) << "a desktop imports from the command line";
+
+    // Delete asks first; keeping it changes nothing.
+    slots->Delete(2);
+    EXPECT_TRUE(Shown("Canvas/DeleteDialog"));
+    SceneObject* line = engine.scene()->FindByPath("Canvas/DeleteDialog/Line0");
+    EXPECT_NE(line->GetComponent<Text>()->text.find("Deer, level 4"), std::string::npos);
+    Key("Escape");
+    EXPECT_FALSE(Shown("Canvas/DeleteDialog"));
+    EXPECT_TRUE(store->SlotInUse(2));
+    slots->Delete(2);
+    Key("Return");
+    EXPECT_FALSE(store->SlotInUse(2));
+    EXPECT_EQ(summary(2), "Empty");
+    EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 9);
+    EXPECT_EQ(store->slot(), 1);
+
+    // A new game in slot 2 starts at the first-start values and opens the
+    // animal choice; slot 3 is untouched.
+    Key("2");
+    EXPECT_EQ(store->slot(), 2);
+    EXPECT_FLOAT_EQ(store->GetFloat("BUYUME_X"), 0.7f);
+    EXPECT_EQ(store->GetInt("CHARACTERLEVEL"), 1);
+    EXPECT_EQ(store->GetInt("FIRSTPLAY"), 1);
+    EXPECT_TRUE(Shown("Canvas/CharacterSelectPanel"));
+    EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 9);
+
+    // A run of an animal the menu does not have goes to the animal choice,
+    // not to a scene that is not there.
+    Key("Pad B");
+    Key("Return");
+    EXPECT_EQ(title(2), "SLOT 2  -  LAST PLAYED");
+    EXPECT_EQ(title(3), "SLOT 3");
+    store->SelectSlot(1);
+    store->SetInt("CHARACTER", 7);
+    store->SelectSlot(2);
+    slots->Continue(1);
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(engine.scene()->name(), "MenuScene");
+    EXPECT_TRUE(Shown("Canvas/CharacterSelectPanel"));
+    EXPECT_EQ(store->slot(), 1);
+
+    // Continue goes straight into the slot's animal: the fox's scene for 3.
+    Key("Pad B");
+    Key("Return");
+    Key("3");
+    EXPECT_EQ(store->slot(), 3);
+    engine.RunFrames(2, 0.02f);
+    EXPECT_EQ(engine.scene()->name(), "Game");
+}
+
+TEST(ShippedMenu, ExportWritesTheSlotIntoTheExportFolderTheMenuNames) {
+    const fs::path dir = fs::temp_directory_path() / ("wh_menu_export_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EngineConfig c = HeadlessConfig();
+    c.storePath = (dir / "progress.db").string();
+    {
+        Engine engine(c);
+        ASSERT_TRUE(LoadsScene(engine, "MenuScene"));
+        engine.RunFrames(2, 0.02f);
+        ProgressStore* store = ProgressStore::Of(engine);
+        store->SelectSlot(2);
+        store->SetInt("CHARACTERLEVEL", 6);
+        auto* slots = engine.scene()->FindFirst<SaveSlotsMenu>();
+        ASSERT_NE(slots, nullptr);
+        slots->Open();
+        Text* status = engine.scene()->FindByPath("Canvas/SlotsPanel/Status")->GetComponent<Text>();
+        EXPECT_NE(status->text.find((dir / "exports").string()), std::string::npos) << status->text;
+        slots->Export(2);
+        std::vector<fs::path> files;
+        for (auto& f : fs::directory_iterator(dir / "exports")) files.push_back(f.path());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(status->text.find(files[0].string()), std::string::npos) << status->text;
+        std::ifstream in(files[0]);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        EXPECT_TRUE(store->ImportSlot(3, text, &error)) << error;
+        EXPECT_EQ(store->GetSlotInt(3, "CHARACTERLEVEL"), 6);
+        // An empty slot has nothing to export, and says so.
+        slots->Export(1);
+        EXPECT_NE(status->text.find("holds no game"), std::string::npos) << status->text;
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(ShippedScene, TheFoxDenDoorLeadsToTheMenuAndItsBurrowToTheMushrooms) {

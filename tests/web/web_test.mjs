@@ -3,7 +3,8 @@
 // the Fox's game scene (from the page address) is played with the movement
 // stick into the water nearest the spawn and DRINK is tapped there; a hidden
 // page pauses the game; the page is reloaded and the progress the store wrote
-// (through IndexedDB) is there again and is what the game goes on from.
+// (through IndexedDB) is there again and is what the game goes on from; then
+// the saved games (slots.mjs): the storage notice, a download, an upload.
 // Screenshots: docs/web-menu.png, docs/web-game.png, docs/web-reload.png.
 //
 //   node tests/web/web_test.mjs [build-web] [docs]
@@ -13,6 +14,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { serve, launchPhone, waitFor, state, object, fields, PHONE } from './harness.mjs';
 import { centreOnPage } from './ui.mjs';
+import { checkSlots } from './slots.mjs';
 
 const root = process.argv[2] || 'build-web';
 const docs = process.argv[3] || 'docs';
@@ -57,7 +59,7 @@ async function storedKeys(page) {
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
   const py = 'import sqlite3,sys,json\n' +
     'c=sqlite3.connect(sys.argv[1])\n' +
-    'print(json.dumps({k:v for k,v in c.execute("SELECT key,value FROM progress")}))';
+    'print(json.dumps({k:v for k,v in c.execute("SELECT key,value FROM progress WHERE slot=(SELECT value FROM meta WHERE name=\'slot\')")}))';
   const out = execFileSync('python3', ['-c', py, path.join(dir, 'progress.db')]).toString();
   fs.rmSync(dir, { recursive: true, force: true });
   return JSON.parse(out);
@@ -113,18 +115,28 @@ async function main() {
     await tap(cdp, { x: PHONE.width / 10, y: PHONE.height / 10 });
     const askedFullscreen = await page.evaluate(() => window.wildhoodFullscreenAsked === true);
     check('the first tap is taken (fullscreen asked for)', askedFullscreen);
-    // Tap through the front as a new player: PLAY opens "Choose your animal",
-    // where a fresh store may play the fox shown at once; its PLAY starts the
-    // fox's scene.
+    // Tap through the front as a new player: PLAY opens the saved games,
+    // NEW GAME in the empty slot 1 opens "Choose your animal", where a fresh
+    // store may play the fox shown at once; its PLAY starts the fox's scene.
     let menu = await state(page);
     if (menu && menu.scene === 'MenuScene') {
       await tap(cdp, centreOnPage(menu, 'Canvas/MainPanel/PlayButton', PHONE));
+      const slots = await waitFor('the saved games', async () => {
+        const s = await state(page);
+        const panel = s && object(s, 'Canvas/SlotsPanel');
+        return panel && panel.activeInHierarchy ? s : null;
+      }, 30000).catch(() => null);
+      check('PLAY opens the saved games', !!slots);
+      if (slots) {
+        await sleep(300);
+        await tap(cdp, centreOnPage(slots, 'Canvas/SlotsPanel/Slot1/NewButton', PHONE));
+      }
       const choose = await waitFor('the animal choice', async () => {
         const s = await state(page);
         const panel = s && object(s, 'Canvas/CharacterSelectPanel');
         return panel && panel.activeInHierarchy ? s : null;
       }, 30000).catch(() => null);
-      check('PLAY opens the animal choice', !!choose);
+      check('NEW GAME opens the animal choice', !!choose);
       if (choose) {
         await sleep(500);
         await tap(cdp, centreOnPage(await state(page), 'Canvas/CharacterSelectPanel/PlayButton', PHONE));
@@ -261,6 +273,9 @@ async function main() {
       `scale ${grown.map((v) => v.toFixed(2))} stored ${keysBefore.BUYUME_X.toFixed(2)}`);
     await sleep(1000);
     await page.screenshot({ path: path.join(docs, 'web-reload.png') });
+
+    await checkSlots({ page, cdp, url, check, tap, docs,
+      desktop: process.env.WH_DESKTOP || path.join(path.dirname(path.resolve(root)), 'build', 'wildhood') });
 
     const errors = log.filter((l) => /pageerror|saving progress in the browser failed|could not be loaded/.test(l));
     check('no page errors', errors.length === 0, errors.slice(0, 3).join(' | '));

@@ -79,6 +79,13 @@ and buttons as a player, seeded by --seed; in a window at the fixed --dt.
   --record FILE      with --bot: write the input it played as an input script,
                      which --input replays to the same --dump
 
+Saved games: copy one of the three save slots to a file or back, then quit.
+  --export-save SLOT FILE   write slot 1, 2 or 3 to FILE (JSON)
+  --import-save FILE SLOT   read FILE into slot 1, 2 or 3, replacing its game
+                            (the replaced game stays in a backup beside the
+                            store); a file that fails any check changes nothing
+  Either one takes --store PATH and no other option.
+
   --help             this text
 )";
 }
@@ -111,8 +118,10 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         error = opt + " takes " + what + " (got " + Echo(v) + ")";
         return false;
     };
+    std::vector<std::string> given;  // the options, without their values
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a);
         double d = 0;
         const std::string* v = nullptr;
         if (a == "--help" || a == "-h") {
@@ -172,6 +181,33 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--record") {
             if (!(v = need(i, a))) return std::nullopt;
             o.recordPath = *v;
+        } else if (a == "--export-save" || a == "--import-save") {
+            const bool exporting = a == "--export-save";
+            const std::string* first = need(i, a);
+            if (!first) return std::nullopt;
+            const std::string* second = need(i, a);
+            if (!second) {
+                error = a + (exporting ? " needs a slot and a file" : " needs a file and a slot");
+                return std::nullopt;
+            }
+            int slot = 0;
+            const std::string& slotText = exporting ? *first : *second;
+            const std::string& file = exporting ? *second : *first;
+            if (!WholeNumber(slotText, 1, 3, slot)) {
+                error = a + " takes a save slot, 1, 2 or 3 (got " + Echo(slotText) + ")";
+                return std::nullopt;
+            }
+            if (file.empty()) {
+                error = a + " takes a file (got an empty value)";
+                return std::nullopt;
+            }
+            if (exporting) {
+                o.exportSlot = slot;
+                o.exportFile = file;
+            } else {
+                o.importSlot = slot;
+                o.importFile = file;
+            }
         } else if (a == "--content") {
             if (!(v = need(i, a))) return std::nullopt;
             o.contentDir = *v;
@@ -179,6 +215,21 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
             error = "unknown option " + Echo(a) + " (try --help)";
             return std::nullopt;
         }
+    }
+    if (o.exportSlot || o.importSlot) {
+        // A saved-game copy does nothing else: any other option would be
+        // silently ignored, so it is refused.
+        const char* which = o.exportSlot ? "--export-save" : "--import-save";
+        if (o.exportSlot && o.importSlot) {
+            error = "--export-save and --import-save go one at a time";
+            return std::nullopt;
+        }
+        for (const std::string& a : given)
+            if (a != which && a != "--store") {
+                error = Str(which, " takes --store PATH and no other option (got ", Echo(a), ")");
+                return std::nullopt;
+            }
+        return o;
     }
     if (o.bot && !o.inputPath.empty()) {
         error = "--bot plays by itself; leave out --input (replay a --record file with --input alone)";

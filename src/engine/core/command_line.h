@@ -26,6 +26,12 @@ struct RunOptions {
     bool bot = false;        // the bot plays (main() supplies it as the input source)
     std::string recordPath;  // --record: what the bot played, as an input script
     int progressFd = -1;     // headless: after each finished frame its number is written here
+    // --export-save SLOT FILE / --import-save FILE SLOT: copy a save slot to
+    // or from a saved-game file, then quit (no window, no frames).
+    int exportSlot = 0;
+    std::string exportFile;
+    int importSlot = 0;
+    std::string importFile;
 };
 
 // Parses argv; on a bad option returns nullopt and fills `error`.

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -38,6 +39,7 @@
 #include "common/log.h"
 #include "common/store.h"
 #include "engine/core/quoted.h"
+#include "engine/store/save_file.h"
 
 namespace wh {
 
@@ -56,9 +58,40 @@ constexpr int kKindFloat = 1;
 constexpr int kWalBytes = 256 * 1024;
 constexpr int kNewStorePageSize = 1024;
 
-constexpr const char* kCreateTable =
+// The layout of the file, in its user_version. 0: the first stores, one run
+// in progress(key, kind, value); read as slot 1 and rewritten in the slotted
+// layout in one transaction when the store is first written. 2: a run per
+// slot, and the slot in play in meta. Other tables (the settings) may sit
+// beside these; the store never touches them.
+constexpr int kFirstLayout = 0;
+constexpr int kSlotLayout = 2;
+constexpr const char* kCreateTables =
     "CREATE TABLE progress("
-    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+    "slot INTEGER NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL, value NOT NULL, "
+    "PRIMARY KEY(slot, key)) WITHOUT ROWID; "
+    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+    "INSERT INTO meta(name, value) VALUES('slot', 1); "
+    "PRAGMA user_version=2";
+constexpr const char* kMigrate =
+    "CREATE TABLE progress_slots("
+    "slot INTEGER NOT NULL, key TEXT NOT NULL, kind INTEGER NOT NULL, value NOT NULL, "
+    "PRIMARY KEY(slot, key)) WITHOUT ROWID; "
+    "INSERT INTO progress_slots(slot, key, kind, value) SELECT 1, key, kind, value FROM progress; "
+    "DROP TABLE progress; "
+    "ALTER TABLE progress_slots RENAME TO progress; "
+    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+    "INSERT INTO meta(name, value) VALUES('slot', 1); "
+    "PRAGMA user_version=2";
+
+constexpr int kSlots = ProgressStore::kSlotCount;
+
+// Backups kept beside the store, newest first (<path>.backup-1, -2, ...): a
+// few on a desktop; one in the browser, whose storage is small.
+#ifdef __EMSCRIPTEN__
+constexpr int kBackups = 1;
+#else
+constexpr int kBackups = 3;
+#endif
 
 struct KeyHash {
     using is_transparent = void;
@@ -72,6 +105,15 @@ struct Value {
 };
 
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+// Everything a store file holds: each slot's values (index 1 to kSlots; 0 is
+// unused), the slot in play and the file's layout.
+struct Contents {
+    std::array<ValueMap, kSlots + 1> slots;
+    int active = 1;
+    int layout = kSlotLayout;
+};
 
 // What the read-only look at the file found.
 enum class Probe {
@@ -259,10 +301,30 @@ struct ProgressStore::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    ValueMap values;
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
-    std::unordered_set<std::string, KeyHash, std::equal_to<>> reported;  // keys already logged
-    bool clearAll = false;
+    Contents data;  // data.slots[data.active] is the run in play
+    // What the next commit writes: the changed keys of each slot, the slots
+    // emptied first, and the slot in play.
+    std::array<KeySet, kSlots + 1> dirty;
+    std::array<bool, kSlots + 1> clearSlot{};
+    bool metaDirty = false;
+    KeySet reported;           // keys already logged
+    std::string restoredFrom;  // the backup this run's store was restored from
+    std::string restoredWhen;  // when that backup was kept, for the player
+    int writes = 0;            // commits that wrote and backups kept
+
+    ValueMap& values() { return data.slots[static_cast<size_t>(data.active)]; }
+    const ValueMap& values() const { return data.slots[static_cast<size_t>(data.active)]; }
+    void DropPending() {
+        for (KeySet& d : dirty) d.clear();
+        clearSlot.fill(false);
+        metaDirty = false;
+    }
+    bool HasPending() const {
+        if (metaDirty) return true;
+        for (size_t s = 0; s < dirty.size(); ++s)
+            if (!dirty[s].empty() || clearSlot[s]) return true;
+        return false;
+    }
 
     ~Impl() {
         CloseDb();
@@ -316,7 +378,7 @@ struct ProgressStore::Impl {
 
     // Reads the file without writing to it. A store of ours fills `loaded`
     // and, when the file can be written, leaves its connection in `db`.
-    Probe Examine(ValueMap* loaded, std::string* why) {
+    Probe Examine(Contents* loaded, std::string* why) {
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) {
             if (errno == ENOENT) return Probe::New;
@@ -386,7 +448,7 @@ struct ProgressStore::Impl {
         return r;
     }
 
-    Probe ExamineWithSqlite(ValueMap* loaded, std::string* why) {
+    Probe ExamineWithSqlite(Contents* loaded, std::string* why) {
         // A connection that could write, kept from writing: query_only, no
         // checkpoint on close, and exclusive locking, under which SQLite keeps
         // the WAL index in memory instead of making a -shm file.
@@ -420,7 +482,7 @@ struct ProgressStore::Impl {
         return r;
     }
 
-    Probe ExamineReadOnly(const char* name, int flags, ValueMap* loaded, std::string* why) {
+    Probe ExamineReadOnly(const char* name, int flags, Contents* loaded, std::string* why) {
         sqlite3* ro = nullptr;
         int rc = sqlite3_open_v2(name, &ro, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -435,7 +497,7 @@ struct ProgressStore::Impl {
         return r;
     }
 
-    Probe ExamineOpen(sqlite3* ro, ValueMap* loaded, std::string* why) {
+    Probe ExamineOpen(sqlite3* ro, Contents* loaded, std::string* why) {
         int rc;
         auto failed = [&] {
             *why = sqlite3_errmsg(ro);
@@ -447,12 +509,26 @@ struct ProgressStore::Impl {
             *why = "not a progress store (application id " + appId + ")";
             return Probe::Foreign;
         }
+        const std::string version = QueryText(ro, "PRAGMA user_version", &rc);
+        if (rc != SQLITE_OK) return failed();
+        const int layout = std::atoi(version.c_str());
+        if (layout > kSlotLayout) {
+            *why = "made by a newer Wildhood (layout " + version + ")";
+            return Probe::Foreign;
+        }
         std::string cols = QueryText(ro,
                                      "SELECT count(*) FROM pragma_table_info('progress') "
                                      "WHERE name IN ('key','kind','value')",
                                      &rc);
         if (rc != SQLITE_OK) return failed();
-        if (cols != "3") {
+        const std::string slotCol =
+            QueryText(ro, "SELECT count(*) FROM pragma_table_info('progress') WHERE name = 'slot'", &rc);
+        if (rc != SQLITE_OK) return failed();
+        const std::string meta = QueryText(ro, "SELECT count(*) FROM pragma_table_info('meta')", &rc);
+        if (rc != SQLITE_OK) return failed();
+        const bool first = layout == kFirstLayout && slotCol == "0";
+        const bool slotted = layout == kSlotLayout && slotCol == "1" && meta == "2";
+        if (cols != "3" || !(first || slotted)) {
             *why = "unexpected table layout";
             return Probe::Foreign;
         }
@@ -462,24 +538,37 @@ struct ProgressStore::Impl {
             *why = "damaged (" + check + ")";
             return Probe::Foreign;
         }
+        Contents found;
+        found.layout = first ? kFirstLayout : kSlotLayout;
+        if (slotted) {
+            const int active =
+                std::atoi(QueryText(ro, "SELECT value FROM meta WHERE name = 'slot'", &rc).c_str());
+            if (rc != SQLITE_OK) return failed();
+            found.active = active >= 1 && active <= kSlots ? active : 1;
+        }
         sqlite3_stmt* st = nullptr;
-        rc = sqlite3_prepare_v2(ro, "SELECT key, kind, value FROM progress", -1, &st, nullptr);
+        rc = sqlite3_prepare_v2(ro,
+                                first ? "SELECT key, kind, value, 1 FROM progress"
+                                      : "SELECT key, kind, value, slot FROM progress",
+                                -1, &st, nullptr);
         if (rc != SQLITE_OK) return failed();
-        ValueMap rows;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const auto* k = static_cast<const char*>(sqlite3_column_blob(st, 0));
             int n = sqlite3_column_bytes(st, 0);
             std::string key(k ? k : "", k ? static_cast<size_t>(n) : 0);
+            const sqlite3_int64 slot = sqlite3_column_int64(st, 3);
             Value v;
             const char* bad = nullptr;
-            if (ReadRow(st, &v, &bad))
-                rows[std::move(key)] = v;
+            if (sqlite3_column_type(st, 3) != SQLITE_INTEGER || slot < 1 || slot > kSlots)
+                Report(key, "a slot this game does not have");
+            else if (ReadRow(st, &v, &bad))
+                found.slots[static_cast<size_t>(slot)][std::move(key)] = v;
             else
                 Report(key, bad);
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) return failed();
-        *loaded = std::move(rows);
+        *loaded = std::move(found);
         return Probe::Ours;
     }
 
@@ -532,7 +621,7 @@ struct ProgressStore::Impl {
         } else if (Exec(conn,
                         ("PRAGMA page_size=" + std::to_string(kNewStorePageSize) +
                          "; BEGIN; PRAGMA application_id=" + std::to_string(kApplicationId) + "; " +
-                         kCreateTable + "; COMMIT")
+                         kCreateTables + "; COMMIT")
                             .c_str(),
                         why)) {
             std::string mode = QueryText(conn, "PRAGMA journal_mode=WAL", &rc);
@@ -674,13 +763,125 @@ struct ProgressStore::Impl {
             !Exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kWalBytes)).c_str(), why) ||
             !Exec(db, ("PRAGMA wal_autocheckpoint=" + std::to_string(kWalBytes / pageSize)).c_str(), why))
             return failed();
-        if (sqlite3_prepare_v2(db,
-                               "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                               -1, &upsert, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "DELETE FROM progress WHERE key = ?1", -1, &remove, nullptr) != SQLITE_OK)
+        if (data.layout == kFirstLayout) {
+            // A store of the first layout becomes slot 1 of the slotted one,
+            // every row as it is, in one transaction; a copy of it as it was
+            // is kept as a backup first.
+            std::string backupWhy;
+            if (!KeepBackupNow(&backupWhy))
+                Log::Warn(Str("progress store ", path,
+                              ": no backup before moving the saved game into slot 1 (", backupWhy, ")"));
+            if (!Exec(db, "BEGIN IMMEDIATE", why)) return failed();
+            if (!Exec(db, kMigrate, why) || !Exec(db, "COMMIT", why)) {
+                Exec(db, "ROLLBACK");
+                return failed();
+            }
+            data.layout = kSlotLayout;
+            Log::Info(Str("progress store ", path, ": the saved game is now slot 1"));
+        }
+        if (sqlite3_prepare_v2(
+                db,
+                "INSERT INTO progress(slot, key, kind, value) VALUES(?1, ?2, ?3, ?4) "
+                "ON CONFLICT(slot, key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                -1, &upsert, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "DELETE FROM progress WHERE slot = ?1 AND key = ?2", -1, &remove,
+                               nullptr) != SQLITE_OK)
             return failed();
         return WriteOpen::Ok;
+    }
+
+    // ---- backups ------------------------------------------------------------
+
+    std::string BackupName(int n) const {
+        return path + ".backup-" + std::to_string(n);
+    }
+
+    // Writes a whole copy of the store as it is committed now beside it, as
+    // the newest backup, and lets the oldest go. The copy is made complete in
+    // a scratch file and renamed into place, so a backup is never half one.
+    bool KeepBackupNow(std::string* why) {
+        if (!db) {
+            *why = "the store is not open for writing";
+            return false;
+        }
+        const std::string scratch = path + ".backup-new";
+        std::error_code ec;
+        std::filesystem::remove(scratch, ec);
+        sqlite3_stmt* st = nullptr;
+        bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_text(st, 1, scratch.c_str(), -1, SQLITE_TRANSIENT);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+        }
+        if (!ok) *why = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+#ifndef __EMSCRIPTEN__
+        if (ok) {
+            // On the disk before it replaces an older backup.
+            const int f = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
+            ok = f >= 0 && ::fsync(f) == 0;
+            if (f >= 0) ::close(f);
+            if (!ok) *why = std::strerror(errno);
+        }
+#endif
+        if (!ok) {
+            std::filesystem::remove(scratch, ec);
+            return false;
+        }
+        std::filesystem::remove(BackupName(kBackups), ec);
+        for (int n = kBackups - 1; n >= 1; --n)
+            if (Exists(BackupName(n))) std::filesystem::rename(BackupName(n), BackupName(n + 1), ec);
+        std::filesystem::rename(scratch, BackupName(1), ec);
+        if (ec) {
+            *why = ec.message();
+            std::filesystem::remove(scratch, ec);
+            return false;
+        }
+        ++writes;
+        return true;
+    }
+
+    // After the store was found damaged and moved aside: puts a copy of the
+    // newest backup that reads as a sound store of ours at the path (the
+    // backups stay as they are). True when one was restored.
+    bool RestoreBackup() {
+        for (int n = 1; n <= kBackups; ++n) {
+            const std::string backup = BackupName(n);
+            struct stat st;
+            if (::stat(backup.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            Contents probe;
+            std::string why;
+            if (ExamineReadOnly(FileUri(backup, "immutable=1").c_str(),
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &probe, &why) != Probe::Ours) {
+                Log::Warn(Str("progress store ", path, ": the backup ", backup, " cannot be used either (",
+                              why, ")"));
+                continue;
+            }
+            // Copied whole beside the path, then linked into place: the path
+            // never holds half a store.
+            const std::string scratch = path + ".restore-" + std::to_string(::getpid());
+            std::error_code ec;
+            std::filesystem::remove(scratch, ec);
+            std::filesystem::copy_file(backup, scratch, ec);
+            if (!ec && ::link(scratch.c_str(), path.c_str()) != 0) std::filesystem::rename(scratch, path, ec);
+            std::error_code ec2;
+            std::filesystem::remove(scratch, ec2);
+            if (ec || !Exists(path)) {
+                Log::Error(Str("progress store ", path, ": could not restore the backup ", backup, " (",
+                               ec ? ec.message() : "it did not arrive", ")"));
+                return false;
+            }
+            char when[64] = "";
+            std::tm tm{};
+            const std::time_t t = st.st_mtime;
+            localtime_r(&t, &tm);
+            std::strftime(when, sizeof when, "%d %b %Y %H:%M", &tm);
+            restoredFrom = backup;
+            restoredWhen = when;
+            Log::Warn(Str("progress store ", path, ": restored the backup ", backup, " kept at ", when));
+            return true;
+        }
+        return false;
     }
 
     // Makes the store if it is still to be made, then opens it for writing.
@@ -729,8 +930,7 @@ struct ProgressStore::Impl {
         Unlock(&lockFd);
         state = State::Memory;
         busy = true;
-        dirty.clear();
-        clearAll = false;
+        DropPending();
         Log::Error(Str("progress store ", path,
                        " is in use by another running Wildhood; this run's progress is kept in "
                        "memory only and will not be saved"));
@@ -759,7 +959,7 @@ struct ProgressStore::Impl {
         // looked, is looked at again.
         for (int round = 0; round < 3; ++round) {
             std::string why;
-            ValueMap loaded;
+            Contents loaded;
             Probe p = Examine(&loaded, &why);
             // The file's lock stays only with a store of ours (and with the
             // empty file that a new store replaces).
@@ -785,9 +985,12 @@ struct ProgressStore::Impl {
                         unusable = true;
                         return;
                     }
+                    // The newest sound backup takes its place, rather than
+                    // an empty store.
+                    if (restoredFrom.empty()) RestoreBackup();
                     continue;
                 case Probe::Ours:
-                    values = std::move(loaded);
+                    data = std::move(loaded);
                     fileExists = true;
                     break;
                 case Probe::New:
@@ -813,30 +1016,47 @@ struct ProgressStore::Impl {
             Str("progress store ", path, " keeps changing under this game; progress is kept in memory only"));
     }
 
+    ValueMap& Slot(int slot) {
+        return data.slots[static_cast<size_t>(slot)];
+    }
+
+    Value* Find(std::string_view key, int slot) {
+        ValueMap& m = Slot(slot);
+        auto it = m.find(key);
+        return it == m.end() ? nullptr : &it->second;
+    }
     Value* Find(std::string_view key) {
-        auto it = values.find(key);
-        return it == values.end() ? nullptr : &it->second;
+        return Find(key, data.active);
     }
 
     void Set(std::string_view key, const Value& v) {
         Open();
-        auto it = values.find(key);
-        if (it == values.end()) {
-            values.emplace(std::string(key), v);
+        ValueMap& m = values();
+        auto it = m.find(key);
+        if (it == m.end()) {
+            m.emplace(std::string(key), v);
         } else {
             if (it->second.kind == v.kind && it->second.i == v.i &&
                 std::memcmp(&it->second.f, &v.f, sizeof(float)) == 0)
                 return;  // unchanged: nothing to commit
             it->second = v;
         }
-        MarkDirty(key);
+        MarkDirty(data.active, key);
     }
 
     void Erase(std::string_view key) {
-        auto it = values.find(key);
-        if (it == values.end()) return;
-        values.erase(it);
-        MarkDirty(key);
+        ValueMap& m = values();
+        auto it = m.find(key);
+        if (it == m.end()) return;
+        m.erase(it);
+        MarkDirty(data.active, key);
+    }
+
+    // Every key of a slot goes; the next commit deletes its rows first.
+    void EmptySlot(int slot) {
+        Slot(slot).clear();
+        dirty[static_cast<size_t>(slot)].clear();
+        if (Keeping()) clearSlot[static_cast<size_t>(slot)] = true;
     }
 
     bool Keeping() const {
@@ -844,17 +1064,17 @@ struct ProgressStore::Impl {
     }
 
     // The key goes into the next commit (a store kept in memory has none).
-    void MarkDirty(std::string_view key) {
-        if (Keeping() && dirty.find(key) == dirty.end()) dirty.emplace(key);
+    void MarkDirty(int slot, std::string_view key) {
+        KeySet& d = dirty[static_cast<size_t>(slot)];
+        if (Keeping() && d.find(key) == d.end()) d.emplace(key);
     }
 
     bool Commit() {
         if (!Keeping()) {
-            dirty.clear();
-            clearAll = false;
+            DropPending();
             return true;
         }
-        if (dirty.empty() && !clearAll) return true;
+        if (!HasPending()) return true;
         std::string err;
         if (state == State::Waiting && !db) {
             switch (StartWriting(&err)) {
@@ -870,8 +1090,7 @@ struct ProgressStore::Impl {
                     Unlock(&lockFd);
                     state = State::Memory;
                     busy = true;
-                    dirty.clear();
-                    clearAll = false;
+                    DropPending();
                     Log::Error(
                         Str("progress store ", path,
                             " was made by another running Wildhood meanwhile; this run's progress is kept "
@@ -880,23 +1099,34 @@ struct ProgressStore::Impl {
             }
         }
         bool ok = Exec(db, "BEGIN IMMEDIATE", &err);
-        if (ok && clearAll) ok = Exec(db, "DELETE FROM progress", &err);
-        for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
-            const std::string& key = *it;
-            const Value* v = Find(key);
-            sqlite3_stmt* st = v ? upsert : remove;
-            sqlite3_reset(st);
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            if (v) {
-                sqlite3_bind_int(st, 2, v->kind);
-                if (v->kind == kKindInt)
-                    sqlite3_bind_int(st, 3, v->i);
-                else
-                    sqlite3_bind_double(st, 3, v->f);
+        for (int slot = 1; ok && slot <= kSlots; ++slot) {
+            if (clearSlot[static_cast<size_t>(slot)])
+                ok = Exec(db, ("DELETE FROM progress WHERE slot = " + std::to_string(slot)).c_str(), &err);
+            const KeySet& keys = dirty[static_cast<size_t>(slot)];
+            for (auto it = keys.begin(); ok && it != keys.end(); ++it) {
+                const std::string& key = *it;
+                const Value* v = Find(key, slot);
+                sqlite3_stmt* st = v ? upsert : remove;
+                sqlite3_reset(st);
+                sqlite3_bind_int(st, 1, slot);
+                sqlite3_bind_text(st, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                if (v) {
+                    sqlite3_bind_int(st, 3, v->kind);
+                    if (v->kind == kKindInt)
+                        sqlite3_bind_int(st, 4, v->i);
+                    else
+                        sqlite3_bind_double(st, 4, v->f);
+                }
+                ok = sqlite3_step(st) == SQLITE_DONE;
+                sqlite3_reset(st);
             }
-            ok = sqlite3_step(st) == SQLITE_DONE;
-            sqlite3_reset(st);
         }
+        if (ok && metaDirty)
+            ok = Exec(db,
+                      ("INSERT INTO meta(name, value) VALUES('slot', " + std::to_string(data.active) +
+                       ") ON CONFLICT(name) DO UPDATE SET value = excluded.value")
+                          .c_str(),
+                      &err);
         if (ok) ok = Exec(db, "COMMIT", &err);
         if (!ok) {
             const int code = sqlite3_extended_errcode(db) & 0xff;
@@ -915,8 +1145,8 @@ struct ProgressStore::Impl {
         state = State::Saving;
         if (failureLogged) Log::Info(Str("progress store ", path, ": saved again"));
         failureLogged = false;
-        dirty.clear();
-        clearAll = false;
+        DropPending();
+        ++writes;
         return true;
     }
 
@@ -1003,9 +1233,7 @@ void ProgressStore::DeleteKey(std::string_view key) {
 
 void ProgressStore::DeleteAll() {
     impl_->Open();
-    impl_->values.clear();
-    impl_->dirty.clear();
-    if (impl_->Keeping()) impl_->clearAll = true;
+    impl_->EmptySlot(impl_->data.active);
 }
 
 bool ProgressStore::Commit() {
@@ -1013,7 +1241,14 @@ bool ProgressStore::Commit() {
 }
 
 int ProgressStore::pendingCount() const {
-    return static_cast<int>(impl_->dirty.size()) + (impl_->clearAll ? 1 : 0);
+    int n = impl_->metaDirty ? 1 : 0;
+    for (size_t slot = 0; slot < impl_->dirty.size(); ++slot)
+        n += static_cast<int>(impl_->dirty[slot].size()) + (impl_->clearSlot[slot] ? 1 : 0);
+    return n;
+}
+
+int ProgressStore::writeCount() const {
+    return impl_->writes;
 }
 
 const std::string& ProgressStore::path() const {
@@ -1037,8 +1272,134 @@ std::string ProgressStore::saveNotice() const {
 std::string ProgressStore::setAsideNotice() const {
     impl_->Open();
     if (impl_->asideAs.empty()) return "";
+    const std::string aside = std::filesystem::path(impl_->asideAs).filename().string();
+    if (!impl_->restoredFrom.empty())
+        return "Your saved game could not be read, so the backup kept at " + impl_->restoredWhen +
+               " has been restored. The unreadable file is kept as " + aside + " beside it.";
     return "Your saved game could not be read, so a new game has begun. The old save file is kept as " +
-           std::filesystem::path(impl_->asideAs).filename().string() + " beside it.";
+           aside + " beside it.";
+}
+
+int ProgressStore::slot() const {
+    impl_->Open();
+    return impl_->data.active;
+}
+
+bool ProgressStore::SelectSlot(int slot) {
+    if (slot < 1 || slot > kSlotCount) return false;
+    impl_->Open();
+    if (impl_->data.active == slot) return true;
+    impl_->data.active = slot;
+    if (impl_->Keeping()) impl_->metaDirty = true;
+    return true;
+}
+
+bool ProgressStore::SlotInUse(int slot) const {
+    if (slot < 1 || slot > kSlotCount) return false;
+    impl_->Open();
+    return !impl_->Slot(slot).empty();
+}
+
+int ProgressStore::GetSlotInt(int slot, std::string_view key) const {
+    if (slot < 1 || slot > kSlotCount) return 0;
+    impl_->Open();
+    const Value* v = impl_->Find(key, slot);
+    return v && v->kind == kKindInt ? v->i : 0;
+}
+
+float ProgressStore::GetSlotFloat(int slot, std::string_view key) const {
+    if (slot < 1 || slot > kSlotCount) return 0.0f;
+    impl_->Open();
+    const Value* v = impl_->Find(key, slot);
+    return v && v->kind == kKindFloat ? v->f : 0.0f;
+}
+
+bool ProgressStore::ClearSlot(int slot) {
+    if (slot < 1 || slot > kSlotCount) return false;
+    impl_->Open();
+    // What is deleted stays in a backup for a while.
+    if (impl_->state == State::Saving && !impl_->Slot(slot).empty()) KeepBackup(nullptr);
+    impl_->EmptySlot(slot);
+    return Commit();
+}
+
+bool ProgressStore::KeepBackup(std::string* error) {
+    std::string ignored;
+    std::string& why = error ? *error : ignored;
+    impl_->Open();
+    if (impl_->memoryOnly || impl_->state != State::Saving) {
+        why = "progress is not being saved to a file";
+        return false;
+    }
+    if (!Commit()) {
+        why = "the store could not be saved first";
+        return false;
+    }
+    if (!impl_->KeepBackupNow(&why)) {
+        Log::Warn(Str("progress store ", impl_->path, ": could not keep a backup (", why, ")"));
+        return false;
+    }
+    return true;
+}
+
+std::string ProgressStore::BackupPath(int n) const {
+    if (n < 1 || n > kBackups) return "";
+    return impl_->BackupName(n);
+}
+
+bool ProgressStore::ExportSlot(int slot, std::string* text, std::string* error) const {
+    if (slot < 1 || slot > kSlotCount) {
+        *error = Str("there is no slot ", slot, " (slots are 1 to ", kSlotCount, ")");
+        return false;
+    }
+    impl_->Open();
+    const ValueMap& m = impl_->Slot(slot);
+    if (m.empty()) {
+        *error = Str("slot ", slot, " holds no game");
+        return false;
+    }
+    SaveKeys keys;
+    for (const auto& [key, v] : m) keys[key] = SaveValue{v.kind == kKindFloat, v.i, v.f};
+    std::string skipped;
+    *text = save_file::Write(keys, &skipped);
+    if (!skipped.empty())
+        Log::Warn(
+            Str("progress store ", impl_->path, ": slot ", slot,
+                " holds keys a saved game cannot carry, left out of the export: ", Quoted(skipped, '"')));
+    return true;
+}
+
+bool ProgressStore::ImportSlot(int slot, std::string_view text, std::string* error) {
+    if (slot < 1 || slot > kSlotCount) {
+        *error = Str("there is no slot ", slot, " (slots are 1 to ", kSlotCount, ")");
+        return false;
+    }
+    SaveKeys keys;
+    if (!save_file::Read(text, &keys, error)) return false;
+    impl_->Open();
+    if (impl_->busy) {
+        *error = "another running Wildhood is using the save file";
+        return false;
+    }
+    // The run it replaces stays in a backup; the slot's run is replaced
+    // whole, in one commit.
+    if (impl_->state == State::Saving && !impl_->Slot(slot).empty()) KeepBackup(nullptr);
+    impl_->EmptySlot(slot);
+    ValueMap& m = impl_->Slot(slot);
+    for (const auto& [key, v] : keys) {
+        Value value;
+        value.kind = v.isFloat ? kKindFloat : kKindInt;
+        value.i = v.isFloat ? 0 : v.i;
+        value.f = v.isFloat ? v.f : 0;
+        m[key] = value;
+        impl_->MarkDirty(slot, key);
+    }
+    if (!Commit()) {
+        *error =
+            "the saved game was read, but the disk did not take it yet; it is kept and saved when it can be";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace wh

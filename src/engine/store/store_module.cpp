@@ -61,12 +61,16 @@ constexpr double kAsideSeconds = 20.0;
 
 WH_ENGINE_MODULE(StoreModule, 500);
 
-void StoreModule::OnEngineStart(Engine& engine) {
-    std::string path = engine.config().storePath;
+std::string StorePathFor(const std::string& configured) {
+    std::string path = configured;
     if (path.empty())
         if (const char* env = std::getenv("WH_STORE_PATH"); env && *env) path = env;
     if (path.empty()) path = ProgressStore::DefaultPath();
-    store_ = std::make_unique<ProgressStore>(path);
+    return path;
+}
+
+void StoreModule::OnEngineStart(Engine& engine) {
+    store_ = std::make_unique<ProgressStore>(StorePathFor(engine.config().storePath));
 }
 
 void StoreModule::OnEngineStop(Engine&) {
@@ -79,13 +83,18 @@ void StoreModule::OnEngineStop(Engine&) {
 }
 
 void StoreModule::EndFrame(Engine& engine) {
-    if (!store_ || store_->pendingCount() == 0) return;
-    const double now = engine.clock().realtime();
-    if (now < nextTry_) return;
-    const bool written = store_->Commit();
-    nextTry_ = written ? 0 : now + kRetrySeconds;
+    if (!store_) return;
+    if (store_->pendingCount() > 0) {
+        const double now = engine.clock().realtime();
+        if (now >= nextTry_) nextTry_ = store_->Commit() ? 0 : now + kRetrySeconds;
+    }
 #ifdef __EMSCRIPTEN__
-    if (written) KeepInBrowser();
+    // Whatever wrote the files this frame (the frame's commit, a slot
+    // deleted or imported, a backup kept) reaches the browser's storage.
+    if (store_->writeCount() != keptWrites_) {
+        keptWrites_ = store_->writeCount();
+        KeepInBrowser();
+    }
 #endif
 }
 

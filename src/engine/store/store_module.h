@@ -4,12 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "common/engine.h"
 #include "common/store.h"
 #include "engine/core/engine_module.h"
 
 namespace wh {
+
+// The store file a run uses: `configured` (the --store option) when it is
+// set, else WH_STORE_PATH, else ProgressStore::DefaultPath().
+std::string StorePathFor(const std::string& configured);
 
 class StoreModule : public EngineModule {
   public:
@@ -23,6 +28,7 @@ class StoreModule : public EngineModule {
     std::unique_ptr<ProgressStore> store_;
     double nextTry_ = 0;      // real time of the next commit try while saving fails
     double asideSince_ = -1;  // real time the set-aside notice was first shown
+    int keptWrites_ = 0;      // the store's writeCount() when it was last copied to the browser
 };
 
 }  // namespace wh
