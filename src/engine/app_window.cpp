@@ -179,8 +179,8 @@ int RunWindowed(const RunOptions& o, InputSource source) {
         } else if (now - nextFrame > framePeriod) {
             nextFrame = now;  // behind by more than a frame: do not try to catch up
         }
-        float dt = first ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
-        dt = std::min(dt, FrameClock::kMaxDeltaTime);
+        const double measured = first ? 1.0 / 60 : std::chrono::duration<double>(now - last).count();
+        float dt = std::min(static_cast<float>(measured), FrameClock::kMaxDeltaTime);
         if (fixedStep) dt = o.dt;
         first = false;
         last = now;
@@ -188,7 +188,9 @@ int RunWindowed(const RunOptions& o, InputSource source) {
         // kept so the one before the window closed can be written.
         if (shoot && (o.frames < 0 || f == o.frames - 1)) render->RequestCapture();
         if (!feed.Feed(engine, engine.clock().frameCount() + 1)) return 1;
-        engine.Frame(dt);
+        // The wall clock still counts what the frame took (the frame-rate
+        // display reads it), whatever time the frame was given.
+        engine.Frame(dt, measured);
     }
     if (!o.recordPath.empty() && !feed.WriteRecord(o.recordPath)) return 1;
     if (shoot) {
