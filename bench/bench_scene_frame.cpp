@@ -27,8 +27,9 @@ void BM_SceneFrame844x390(benchmark::State& st) {
     for (int i = 0; i < 60; ++i) engine->Frame(1.0f / 60);  // uploads, the first second of play
     const bench::FrameTimes t = bench::TimeFrames(st, *engine);
     if (!t.frames) return;
-    std::printf("desktop frame, scene %s at 844x390: median %.2f ms, p95 %.2f ms (%zu frames)\n",
-                name.c_str(), t.median, t.p95, t.frames);
+    std::printf(
+        "desktop frame, scene %s at 844x390: median %.2f ms, p95 %.2f ms (%zu frames), %.0f MB resident\n",
+        name.c_str(), t.median, t.p95, t.frames, t.rssMb);
 }
 BENCHMARK(BM_SceneFrame844x390)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -212,6 +212,7 @@ class RendererGl {
 
     void DrawScene(Engine& e, int screenW, int screenH) {
         drawCalls_ = 0;
+        triangles_ = 0;
         Scene* s = e.scene();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenW, screenH);
@@ -253,6 +254,7 @@ class RendererGl {
     }
 
     int drawCalls() const { return drawCalls_; }
+    int64_t triangles() const { return triangles_; }
     RenderTextureSchedule& schedule() { return schedule_; }
 
   private:
@@ -479,6 +481,7 @@ class RendererGl {
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
             ++drawCalls_;
+            triangles_ += static_cast<int64_t>(b.mesh->count / 3) * static_cast<int64_t>(b.count);
         }
     }
 
@@ -612,6 +615,7 @@ class RendererGl {
     Vec3 camPos_;
     std::vector<MeshVertex> dyn_;
     int drawCalls_ = 0;
+    int64_t triangles_ = 0;  // of the meshes (particles not counted)
     RenderTextureSchedule schedule_;
 };
 
@@ -667,6 +671,10 @@ void RenderModule::Present(Engine&) {
 
 int RenderModule::drawCalls() const {
     return gl_ ? gl_->drawCalls() : 0;
+}
+
+int64_t RenderModule::trianglesDrawn() const {
+    return gl_ ? gl_->triangles() : 0;
 }
 
 int RenderModule::renderTextureRedraws() const {
