@@ -29,6 +29,7 @@
 
 #include "common/clock.h"
 #include "common/log.h"
+#include "engine/core/frame_stages.h"
 #include "engine/core/state_dump.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
@@ -131,6 +132,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_frame_times() {
         for (double ms : g_browserRun->workMs) j.push_back(ms);
         g_browserRun->workMs.clear();
     }
+    text = j.dump();
+    return text.c_str();
+}
+
+// Where the last frames' time went, stage by stage (frame_stages.h):
+// {"stages": [names], "frames": [[ms per stage], ...]}, oldest first; a call
+// clears them, like the frame times.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_stage_times() {
+    static std::string text;
+    Json j = {{"stages", Json::array()}, {"frames", Json::array()}};
+    for (int i = 0; i < FrameStages::kStages; ++i) j["stages"].push_back(FrameStages::Name(i));
+    if (FrameStages* st = g_browserRun ? g_browserRun->engine->module<FrameStages>() : nullptr)
+        for (const FrameStages::Times& f : st->TakeFrames()) j["frames"].push_back(Json(f));
     text = j.dump();
     return text.c_str();
 }
