@@ -69,52 +69,24 @@ inline uint32_t Bits(float f) {
     return u;
 }
 
-// The GL state the cache changes, put back as it was when it is done.
-struct SavedState {
-    GLint fbo, program, vao, arrayBuffer, texture, activeTexture;
-    GLint viewport[4], scissorBox[4];
-    GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
-    GLboolean blend, depth, cull, scissor;
-    SavedState() {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
-        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
-        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
-        blend = glIsEnabled(GL_BLEND);
-        depth = glIsEnabled(GL_DEPTH_TEST);
-        cull = glIsEnabled(GL_CULL_FACE);
-        scissor = glIsEnabled(GL_SCISSOR_TEST);
-    }
-    ~SavedState() {
-        auto set = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
-        glUseProgram(static_cast<GLuint>(program));
-        glBindVertexArray(static_cast<GLuint>(vao));
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-        glActiveTexture(static_cast<GLenum>(activeTexture));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-        glBlendEquationSeparate(static_cast<GLenum>(blendEqRgb), static_cast<GLenum>(blendEqAlpha));
-        glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb), static_cast<GLenum>(blendDstRgb),
-                            static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
-        set(GL_BLEND, blend);
-        set(GL_DEPTH_TEST, depth);
-        set(GL_CULL_FACE, cull);
-        set(GL_SCISSOR_TEST, scissor);
-    }
-};
+// What the cache leaves set when it is done: the state the 3D renderer
+// leaves after its views (and sets again at the start of each). Set, never
+// read back: a state query stalls a browser until its GPU process has drawn
+// everything asked of it so far.
+void LeaveState(int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 }  // namespace
 
@@ -441,15 +413,20 @@ bool HudCache::Draw(const ImDrawData* data, const std::function<uint64_t(ImTextu
     const int w = static_cast<int>(std::lround(data->DisplaySize.x * data->FramebufferScale.x));
     const int h = static_cast<int>(std::lround(data->DisplaySize.y * data->FramebufferScale.y));
     if (w <= 0 || h <= 0 || !Init()) return false;
-    SavedState saved;
-    if (!EnsureTarget(w, h)) return false;
+    if (!EnsureTarget(w, h)) {
+        LeaveState(w, h);
+        return false;
+    }
     if (data->DisplayPos.x != displayX_ || data->DisplayPos.y != displayY_ ||
         data->FramebufferScale.x != scaleX_ || data->FramebufferScale.y != scaleY_) {
         displayX_ = data->DisplayPos.x, displayY_ = data->DisplayPos.y;
         scaleX_ = data->FramebufferScale.x, scaleY_ = data->FramebufferScale.y;
         valid_ = false;
     }
-    if (!Gather(data, version)) return false;
+    if (!Gather(data, version)) {
+        LeaveState(w, h);
+        return false;
+    }
     const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
     dirty_.assign(hash_.size(), 0);
     for (size_t i = 0; i < hash_.size(); ++i) {
@@ -460,9 +437,10 @@ bool HudCache::Draw(const ImDrawData* data, const std::function<uint64_t(ImTextu
     if (redrawn_ > 0) Redraw(Merge(dirty_, cols, rows, w_, h_), data);
     lastHash_.swap(hash_);
     valid_ = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved.fbo));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);  // the window's, where the 2D frame goes
     glViewport(0, 0, w_, h_);
     Composite(Merge(used_, cols, rows, w_, h_), w_, h_);
+    LeaveState(w_, h_);
     return true;
 }
 

@@ -35,8 +35,8 @@ class HudCache {
     HudCache& operator=(const HudCache&) = delete;
     ~HudCache();
 
-    // Brings the cache up to date with `data` and blends it over the bound
-    // framebuffer (the window's, `data`'s framebuffer size). `version`
+    // Brings the cache up to date with `data` and blends it over the
+    // window's framebuffer (of `data`'s framebuffer size). `version`
     // gives a texture's content version (a number that changes whenever the
     // texture's pixels do). False, with nothing
     // drawn, when the cache cannot draw this list (no GL objects, callbacks
