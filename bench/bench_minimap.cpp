@@ -41,8 +41,10 @@ void BM_GameSceneMinimap(benchmark::State& st) {
     const int redraws = render->renderTextureRedraws() - before;
     st.counters["texture_redraws"] = redraws;
     std::printf(
-        "game scene, refreshInterval %.0f, player %s: median %.2f ms, %d texture drawings in %zu frames\n",
-        static_cast<double>(interval), turning ? "turning" : "still", t.median, redraws, t.frames);
+        "game scene, refreshInterval %.0f, player %s: median %.2f ms, %d texture drawings in %zu frames, "
+        "%.0f MB resident (%+.1f MB over them)\n",
+        static_cast<double>(interval), turning ? "turning" : "still", t.median, redraws, t.frames, t.rssMb,
+        t.rssGrowthMb);
 }
 BENCHMARK(BM_GameSceneMinimap)
     ->Args({0, 0})

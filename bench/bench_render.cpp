@@ -1,8 +1,11 @@
 // Frame time of a full windowed frame under Mesa (software renderer when no
 // GPU): 1280x720, a 256x256 terrain, 200 low-poly props, 100 animals of a
 // dozen primitives each, a HUD of 40 widgets and both joysticks. Prints the
-// median and 95th percentile (goal: median <= 16.7 ms). Starts a virtual
-// display when there is none.
+// median and 95th percentile (goal: median <= 16.7 ms), the process's CPU
+// time a frame and the triangles drawn. The same world is drawn at our own
+// mesh detail (8 segments around a round primitive) and at the detail of
+// another engine's default primitives (64 around), the load of the matched
+// scene we compare with. Off-screen where there is no display.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +21,8 @@
 namespace wh {
 namespace {
 
+int g_segments = 8;  // around each round primitive of the world being built
+
 void Mesh(Scene& s, SceneObject* parent, const char* mesh, Vec3 pos, Vec3 scale, Color c) {
     SceneObject* o = s.CreateObject(mesh, parent);
     o->SetLocalPosition(pos);
@@ -25,6 +30,7 @@ void Mesh(Scene& s, SceneObject* parent, const char* mesh, Vec3 pos, Vec3 scale,
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = mesh;
     r->material.color = c;
+    r->segments = g_segments;
 }
 
 void BuildWorld(Scene& s) {
@@ -116,21 +122,37 @@ void BuildWorld(Scene& s) {
     look->center = {0.88f, 0.22f};
 }
 
-void BM_RenderFrame1280x720(benchmark::State& st) {
+void RenderFrame(benchmark::State& st, int segments) {
     auto engine = bench::WindowedEngine(st, 1280, 720);
     if (!engine) return;
+    g_segments = segments;
     BuildWorld(engine->NewScene("Bench"));
     engine->Start();
     for (int i = 0; i < 5; ++i) engine->Frame(1.0f / 60);  // uploads, warm caches
     const bench::FrameTimes t = bench::TimeFrames(st, *engine);
     if (!t.frames) return;
-    const int drawCalls = engine->module<RenderModule>()->drawCalls();
+    auto* render = engine->module<RenderModule>();
+    const int drawCalls = render->drawCalls();
+    const double triangles = static_cast<double>(render->trianglesDrawn());
     st.counters["draw_calls"] = drawCalls;
+    st.counters["triangles"] = triangles;
     std::printf(
-        "render frame 1280x720: median %.2f ms, p95 %.2f ms, %d draw calls (goal: median <= 16.7 ms)\n",
-        t.median, t.p95, drawCalls);
+        "render frame 1280x720, %d segments: median %.2f ms (CPU %.2f ms), p95 %.2f ms, %d draw calls, "
+        "%.0f k triangles, %.0f MB resident (%+.1f MB over the timed frames)%s\n",
+        segments, t.median, t.cpuMedian, t.p95, drawCalls, triangles / 1000, t.rssMb, t.rssGrowthMb,
+        segments == 8 ? " (goal: median <= 16.7 ms)" : "");
+}
+
+void BM_RenderFrame1280x720(benchmark::State& st) {
+    RenderFrame(st, 8);
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// At the triangle load of the matched scene.
+void BM_RenderFrameDense1280x720(benchmark::State& st) {
+    RenderFrame(st, 64);
+}
+BENCHMARK(BM_RenderFrameDense1280x720)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 }  // namespace wh

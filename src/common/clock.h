@@ -14,6 +14,13 @@
 //                    two moments is then exact to well under a microsecond
 //                    after years of game time.
 //   realtime       : unscaled, uncapped seconds since the engine started.
+//   wallTime       : seconds of the wall clock since the engine started, as
+//                    the frame loop measured them. A replayed script or the
+//                    bot in a window gives every frame the same fixed time,
+//                    so realtime there counts those, while wallTime counts
+//                    what the frames really took (the frame-rate display
+//                    reads it). Without a measurement (headless runs) it
+//                    equals realtime.
 //   timeScale      : global time scale; 0 pauses everything that is scaled.
 //   frameCount     : 1 during the first frame.
 #pragma once
@@ -35,6 +42,7 @@ struct FrameClock {
     // Seconds from the moment `then` (a time() read earlier) to now.
     float Since(double then) const { return static_cast<float>(time_ - then); }
     double realtime() const { return realtime_; }
+    double wallTime() const { return wallTime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     int64_t frameCount() const { return frameCount_; }
@@ -47,7 +55,8 @@ struct FrameClock {
   private:
     // Only the frame loop advances the clock (engine/core/frame_loop.h).
     friend struct FrameLoop;
-    void BeginFrame(float rawDelta);
+    // `wallDelta`: the wall-clock seconds the frame took (negative: rawDelta).
+    void BeginFrame(float rawDelta, double wallDelta = -1);
     // Number of fixed steps this frame; each step advances fixedTime.
     int TakeFixedSteps();
     void AdvanceFixed() { fixedTime_ += fixedDeltaTime_; }
@@ -61,6 +70,7 @@ struct FrameClock {
     double fixedTime_ = 0;
     double accumulator_ = 0;
     double realtime_ = 0;
+    double wallTime_ = 0;
     float timeScale_ = 1;
     int64_t frameCount_ = 0;
 };

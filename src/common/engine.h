@@ -93,8 +93,10 @@ class Engine {
     Scene& NewScene(const std::string& name);
     void Start();
 
-    // One whole frame with the given raw frame time.
-    void Frame(float rawDelta);
+    // One whole frame with the given raw frame time. `wallDelta` is what the
+    // frame really took on the wall clock, when the caller gives the frame a
+    // time of its own (a replay at a fixed step); the clock's wallTime counts it.
+    void Frame(float rawDelta, double wallDelta = -1);
     void RunFrames(int count, float dt);
 
     // The engine's module of class M (engine code names its modules).

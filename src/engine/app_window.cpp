@@ -29,6 +29,7 @@
 
 #include "common/clock.h"
 #include "common/log.h"
+#include "engine/core/frame_stages.h"
 #include "engine/core/state_dump.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
@@ -134,6 +135,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_frame_times() {
     text = j.dump();
     return text.c_str();
 }
+
+// Where the last frames' time went, stage by stage (frame_stages.h):
+// {"stages": [names], "frames": [[ms per stage], ...]}, oldest first; a call
+// clears them, like the frame times.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_stage_times() {
+    static std::string text;
+    Json j = {{"stages", Json::array()}, {"frames", Json::array()}};
+    for (int i = 0; i < FrameStages::kStages; ++i) j["stages"].push_back(FrameStages::Name(i));
+    if (FrameStages* st = g_browserRun ? g_browserRun->engine->module<FrameStages>() : nullptr)
+        for (const FrameStages::Times& f : st->TakeFrames()) j["frames"].push_back(Json(f));
+    text = j.dump();
+    return text.c_str();
+}
 #endif
 
 int RunWindowed(const RunOptions& o, InputSource source) {
@@ -179,8 +193,8 @@ int RunWindowed(const RunOptions& o, InputSource source) {
         } else if (now - nextFrame > framePeriod) {
             nextFrame = now;  // behind by more than a frame: do not try to catch up
         }
-        float dt = first ? 1.0f / 60 : std::chrono::duration<float>(now - last).count();
-        dt = std::min(dt, FrameClock::kMaxDeltaTime);
+        const double measured = first ? 1.0 / 60 : std::chrono::duration<double>(now - last).count();
+        float dt = std::min(static_cast<float>(measured), FrameClock::kMaxDeltaTime);
         if (fixedStep) dt = o.dt;
         first = false;
         last = now;
@@ -188,7 +202,9 @@ int RunWindowed(const RunOptions& o, InputSource source) {
         // kept so the one before the window closed can be written.
         if (shoot && (o.frames < 0 || f == o.frames - 1)) render->RequestCapture();
         if (!feed.Feed(engine, engine.clock().frameCount() + 1)) return 1;
-        engine.Frame(dt);
+        // The wall clock still counts what the frame took (the frame-rate
+        // display reads it), whatever time the frame was given.
+        engine.Frame(dt, measured);
     }
     if (!o.recordPath.empty() && !feed.WriteRecord(o.recordPath)) return 1;
     if (shoot) {

@@ -32,12 +32,12 @@ std::string ShowFps::FormatText(float fps) {
 
 void ShowFps::Start() {
     frames = 0;
-    lastInterval = clock().realtime();
+    lastInterval = clock().wallTime();
 }
 
 void ShowFps::Update() {
     frames += 1;
-    const double now = clock().realtime();
+    const double now = clock().wallTime();
     if (now <= lastInterval + updateInterval) return;
     if (!gui) {
         SceneObject* o = scene().CreateObject("FPS Display");

@@ -1,5 +1,7 @@
 // The frame-rate display. ShowFps counts frames over windows of
-// updateInterval seconds of real (unscaled) time and, at the end of each,
+// updateInterval seconds of real (unscaled) time, on the wall clock (so a
+// replay or the bot in a window, whose frames are all given the same fixed
+// time, still shows what the frames really take), and, at the end of each,
 // writes "16.7ms 60.00FPS" into a screen text element 5 pixels right of and
 // 55 pixels above the bottom-left corner (an object "FPS Display" it makes
 // at the end of the first window). Disabling it removes the display.

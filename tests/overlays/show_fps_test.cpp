@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "common/gui.h"
 #include "overlays/overlay_fixture.h"
 
@@ -61,6 +64,28 @@ TEST_F(ShowFpsTest, MeasuresOneSecondWindowsOfRealTimeEvenWhenPaused) {
     EXPECT_EQ(text->text, "29.1ms 34.31FPS") << "one text per window";
     Frame(0.06f);
     EXPECT_EQ(text->text, "60.0ms 16.67FPS");
+}
+
+// A replay or the bot in a window gives every frame the fixed step (0.02 s,
+// which would always read 50 FPS); the display shows what the wall clock
+// measured instead, and the game's own clocks still count the fixed step.
+TEST_F(ShowFpsTest, AFixedStepRunShowsTheMeasuredFrameTime) {
+    Build();
+    const double realBefore = engine.clock().realtime();
+    for (int i = 0; i < 240; ++i) engine.Frame(0.02f, 0.005);  // 200 measured frames a second
+    ASSERT_NE(Display(), nullptr);
+    // 202 frames in the 1.005 s of the first window (it counts the frame
+    // that opened it): about 201 FPS, where the fixed step would read 50.
+    const std::string text = Display()->GetComponent<GuiText>()->text;
+    EXPECT_EQ(text.substr(0, 6), "5.0ms ") << text;
+    EXPECT_NEAR(std::stod(text.substr(6)), 201, 0.1) << text;
+    EXPECT_NEAR(engine.clock().realtime() - realBefore, 240 * 0.02, 1e-4);
+    EXPECT_NEAR(engine.clock().time(), 240 * 0.02, 1e-4);
+    // A broken measurement counts as the frame's own time.
+    const double wall = engine.clock().wallTime();
+    engine.Frame(0.02f, -1);
+    engine.Frame(0.02f, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_NEAR(engine.clock().wallTime() - wall, 0.04, 1e-6);
 }
 
 TEST_F(ShowFpsTest, DisablingRemovesTheDisplayAndF3SwitchesIt) {

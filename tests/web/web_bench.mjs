@@ -1,6 +1,7 @@
 // The web build's frame time on the "Game" scene in headless Chromium at
 // 844x390: the time each frame takes inside the game (the game's own
-// read-out) and the page's frame interval, median and 95th percentile.
+// read-out) and the page's frame interval, median and 95th percentile, and
+// the median of each stage of the frame (the game's stage timers).
 //
 //   node tests/web/web_bench.mjs [build-web]
 import { serve, launchPhone, waitFor, state } from './harness.mjs';
@@ -21,9 +22,13 @@ try {
     requestAnimationFrame(f);
   }));
   const work = JSON.parse(await page.evaluate(() => Module.ccall('wildhood_frame_times', 'string')));
+  const stages = JSON.parse(await page.evaluate(() => Module.ccall('wildhood_stage_times', 'string')));
   console.log(`web frame, scene ${scene} at 844x390 (headless Chromium, SwiftShader): ` +
     `median ${pct(work, 0.5).toFixed(2)} ms, p95 ${pct(work, 0.95).toFixed(2)} ms inside the game (${work.length} frames); ` +
     `page frame interval median ${pct(intervals, 0.5).toFixed(2)} ms, p95 ${pct(intervals, 0.95).toFixed(2)} ms`);
+  if (stages.frames.length > 0)
+    console.log('web frame stages (median ms):' + stages.stages.map((name, k) =>
+      ` ${name} ${pct(stages.frames.map((f) => f[k]), 0.5).toFixed(2)}`).join(''));
 } finally {
   await browser.close();
   server.close();

@@ -7,10 +7,12 @@
 
 namespace wh {
 
-void FrameClock::BeginFrame(float rawDelta) {
+void FrameClock::BeginFrame(float rawDelta, double wallDelta) {
     if (!(rawDelta >= 0) || !std::isfinite(rawDelta)) rawDelta = 0;  // also catches NaN
+    if (!(wallDelta >= 0) || !std::isfinite(wallDelta)) wallDelta = rawDelta;
     ++frameCount_;
     realtime_ += rawDelta;
+    wallTime_ += wallDelta;
     unscaledDeltaTime_ = std::min(rawDelta, maxDeltaTime_);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
     time_ += deltaTime_;

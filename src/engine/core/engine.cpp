@@ -219,10 +219,10 @@ void Engine::PerformPendingLoad() {
     pendingLoad_ = -1;
 }
 
-void Engine::Frame(float rawDelta) {
+void Engine::Frame(float rawDelta, double wallDelta) {
     g_current = this;
     if (scene_ && !started_) Start();
-    FrameLoop::BeginFrame(clock_, rawDelta);
+    FrameLoop::BeginFrame(clock_, rawDelta, wallDelta);
 
     for (auto& m : modules_) m->Input(*this);
     if (scene_) {

@@ -14,7 +14,9 @@ namespace wh {
 
 struct FrameLoop {
     // Counts the frame and takes its raw time (capped, then scaled).
-    static void BeginFrame(FrameClock& c, float rawDelta) { c.BeginFrame(rawDelta); }
+    static void BeginFrame(FrameClock& c, float rawDelta, double wallDelta = -1) {
+        c.BeginFrame(rawDelta, wallDelta);
+    }
     // The number of physics steps this frame owes.
     static int TakeFixedSteps(FrameClock& c) { return c.TakeFixedSteps(); }
     // Inside a physics step deltaTime reads the fixed step.

@@ -17,6 +17,7 @@
 #include "engine/ads/advert_card.h"
 #include "engine/core/current_engine.h"
 #include "engine/gui/font_atlas.h"
+#include "engine/gui/hud_cache.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/gl_window.h"
@@ -294,7 +295,7 @@ void GuiText::OnGUI() {
 
 // ---- the module ---------------------------------------------------------------------
 
-GuiModule::GuiModule() = default;
+GuiModule::GuiModule() : cache_(std::make_unique<HudCache>()) {}
 GuiModule::~GuiModule() = default;
 
 void GuiModule::OnEngineStart(Engine& e) {
@@ -327,6 +328,7 @@ void GuiModule::OnEngineStop(Engine&) {
         ImGui::SetCurrentContext(ctx_);
         if (frameOpen_) ImGui::EndFrame();
         frameOpen_ = false;
+        cache_->Release();
         if (rendererReady_) ImGui_ImplOpenGL3_Shutdown();  // also frees the font texture
         rendererReady_ = false;
         rendererName_.clear();
@@ -453,7 +455,25 @@ void GuiModule::EndGui(Engine& e) {
     // Over the finished 3D frame in the window (a camera may have left its
     // render texture bound).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    // A camera's render texture changes under the same triangles.
+    const auto version = [](ImTextureID id) {
+        return GlTextures::Get().ContentVersion(static_cast<GLuint>(reinterpret_cast<intptr_t>(id)));
+    };
+    if (!cached_ || !cache_->Draw(data, version)) ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+void GuiModule::SetCached(bool on) {
+    cached_ = on;
+    if (!on) cache_->Invalidate();
+}
+
+int GuiModule::cacheRedrawnTiles() const {
+    return cached_ ? cache_->redrawnTiles() : 0;
+}
+
+int GuiModule::cacheShownTiles() const {
+    return cached_ ? cache_->shownTiles() : 0;
 }
 
 WH_ENGINE_MODULE(GuiModule, 800);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct ImDrawList;
 struct ImGuiContext;
 
 namespace wh {
+
+class HudCache;
 
 struct GuiCommand {
     enum Kind { Texture, RectFill, Text, Panel } kind = Texture;
@@ -71,6 +74,13 @@ class GuiModule : public EngineModule {
     // with (both empty headless).
     const std::string& rendererName() const { return rendererName_; }
     const std::string& glslVersion() const { return glslVersion_; }
+    // The 2D frame drawn through its cache (the default: only what changed
+    // is drawn again) or straight onto the frame every time.
+    void SetCached(bool on);
+    bool cached() const { return cached_; }
+    // Tiles of the last frame that the cache drew again, and that it showed.
+    int cacheRedrawnTiles() const;
+    int cacheShownTiles() const;
 
   private:
     void Emit(ImDrawList* dl, const GuiCommand& c);
@@ -80,6 +90,8 @@ class GuiModule : public EngineModule {
     bool rendererReady_ = false;
     std::string rendererName_, glslVersion_;
     bool frameOpen_ = false;
+    bool cached_ = true;
+    std::unique_ptr<HudCache> cache_;
 };
 
 // Adds a command to the current engine's GUI pass with the pass's depth,

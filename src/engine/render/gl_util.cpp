@@ -88,6 +88,7 @@ GLuint GlTextures::Find(const std::string& name) {
 
 GLuint GlTextures::RenderTarget(const std::string& name, int w, int h) {
     Target& t = targets_[name];
+    ++t.version;
     if (t.fbo && t.w == w && t.h == h) return t.fbo;
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -115,6 +116,12 @@ GLuint GlTextures::RenderTarget(const std::string& name, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     TextureLibrary::Get().SetRenderTexture(name, w, h);
     return t.fbo;
+}
+
+uint64_t GlTextures::ContentVersion(GLuint texture) const {
+    for (const auto& [n, t] : targets_)
+        if (t.color == texture) return t.version;
+    return 0;
 }
 
 void GlTextures::ReleaseAll() {

@@ -2,6 +2,7 @@
 // shader programs and the named-texture cache on the GPU.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -29,14 +30,19 @@ class GlTextures {
     // The texture of that name (the white texture when unknown).
     GLuint Find(const std::string& name);
     GLuint White();
-    // A render texture of a camera: (re)made at that size; returns the FBO.
+    // A render texture of a camera, to draw into now: (re)made at that size;
+    // returns the FBO. Each call counts as a new content of the texture.
     GLuint RenderTarget(const std::string& name, int w, int h);
+    // How many times a render texture's content changed (a camera drew into
+    // it); 0 for any other texture, whose content never changes.
+    uint64_t ContentVersion(GLuint texture) const;
     void ReleaseAll();
 
   private:
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
+        uint64_t version = 0;
     };
     std::map<std::string, GLuint> textures_;
     std::map<std::string, Target> targets_;

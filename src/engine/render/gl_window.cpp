@@ -76,6 +76,7 @@ GlWindow* GlWindow::Open(int width, int height, const std::string& title) {
     g_window = new GlWindow;
     g_window->window_ = w;
     g_window->context_ = ctx;
+    g_window->offscreen_ = !HasDisplay();
     g_window->RefreshSize();
     return g_window;
 }
@@ -117,6 +118,12 @@ void GlWindow::ToggleFullscreen() {
 
 void GlWindow::Swap() {
     SDL_GL_SwapWindow(window_);
+    // An off-screen swap shows nothing and so never waits for the drawing:
+    // the driver would take frame after frame ahead of drawing them, each
+    // queued frame holding its buffers (hundreds of MB after some seconds),
+    // and a frame would seem done before it was drawn. Finishing it here
+    // keeps one frame in flight, as a window's swap does.
+    if (offscreen_) glFinish();
 }
 
 void GlWindow::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {

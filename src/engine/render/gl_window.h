@@ -30,7 +30,9 @@ class GlWindow {
     void RefreshSize();
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
+    // Presents the frame; off-screen, waits until it is drawn.
     void Swap();
+    bool offscreen() const { return offscreen_; }
     // Reads the back buffer (RGBA, rows top to bottom).
     void ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
 
@@ -39,6 +41,7 @@ class GlWindow {
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
+    bool offscreen_ = false;
 };
 
 // Is there a display to open a visible window on (X11 or Wayland)? Without

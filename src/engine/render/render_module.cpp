@@ -95,6 +95,11 @@ void main() {
 }
 )";
 
+// The winding on the screen of a primitive's outside faces: the world is
+// left-handed, so a face counterclockwise seen from outside in the world
+// turns clockwise on the screen.
+constexpr GLenum kFrontFace = GL_CW;
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
@@ -165,6 +170,7 @@ class RendererGl {
         GLuint tex;
         bool unlit;
         size_t first, count;
+        bool cull;
     };
     // A renderer's mesh (one chunk of a terrain) as the view draws it.
     struct DrawItem {
@@ -172,6 +178,14 @@ class RendererGl {
         GLuint tex;
         bool unlit;
         MeshRenderer* r;
+        // Terrain chunks are drawn after everything else, nearest first, so
+        // that what stands on the ground and the near hills hide the far
+        // ground before it is shaded (the depth test rejects it early).
+        bool ground = false;
+        float distance = 0;  // from the camera (ground only)
+        // A closed primitive seen from outside shows only its front faces:
+        // the back ones are culled before they are set up and shaded.
+        bool cull = false;
     };
     bool Init() {
         program_ = MakeProgram(kVert, kFrag, "lit");
@@ -212,6 +226,7 @@ class RendererGl {
 
     void DrawScene(Engine& e, int screenW, int screenH) {
         drawCalls_ = 0;
+        triangles_ = 0;
         Scene* s = e.scene();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenW, screenH);
@@ -253,6 +268,7 @@ class RendererGl {
     }
 
     int drawCalls() const { return drawCalls_; }
+    int64_t triangles() const { return triangles_; }
     RenderTextureSchedule& schedule() { return schedule_; }
 
   private:
@@ -352,6 +368,8 @@ class RendererGl {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(kFrontFace);
         glDisable(GL_BLEND);
         glUseProgram(program_);
         float view[16], proj[16];
@@ -404,9 +422,9 @@ class RendererGl {
             GLuint tex =
                 mat.mainTexture.empty() ? GlTextures::Get().White() : GlTextures::Get().Find(mat.mainTexture);
             const bool seeThrough = mat.transparent || mat.color.a < 0.999f;
-            auto add = [&](GpuMesh* g) {
+            auto add = [&](GpuMesh* g, bool ground = false, float distance = 0) {
                 if (!g || !g->count || !Visible(*r, *g)) return;
-                DrawItem it{g, tex, mat.unlit, r};
+                DrawItem it{g, tex, mat.unlit, r, ground, distance, !seeThrough && Cullable(*r)};
                 if (seeThrough)
                     transparent.push_back({(r->object().position() - cp).SqrLength(), it});
                 else
@@ -423,7 +441,7 @@ class RendererGl {
                     Vec3 centre = r->object().TransformPoint((fine->bmin + fine->bmax) * 0.5f);
                     float d = (centre - cp).Length() - (fine->bmax - fine->bmin).Length() * 0.5f;
                     int lod = d < 30 ? 0 : d < 70 ? 1 : 2;
-                    add(ChunkLod(*t, c, lod));
+                    add(ChunkLod(*t, c, lod), true, d);
                 }
             } else {
                 add(Primitive(r->mesh, LodSegments(*r)));
@@ -431,29 +449,33 @@ class RendererGl {
         }
     }
 
-    // Opaque items grouped by mesh, texture and lighting into instanced
-    // batches; then each transparent item a batch of its own, far to near.
-    // The instances go to the GPU in one buffer. Returns how many batches
-    // are opaque (they come first).
+    // Opaque items grouped by lighting, texture and mesh into instanced
+    // batches (in that order, so the shader's switches change least), the
+    // terrain's chunks last and nearest first; then each transparent item a
+    // batch of its own, far to near. The instances go to the GPU in one
+    // buffer. Returns how many batches are opaque (they come first).
     size_t BuildBatches(std::vector<DrawItem>& opaque, std::vector<std::pair<float, DrawItem>>& transparent) {
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.ground != b.ground) return b.ground;
+            if (a.ground && a.distance != b.distance) return a.distance < b.distance;
+            if (a.cull != b.cull) return a.cull > b.cull;
+            if (a.unlit != b.unlit) return a.unlit < b.unlit;
             if (a.tex != b.tex) return a.tex < b.tex;
-            return a.unlit < b.unlit;
+            return a.mesh < b.mesh;
         });
         std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
         inst_.clear();
         batches_.clear();
         for (const DrawItem& it : opaque) {
             if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().tex != it.tex ||
-                batches_.back().unlit != it.unlit)
-                batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 0});
+                batches_.back().unlit != it.unlit || batches_.back().cull != it.cull)
+                batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 0, it.cull});
             inst_.push_back(MakeInstance(*it.r));
             ++batches_.back().count;
         }
         const size_t opaqueBatches = batches_.size();
         for (auto& [d, it] : transparent) {
-            batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 1});
+            batches_.push_back({it.mesh, it.tex, it.unlit, inst_.size(), 1, false});
             inst_.push_back(MakeInstance(*it.r));
         }
         glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
@@ -463,7 +485,12 @@ class RendererGl {
 
     // One instanced draw call a batch; blending (without depth writes) from
     // the first transparent batch on.
+    // Only the state that changes from one batch to the next is set.
     void DrawBatches(size_t opaqueBatches) {
+        const GLuint white = GlTextures::Get().White();
+        int unlit = -1, textured = -1, cull = 0;
+        GLuint tex = 0, vao = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         for (size_t i = 0; i < batches_.size(); ++i) {
             if (i == opaqueBatches) {
                 glEnable(GL_BLEND);
@@ -471,15 +498,22 @@ class RendererGl {
                 glDepthMask(GL_FALSE);
             }
             const Batch& b = batches_[i];
-            glUniform1i(uUnlit_, b.unlit ? 1 : 0);
-            glUniform1i(uTextured_, b.tex != GlTextures::Get().White() ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, b.tex);
-            glBindVertexArray(b.mesh->vao);
-            BindInstances(b.first);
+            if (unlit != (b.unlit ? 1 : 0)) glUniform1i(uUnlit_, unlit = b.unlit ? 1 : 0);
+            if (textured != (b.tex != white ? 1 : 0))
+                glUniform1i(uTextured_, textured = b.tex != white ? 1 : 0);
+            if (tex != b.tex) glBindTexture(GL_TEXTURE_2D, tex = b.tex);
+            if (vao != b.mesh->vao) glBindVertexArray(vao = b.mesh->vao);
+            if (cull != (b.cull ? 1 : 0)) {
+                cull = b.cull ? 1 : 0;
+                cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            }
+            BindInstances(b.first, false);
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
             ++drawCalls_;
+            triangles_ += static_cast<int64_t>(b.mesh->count / 3) * static_cast<int64_t>(b.count);
         }
+        glDisable(GL_CULL_FACE);
     }
 
     // The particles, blended over the meshes without writing depth; the
@@ -494,8 +528,10 @@ class RendererGl {
         glBindVertexArray(0);
     }
 
-    void BindInstances(size_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
+    // Points the bound vertex array's per-instance attributes at the
+    // instance buffer from `first` on (`bind`: binds that buffer first).
+    void BindInstances(size_t first, bool bind = true) {
+        if (bind) glBindBuffer(GL_ARRAY_BUFFER, instVbo_);
         const size_t base = first * sizeof(Instance);
         for (int k = 0; k < 6; ++k) {
             glEnableVertexAttribArray(3 + k);
@@ -513,6 +549,16 @@ class RendererGl {
         in.texST[0] = m.mainTextureScale.x, in.texST[1] = m.mainTextureScale.y;
         in.texST[2] = m.mainTextureOffset.x, in.texST[3] = m.mainTextureOffset.y;
         return in;
+    }
+
+    // The primitives that enclose their inside, with their faces wound
+    // counterclockwise seen from outside (in the world's axes); a mirroring scale (an odd number of
+    // negative axes) turns that winding around, so those are drawn unculled.
+    static bool Cullable(const MeshRenderer& r) {
+        const std::string& m = r.mesh;
+        if (m != "box" && m != "sphere" && m != "capsule" && m != "cylinder" && m != "cone") return false;
+        const Vec3 s = r.object().lossyScale();
+        return s.x * s.y * s.z > 0;
     }
 
     // Round meshes far away get fewer faces: past 25 units about two thirds,
@@ -612,6 +658,7 @@ class RendererGl {
     Vec3 camPos_;
     std::vector<MeshVertex> dyn_;
     int drawCalls_ = 0;
+    int64_t triangles_ = 0;  // of the meshes (particles not counted)
     RenderTextureSchedule schedule_;
 };
 
@@ -667,6 +714,10 @@ void RenderModule::Present(Engine&) {
 
 int RenderModule::drawCalls() const {
     return gl_ ? gl_->drawCalls() : 0;
+}
+
+int64_t RenderModule::trianglesDrawn() const {
+    return gl_ ? gl_->triangles() : 0;
 }
 
 int RenderModule::renderTextureRedraws() const {

@@ -35,6 +35,8 @@ class RenderModule : public EngineModule {
     int capturedHeight() const { return capturedH_; }
     // Draw statistics of the last frame.
     int drawCalls() const;
+    // Triangles of the meshes drawn in the last frame, every view.
+    int64_t trianglesDrawn() const;
     // Drawings of render-texture cameras since the start.
     int renderTextureRedraws() const;
 
