@@ -101,6 +101,7 @@ def animals():
     return {"name": "Characters", "children": kids}
 
 
+# A line is one text, or (touch, keys, gamepad) words where it names the hands.
 HOW_TO_PLAY = [
     ("YOUR NEEDS", [
         "The panel at the top left is your animal:",
@@ -111,16 +112,20 @@ HOW_TO_PLAY = [
         "Running uses energy; walk or stand to rest."]),
     ("DRINKING AND EATING", [
         "Walk into the lake or a stream: DRINK lights up.",
-        "Hold it (E, or X on a gamepad) to drink.",
-        "In a berry meadow EAT lights up: hold it (F).",
+        ("Hold it to drink.", "Hold it (E, or X on a gamepad) to drink.", "Hold it (X) to drink."),
+        ("In a berry meadow EAT lights up: hold it.", "In a berry meadow EAT lights up: hold it (F).",
+         "In a berry meadow EAT lights up: hold it (X)."),
         "A small + beside a bar shows it filling.",
         "Below a tenth of a bar a warning comes up:",
         "THIRSTY or HUNGRY. Do not wait that long!"]),
     ("ENEMIES", [
         "Black cats and black dogs roam the valley.",
-        "They chase you and bite. Bite back: BITE (Space,",
-        "A on a gamepad), or with the purple skill button",
-        "(Q) that names your skill: ROAR, BURST...",
+        ("They chase you and bite. Bite back with BITE,", "They chase you and bite. Bite back: BITE (Space,",
+         "They chase you and bite. Bite back: BITE (A),"),
+        ("or with the purple skill button", "A on a gamepad), or with the purple skill button",
+         "or with the purple skill button"),
+        ("that names your skill: ROAR, BURST...", "(Q) that names your skill: ROAR, BURST...",
+         "(B) that names your skill: ROAR, BURST..."),
         "Near an enemy its name and health show at the",
         "top; each one you defeat gives experience.",
         "Low on health? Run away and let it heal."]),
@@ -130,10 +135,12 @@ HOW_TO_PLAY = [
         "Each finished task gives experience, and your",
         "animal grows a little bigger. Experience fills the",
         "green bar; when it is full you level up.",
-        "Tap OK (Enter) to close a task's window."]),
+        ("Tap OK to close a task's window.", "Tap OK (Enter) to close a task's window.",
+         "Press A (OK) to close a task's window.")]),
     ("BREEDING", [
         "After the third task a mate comes to the valley.",
-        "Stand beside it and hold LOVE (R, Y on a gamepad)",
+        ("Stand beside it and hold LOVE", "Stand beside it and hold LOVE (R, Y on a gamepad)",
+         "Stand beside it and hold LOVE (Y)"),
         "to fill the pink LOVE bar. When it is full, a",
         "countdown starts, and then your baby is born.",
         "Your baby stays with you from then on.",
@@ -157,8 +164,13 @@ def how_to_play_page(i, heading, lines):
     ]
     y = -90
     for n, ln in enumerate(lines):
-        kids.append(label("Line%d" % n, rt((500, y), (440, 38), (0, 1), pivot=(0, 1)), ln, 19, "MiddleLeft",
-                          bold=False))
+        # A line that names the hands has words for touch, keys and a gamepad.
+        words = ln if isinstance(ln, tuple) else None
+        line = label("Line%d" % n, rt((500, y), (440, 38), (0, 1), pivot=(0, 1)), words[1] if words else ln, 19,
+                     "MiddleLeft", bold=False)
+        if words:
+            line["components"].append({"type": "InputPrompt", "touch": words[0], "keys": words[1], "pad": words[2]})
+        kids.append(line)
         y -= 40
     kids += [
         menu_button("BackButton", rt((-200, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "< BACK", "HowToPlayBack",
@@ -289,7 +301,9 @@ def menu_scene():
          "CharacterNameText": "Canvas/CharacterSelectPanel/CharacterName",
          "characterindex": 0, "FacebookURL": "", "TwitterURL": "", "Instagram": "", "MoreGamesURL": "",
          "Multiplayer": True, "Click": "click"},
-        {"type": "AudioSource", "playOnAwake": False}]}
+        {"type": "AudioSource", "playOnAwake": False},
+        # A swipe over the animals turns the carousel as its arrows do.
+        {"type": "CarouselSwipe", "Menu": "/Menu", "Panel": "Canvas/CharacterSelectPanel"}]}
     return {"name": "MenuScene", "objects": world() + [animals(), menu, canvas, fade(), FPS]}
 
 

@@ -119,8 +119,7 @@ Vec2 VirtualJoystick::ScreenCenter() const {
 }
 
 float VirtualJoystick::ScreenRadius() const {
-    float h = engine().input().screenSize().y;
-    return std::max(1.0f, radius * (h > 0 ? h / 720.0f : 1.0f));
+    return std::max(1.0f, radius * HudUnit(engine().input()));
 }
 
 void VirtualJoystick::OnDisable() {
