@@ -103,6 +103,30 @@ class RectTransform : public Component {
     float CanvasScale() const;
 };
 
+// Where its object goes on a small canvas (a phone's): while the canvas is
+// at most maxWidth wide or at most maxHeight high, in reference pixels (0:
+// that side does not count), these values take the place of the
+// RectTransform's own. A desktop keeps the layout as authored; on a phone,
+// where a reference pixel stays at least Canvas::kMinPoints points and the
+// canvas is smaller, panels move so that they do not overlap. Only for
+// objects whose place no code moves.
+class CompactLayout : public Component {
+    WH_COMPONENT(CompactLayout, Component)
+  public:
+    float maxWidth = 0;
+    float maxHeight = 0;
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    // Does it apply on a canvas of that size (reference pixels)?
+    bool AppliesTo(Vec2 canvas) const {
+        return (maxWidth > 0 && canvas.x <= maxWidth) || (maxHeight > 0 && canvas.y <= maxHeight);
+    }
+};
+
 // A coloured (optionally textured) rectangle. overrideSprite, when set,
 // replaces sprite. Rounded panels: sprite "rounded". An image whose object is
 // turned about (0, 0, 1) is drawn turned about its pivot, a positive angle

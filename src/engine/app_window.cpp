@@ -143,6 +143,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_ui() {
     return text.c_str();
 }
 
+// The world's render scale now (world pixels per screen pixel), for the
+// page's read-out: Module.ccall("wildhood_render_scale", "number").
+extern "C" EMSCRIPTEN_KEEPALIVE double wildhood_render_scale() {
+    RenderModule* r = g_browserRun ? g_browserRun->engine->module<RenderModule>() : nullptr;
+    return r ? r->renderScale() : 1.0;
+}
+
 // The time the last frames took inside the game, in ms, as a JSON array
 // (oldest first); a call clears them, so each read-out covers new frames.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_frame_times() {

@@ -136,18 +136,18 @@ TEST_F(ShippedScene, TheCarouselTurnsWithASwipe) {
         swipe(middle, c.by);
         EXPECT_EQ(menu->characterindex, c.index) << c.what;
     }
-    // A swipe that starts on a button is that button's: the arrow on the
-    // right turns once, the finger's travel adds nothing.
+    // A swipe that starts on a button is that button's, and a finger that
+    // slides off a button lets it go unpressed: the carousel stays.
     SceneObject* plus = engine.scene()->FindByPath("Canvas/CharacterSelectPanel/PlusButton");
     ASSERT_NE(plus, nullptr);
     const Rect pr = plus->GetComponent<RectTransform>()->ScreenRect();
     swipe({pr.x + pr.width / 2, pr.y + pr.height / 2}, {-300, 0});
-    EXPECT_EQ(menu->characterindex, 2);
+    EXPECT_EQ(menu->characterindex, 1);
     // Under a window (the confirm dialog) the carousel holds still.
     Key("Pad A");
     ASSERT_TRUE(Shown("Canvas/DialogWindow"));
     swipe(middle, {300, 0});
-    EXPECT_EQ(menu->characterindex, 2);
+    EXPECT_EQ(menu->characterindex, 1);
 }
 
 TEST_F(ShippedScene, TheFoxDenDoorLeadsToTheMenuAndItsBurrowToTheMushrooms) {

@@ -30,7 +30,7 @@ EM_JS(double, wh_page_inset, (int side), {
     var a = window.whSafeArea;
     if (!a) return 0;
     var v = [ a.left, a.right, a.bottom, a.top ][side];
-    return (typeof v == = 'number' && isFinite(v)) ? v : 0;
+    return (typeof v == 'number' && isFinite(v)) ? v : 0;
 });
 EM_JS(int, wh_page_coarse_pointer, (),
       { return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; });

@@ -53,6 +53,17 @@ void RectTransform::Describe(ClassBuilder& d) {
         .Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
+WH_REGISTER_COMPONENT(CompactLayout);
+void CompactLayout::Describe(ClassBuilder& d) {
+    d.Field("maxWidth", &CompactLayout::maxWidth)
+        .Field("maxHeight", &CompactLayout::maxHeight)
+        .Field("anchorMin", &CompactLayout::anchorMin)
+        .Field("anchorMax", &CompactLayout::anchorMax)
+        .Field("pivot", &CompactLayout::pivot)
+        .Field("anchoredPosition", &CompactLayout::anchoredPosition)
+        .Field("sizeDelta", &CompactLayout::sizeDelta);
+}
+
 namespace {
 // The screen a layout is for.
 struct LayoutScreen {
@@ -61,28 +72,45 @@ struct LayoutScreen {
     ScreenInsets insets;
 };
 
-bool StretchesOverParent(const RectTransform& rt) {
+template <class Layout>
+bool StretchesOverParent(const Layout& rt) {
     return rt.anchorMin.x <= 0 && rt.anchorMin.y <= 0 && rt.anchorMax.x >= 1 && rt.anchorMax.y >= 1;
 }
 
+// The values an object is laid out by: its RectTransform's, or its compact
+// layout's on a small canvas.
+struct Placement {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+};
+Placement PlacementOf(const SceneObject& o, const RectTransform& rt, Vec2 canvas) {
+    const CompactLayout* c = o.GetComponent<CompactLayout>();
+    if (c && c->enabled() && c->AppliesTo(canvas))
+        return {c->anchorMin, c->anchorMax, c->pivot, c->anchoredPosition, c->sizeDelta};
+    return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
+}
+
 // The rectangle of an object in canvas units (origin bottom-left of the
-// canvas), and the canvas scale.
-Rect LayoutRect(const SceneObject* o, const LayoutScreen& screen, float& scale) {
+// canvas), the canvas scale and the canvas's size in its units.
+Rect LayoutRect(const SceneObject* o, const LayoutScreen& screen, float& scale, Vec2& canvas) {
     if (!o) {
         scale = 1;
+        canvas = screen.size;
         return {0, 0, screen.size.x, screen.size.y};
     }
     if (Canvas* c = o->GetComponent<Canvas>()) {
         scale = c->ScaleFactor(screen.size, screen.pixelRatio);
-        return {0, 0, screen.size.x / scale, screen.size.y / scale};
+        canvas = {screen.size.x / scale, screen.size.y / scale};
+        return {0, 0, canvas.x, canvas.y};
     }
     const SceneObject* parent = o->parent();
-    Rect p = LayoutRect(parent, screen, scale);
-    RectTransform* rt = o->GetComponent<RectTransform>();
-    if (!rt) return p;
+    Rect p = LayoutRect(parent, screen, scale, canvas);
+    RectTransform* rtc = o->GetComponent<RectTransform>();
+    if (!rtc) return p;
+    const Placement pl = PlacementOf(*o, *rtc, canvas);
+    const Placement* rt = &pl;
     // Children of the canvas keep out of the notch and the rounded corners,
     // unless they cover the whole screen anyway.
-    if (parent && parent->GetComponent<Canvas>() && !StretchesOverParent(*rt)) {
+    if (parent && parent->GetComponent<Canvas>() && !StretchesOverParent(pl)) {
         const ScreenInsets& in = screen.insets;
         const float l = in.left / scale, r = in.right / scale, b = in.bottom / scale, t = in.top / scale;
         p = {p.x + l, p.y + b, std::max(0.0f, p.width - l - r), std::max(0.0f, p.height - b - t)};
@@ -108,8 +136,10 @@ LayoutScreen ScreenOf(const Component& c) {
 
 Rect RectTransform::rect() const {
     float scale;
-    Rect r = LayoutRect(gameObject(), ScreenOf(*this), scale);
-    return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+    Vec2 canvas;
+    Rect r = LayoutRect(gameObject(), ScreenOf(*this), scale, canvas);
+    const Placement pl = PlacementOf(object(), *this, canvas);
+    return {-pl.pivot.x * r.width, -pl.pivot.y * r.height, r.width, r.height};
 }
 
 Rect RectTransform::ScreenRect(Vec2 screen, float* canvasScale) const {
@@ -119,7 +149,8 @@ Rect RectTransform::ScreenRect(Vec2 screen, float* canvasScale) const {
 Rect RectTransform::ScreenRect(Vec2 screen, float pixelRatio, const ScreenInsets& insets,
                                float* canvasScale) const {
     float scale = 1;
-    Rect r = LayoutRect(gameObject(), {screen, pixelRatio, insets}, scale);
+    Vec2 canvas;
+    Rect r = LayoutRect(gameObject(), {screen, pixelRatio, insets}, scale, canvas);
     if (canvasScale) *canvasScale = scale;
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
@@ -131,7 +162,8 @@ Rect RectTransform::ScreenRect() const {
 
 float RectTransform::CanvasScale() const {
     float scale = 1;
-    LayoutRect(gameObject(), ScreenOf(*this), scale);
+    Vec2 canvas;
+    LayoutRect(gameObject(), ScreenOf(*this), scale, canvas);
     return scale;
 }
 
