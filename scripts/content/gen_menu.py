@@ -260,10 +260,13 @@ def main_panel():
         links.append(menu_button(link + "Button", rt((-135 + 90 * i, 26), (72, 72), (0.5, 0), pivot=(0.5, 0)), cap,
                                  op, PANEL_DARK, size=24,
                                  comps=[{"type": "MenuLinkButton", "Menu": MENU, "Link": link}]))
+    # On a phone's canvas the column closes up to stay above the home bar.
     kids = title() + [
-        col("PlayButton", -200, "PLAY", "MainPlayButton", GREEN, OK_KEYS, 40),
-        col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
-        col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]),
+        compact(col("PlayButton", -200, "PLAY", "MainPlayButton", GREEN, OK_KEYS, 40), (0, -184), (380, 76)),
+        compact(col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
+                (0, -272), (380, 76)),
+        compact(col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]), (0, -360),
+                (380, 76)),
     ] + links
     # No panel behind the column: the outlined text reads over the meadow.
     return ui("MainPanel", rt((40, 0), (560, 0), (0, 0), (0, 1), pivot=(0, 0.5)), [], kids)

@@ -183,6 +183,49 @@ TEST_F(UiTest, TheCanvasSizesByPointsAndKeepsClearOfTheInsets) {
     EXPECT_TRUE(button->isPressed());
 }
 
+TEST_F(UiTest, ACompactLayoutTakesOverOnASmallCanvasOnly) {
+    Canvas* canvas = canvas_->GetComponent<Canvas>();
+    canvas->matchWidthOrHeight = 1;
+    SceneObject* o = scene_->CreateObject("Quest", canvas_);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    rt->anchoredPosition = {-16, -110};
+    rt->sizeDelta = {404, 80};
+    CompactLayout* c = o->AddComponent<CompactLayout>();
+    c->maxWidth = 1200;
+    c->maxHeight = 640;
+    c->anchorMin = c->anchorMax = c->pivot = {1, 1};
+    c->anchoredPosition = {-16, -214};
+    c->sizeDelta = {300, 80};
+    InputState& in = engine_.input();
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        float pixelRatio;
+        bool compact;
+    };
+    for (Case k :
+         {Case{"a desktop at 1280x720", {1280, 720}, 1, false}, Case{"a big desktop", {2560, 1440}, 1, false},
+          Case{"a desktop window 1024x768: a narrow canvas", {1024, 768}, 1, true},
+          Case{"a phone, 844x390 points at 3 pixels a point", {2532, 1170}, 3, true},
+          Case{"a retina desktop, 1280x720 points", {2560, 1440}, 2, false}}) {
+        in.SetScreenSize(k.screen);
+        in.SetPixelRatio(k.pixelRatio);
+        float scale = 1;
+        const Rect r = rt->ScreenRect(k.screen, k.pixelRatio, {}, &scale);
+        EXPECT_FLOAT_EQ(r.width, (k.compact ? 300 : 404) * scale) << k.what;
+        EXPECT_FLOAT_EQ(r.yMax(), k.screen.y - (k.compact ? 214 : 110) * scale) << k.what;
+        // rect() and the live ScreenRect() agree with it.
+        EXPECT_FLOAT_EQ(rt->rect().width * scale, r.width) << k.what;
+        EXPECT_FLOAT_EQ(rt->ScreenRect().width, r.width) << k.what;
+    }
+    // Switched off, the RectTransform's own place holds on a phone too.
+    in.SetScreenSize({2532, 1170});
+    in.SetPixelRatio(3);
+    c->SetEnabled(false);
+    EXPECT_FLOAT_EQ(rt->ScreenRect().width, 404 * 3 * Canvas::kMinPoints);
+}
+
 TEST_F(UiTest, PromptsNameTheHandsLastUsed) {
     SceneObject* o = scene_->CreateObject("Hint", canvas_);
     o->AddComponent<RectTransform>();

@@ -71,7 +71,8 @@ export function sizeProblems(layout) {
     smallest = Math.min(smallest, w.fontSize);
     if (w.fontSize < need - 1e-3) problems.push(`text ${w.path} "${w.text}" is ${w.fontSize.toFixed(1)} px (< ${need})`);
   }
-  const targets = shown.filter((w) => w.button && w.interactable);
+  // Every button shown counts, dimmed ones too (DRINK lights up in water).
+  const targets = shown.filter((w) => w.button);
   for (const t of targets) {
     const side = Math.min(t.rect[2], t.rect[3]);
     if (side < MIN_TARGET - 1e-3) problems.push(`button ${t.path} is ${t.rect[2].toFixed(0)}x${t.rect[3].toFixed(0)} px (< ${MIN_TARGET})`);
@@ -79,9 +80,14 @@ export function sizeProblems(layout) {
     if (x < safe.x0 - 0.5 || y < safe.y0 - 0.5 || x + w > safe.x1 + 0.5 || y + h > safe.y1 + 0.5)
       problems.push(`button ${t.path} at ${t.rect.map((v) => v.toFixed(0))} reaches into the insets`);
   }
+  // A window that is itself a button (the welcome: a tap anywhere on it
+  // closes it) lies over the HUD by design; it counts for size and insets,
+  // not for gaps.
+  const windowSized = (t) => t.rect[2] * t.rect[3] > 0.2 * W * H;
   for (let i = 0; i < targets.length; i++)
     for (let j = i + 1; j < targets.length; j++) {
       const a = targets[i], b = targets[j];
+      if (windowSized(a) || windowSized(b)) continue;
       if (contains(a, b) || contains(b, a)) continue;  // a button on a button's face: one target
       const g = gap(a, b);
       if (g < MIN_GAP - 1e-3) problems.push(`buttons ${a.path} and ${b.path} are ${g.toFixed(1)} px apart (< ${MIN_GAP})`);
@@ -180,6 +186,20 @@ export async function phoneChecks(browser, url, check) {
       }
       u = await layoutWhen(page, 'the HUD', (l) => !l.modal && !shownPath(l, 'Canvas/TutorialWindow') && shownPath(l, 'Canvas/PauseButton'));
       await look('the game HUD', u);
+      // The world's render scale and the frame time it settles at here
+      // (software rendering: far slower than a phone's GPU).
+      await page.evaluate(() => Module.ccall('wildhood_frame_times', 'string'));
+      await sleep(4000);
+      const figures = await page.evaluate(() => ({
+        scale: Module.ccall('wildhood_render_scale', 'number'),
+        ms: JSON.parse(Module.ccall('wildhood_frame_times', 'string')),
+        buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+      }));
+      const avg = figures.ms.reduce((a, b) => a + b, 0) / Math.max(1, figures.ms.length);
+      check(`${phone.name}: the world is drawn at most 2 pixels a point`,
+        figures.scale > 0 && figures.scale * phone.dpr <= 2 + 1e-6,
+        `render scale ${figures.scale.toFixed(3)} of a ${figures.buffer.join('x')} buffer ` +
+        `(${(figures.scale * phone.dpr).toFixed(2)} pixels a point), ${avg.toFixed(1)} ms a frame in the game`);
       await tap(cdp, centre(widget(u, 'Canvas/PauseButton')));
       u = await layoutWhen(page, 'the pause menu', (l) => shownPath(l, 'Canvas/PauseWindow/ResumeButton'));
       await look('the pause menu', u);
