@@ -1,11 +1,13 @@
 // The phone checks of the web test: the game in headless Chromium as three
-// iPhones (844x390 at 3 pixels a point, 667x375 at 2, and 390x844 held
-// upright, then turned), with an iPhone's safe-area insets emulated. On the
+// iPhones (844x390 at 3 pixels a point with a notch, an SE's 667x375 at 2,
+// and 390x844 held upright, then turned), with each one's safe-area insets
+// emulated. On the
 // menu, the animal choice, a help page, the welcome, the HUD and the pause
 // menu it reads the game's own layout of what is shown (wildhood_ui: the
 // rectangles the game draws and hit-tests, in CSS pixels) and checks that
 // every text is big enough to read, every button big enough for a thumb and
-// far enough from the next, nothing a finger can press lies under a notch or
+// far enough from the next, the HUD's panels do not overlap, nothing a
+// finger can press lies under a notch or
 // a rounded corner, and the words name touch, not keys. Held upright, the
 // game waits behind the turn prompt and goes on where it was once turned.
 // Pictures of each screen go to a folder outside the checkout.
@@ -63,6 +65,7 @@ export function sizeProblems(layout) {
   const [W, H] = layout.screen, ins = layout.insets;
   const safe = { x0: ins.left, y0: ins.top, x1: W - ins.right, y1: H - ins.bottom };
   const shown = layout.widgets.filter((w) => !w.covered && w.rect[2] > 0 && w.rect[3] > 0);
+  const windowSized = (t) => t.rect[2] * t.rect[3] > 0.2 * W * H;
   let smallest = Infinity, texts = 0;
   for (const w of shown) {
     if (w.text === undefined || !w.text.trim()) continue;
@@ -83,7 +86,6 @@ export function sizeProblems(layout) {
   // A window that is itself a button (the welcome: a tap anywhere on it
   // closes it) lies over the HUD by design; it counts for size and insets,
   // not for gaps.
-  const windowSized = (t) => t.rect[2] * t.rect[3] > 0.2 * W * H;
   for (let i = 0; i < targets.length; i++)
     for (let j = i + 1; j < targets.length; j++) {
       const a = targets[i], b = targets[j];
@@ -92,6 +94,13 @@ export function sizeProblems(layout) {
       const g = gap(a, b);
       if (g < MIN_GAP - 1e-3) problems.push(`buttons ${a.path} and ${b.path} are ${g.toFixed(1)} px apart (< ${MIN_GAP})`);
     }
+  // The HUD's own panels (the canvas's children that draw something: the
+  // status, the minimap, the day, the task, the buttons) keep apart.
+  const top = shown.filter((w) => w.panel && w.path.split('/').length === 2 && !windowSized(w) &&
+    !(layout.modal && w.path === layout.modal));
+  for (let i = 0; i < top.length; i++)
+    for (let j = i + 1; j < top.length; j++)
+      if (gap(top[i], top[j]) < 0) problems.push(`${top[i].path} and ${top[j].path} overlap`);
   for (const s of layout.sticks.filter((s) => s.visible && !layout.modal)) {
     const [cx, cy] = s.centre, r = s.radius;
     if (2 * r < MIN_TARGET) problems.push(`stick ${s.path} is ${(2 * r).toFixed(0)} px across`);
@@ -127,13 +136,14 @@ const shownPath = (u, p) => { const w = widget(u, p); return !!w && !w.covered; 
 export async function phoneChecks(browser, url, check) {
   fs.mkdirSync(pictures, { recursive: true });
   const phones = [
-    { name: '844x390 at DPR 3', viewport: { width: 844, height: 390 }, dpr: 3 },
-    { name: '667x375 at DPR 2', viewport: { width: 667, height: 375 }, dpr: 2 },
+    { name: '844x390 at DPR 3', viewport: { width: 844, height: 390 }, dpr: 3, insets: LANDSCAPE_INSETS },
+    // The iPhone SE: no notch, no home bar, no insets.
+    { name: '667x375 at DPR 2', viewport: { width: 667, height: 375 }, dpr: 2, insets: { left: 0, right: 0, top: 0, bottom: 0 } },
   ];
   for (const phone of phones) {
     const { context, page, cdp } = await openPhone(browser, phone.viewport, phone.dpr);
     try {
-      await setInsets(cdp, LANDSCAPE_INSETS);
+      await setInsets(cdp, phone.insets);
       const screens = [];
       const look = async (what, u) => {
         const r = sizeProblems(u);
@@ -148,7 +158,7 @@ export async function phoneChecks(browser, url, check) {
       await page.goto(url + '?scene=MenuScene');
       let u = await layoutWhen(page, 'the menu', (l) => l.scene === 'MenuScene' && shownPath(l, 'Canvas/MainPanel/PlayButton'), 120000);
       check(`${phone.name}: the game reads the page's insets and pixel ratio`,
-        u.insets.left === LANDSCAPE_INSETS.left && u.insets.bottom === LANDSCAPE_INSETS.bottom && u.pixelRatio === phone.dpr &&
+        u.insets.left === phone.insets.left && u.insets.bottom === phone.insets.bottom && u.pixelRatio === phone.dpr &&
         u.screen[0] === phone.viewport.width,
         `insets ${JSON.stringify(u.insets)}, ${u.pixelRatio} pixels a point, ${u.screen.map((v) => v.toFixed(0)).join('x')} points`);
       await look('the main menu', u);

@@ -58,6 +58,8 @@ Json DumpUiLayout(Scene& scene) {
         }
         Image* img = o->GetComponent<Image>();
         if (img && img->enabled() && img->activeSprite() == "circle") w["round"] = true;
+        RawImage* raw = o->GetComponent<RawImage>();
+        if ((img && img->enabled() && img->color.a > 0) || (raw && raw->enabled())) w["panel"] = true;
         widgets.push_back(std::move(w));
     }
     j["widgets"] = std::move(widgets);

@@ -21,10 +21,11 @@ std::vector<SceneObject*> UiDrawOrder(Scene& scene);
 //  "insets": {"left", "right", "top",
 //  "bottom"}, "modal": path or null,
 //  "widgets": [{"path", "rect": [x, y, w, h], "covered", "text", "fontSize",
-//               "button", "interactable", "round"}],
+//               "button", "interactable", "round", "panel"}],
 //  "sticks": [{"path", "centre": [x, y], "radius", "visible"}]}
 // Lengths in points; "text" and "fontSize" only for a Text with words,
-// "button" only on a Button, "round" for a widget drawn as a circle.
+// "button" only on a Button, "round" for a widget drawn as a circle, "panel"
+// for one that draws a picture or a coloured rectangle.
 Json DumpUiLayout(Scene& scene);
 
 }  // namespace wh
