@@ -1,5 +1,6 @@
 // The world's render scale: capped at two world pixels a point, lowered while
-// frames run long (never below one a point), raised again once they run fast.
+// frames run long (never below one a point), raised again once they keep the
+// display's pace, and more slowly where a step up cannot be carried.
 #include "engine/render/render_scale.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,20 @@ TEST(RenderScale, CapsTheWorldAtTwoPixelsAPointAndFollowsTheFrameTime) {
     RenderScale desk;
     Play(desk, 50, 10000, 1);
     EXPECT_FLOAT_EQ(desk.scale(), 1);
+    // A device at the edge: each step up brings slow frames back at once,
+    // so the wait before the next step up doubles.
+    RenderScale edge;
+    edge.Frame(16, 3);
+    Play(edge, 40, 600, 3);  // one step down
+    const float down = edge.scale();
+    Play(edge, 16, 2100, 3);  // at the display's pace for 2 s: one step up
+    EXPECT_FLOAT_EQ(edge.scale(), 2.0f / 3);
+    Play(edge, 40, 600, 3);  // too much: down again
+    EXPECT_FLOAT_EQ(edge.scale(), down);
+    Play(edge, 16, 2100, 3);  // now 2 s is not enough
+    EXPECT_FLOAT_EQ(edge.scale(), down);
+    Play(edge, 16, 2100, 3);  // 4 s is
+    EXPECT_FLOAT_EQ(edge.scale(), 2.0f / 3);
     // Garbage frame times change nothing.
     desk.Frame(-1, 1);
     EXPECT_FLOAT_EQ(desk.scale(), 1);

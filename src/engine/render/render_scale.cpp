@@ -23,6 +23,8 @@ void RenderScale::Frame(double frameMs, float pixelRatio) {
         scale_ = Cap(pixelRatio);
         windowMs_ = windowSum_ = fastMs_ = 0;
         windowFrames_ = 0;
+        upWaitMs_ = kFastWindowMs;
+        sinceUpMs_ = -1;
     }
     if (!std::isfinite(frameMs) || frameMs < 0) return;
     // A stall (a hidden tab, a debugger) says nothing about drawing.
@@ -31,17 +33,24 @@ void RenderScale::Frame(double frameMs, float pixelRatio) {
     windowSum_ += frameMs;
     ++windowFrames_;
     fastMs_ = frameMs < kFastFrameMs ? fastMs_ + frameMs : 0;
+    if (sinceUpMs_ >= 0) sinceUpMs_ += frameMs;
     const float cap = Cap(pixelRatio), floor = Floor(pixelRatio);
-    if (fastMs_ >= kFastWindowMs && scale_ < cap) {
+    if (fastMs_ >= upWaitMs_ && scale_ < cap) {
         scale_ = std::min(cap, scale_ / kStep);
         fastMs_ = 0;
+        sinceUpMs_ = 0;
         windowMs_ = windowSum_ = 0;
         windowFrames_ = 0;
         return;
     }
     if (windowMs_ < kSlowWindowMs) return;
     const double average = windowSum_ / std::max(1, windowFrames_);
-    if (average > kSlowFrameMs && scale_ > floor) scale_ = std::max(floor, scale_ * kStep);
+    if (average > kSlowFrameMs && scale_ > floor) {
+        scale_ = std::max(floor, scale_ * kStep);
+        // The last step up was one too many: wait longer before the next.
+        if (sinceUpMs_ >= 0 && sinceUpMs_ < kTooSoonMs) upWaitMs_ = std::min(kMaxUpWaitMs, upWaitMs_ * 2);
+        sinceUpMs_ = -1;
+    }
     windowMs_ = windowSum_ = 0;
     windowFrames_ = 0;
 }

@@ -72,16 +72,15 @@ struct LayoutScreen {
     ScreenInsets insets;
 };
 
-template <class Layout>
-bool StretchesOverParent(const Layout& rt) {
-    return rt.anchorMin.x <= 0 && rt.anchorMin.y <= 0 && rt.anchorMax.x >= 1 && rt.anchorMax.y >= 1;
-}
-
 // The values an object is laid out by: its RectTransform's, or its compact
 // layout's on a small canvas.
 struct Placement {
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
 };
+
+bool StretchesOverParent(const Placement& p) {
+    return p.anchorMin.x <= 0 && p.anchorMin.y <= 0 && p.anchorMax.x >= 1 && p.anchorMax.y >= 1;
+}
 Placement PlacementOf(const SceneObject& o, const RectTransform& rt, Vec2 canvas) {
     const CompactLayout* c = o.GetComponent<CompactLayout>();
     if (c && c->enabled() && c->AppliesTo(canvas))
