@@ -133,7 +133,11 @@ def game_scene(a):
     hud["TutorialWindow/Title"] = {"components": [{"type": "Text", "text": "WELCOME, LITTLE " + a["name"].upper()}]}
     if "attack" in a:
         hud["AttackButton/Label"] = {"components": [{"type": "Text", "text": a["attack"]}]}
-        hud["TutorialWindow/Line5"] = {"components": [{"type": "Text", "text": a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"}]}
+        keys = a["attack"] + " (Space) fights back; Esc pauses. Follow the tasks"
+        hud["TutorialWindow/Line5"] = {"components": [
+            {"type": "Text", "text": keys},
+            {"type": "InputPrompt", "touch": a["attack"] + " fights back; II pauses. Follow the tasks", "keys": keys,
+             "pad": a["attack"] + " (A) fights back; Start pauses. Follow the tasks"}]}
     objects += [
         {"name": "Adverts", "components": [{"type": "ADSC", "advtime": ADVERT_SECONDS}]},
         {"name": "Fade", "components": [{"type": "BlackFade", "BG": "black", "LoadingBG": "loading"}]},

@@ -103,6 +103,7 @@ def animals():
     return {"name": "Characters", "children": kids}
 
 
+# A line is one text, or (touch, keys, gamepad) words where it names the hands.
 HOW_TO_PLAY = [
     ("YOUR NEEDS", [
         "The panel at the top left is your animal:",
@@ -113,16 +114,20 @@ HOW_TO_PLAY = [
         "Running uses energy; walk or stand to rest."]),
     ("DRINKING AND EATING", [
         "Walk into the lake or a stream: DRINK lights up.",
-        "Hold it (E, or X on a gamepad) to drink.",
-        "In a berry meadow EAT lights up: hold it (F).",
+        ("Hold it to drink.", "Hold it (E, or X on a gamepad) to drink.", "Hold it (X) to drink."),
+        ("In a berry meadow EAT lights up: hold it.", "In a berry meadow EAT lights up: hold it (F).",
+         "In a berry meadow EAT lights up: hold it (X)."),
         "A small + beside a bar shows it filling.",
         "Below a tenth of a bar a warning comes up:",
         "THIRSTY or HUNGRY. Do not wait that long!"]),
     ("ENEMIES", [
         "Black cats and black dogs roam the valley.",
-        "They chase you and bite. Bite back: BITE (Space,",
-        "A on a gamepad), or with the purple skill button",
-        "(Q) that names your skill: ROAR, BURST...",
+        ("They chase you and bite. Bite back with BITE,", "They chase you and bite. Bite back: BITE (Space,",
+         "They chase you and bite. Bite back: BITE (A),"),
+        ("or with the purple skill button", "A on a gamepad), or with the purple skill button",
+         "or with the purple skill button"),
+        ("that names your skill: ROAR, BURST...", "(Q) that names your skill: ROAR, BURST...",
+         "(B) that names your skill: ROAR, BURST..."),
         "Near an enemy its name and health show at the",
         "top; each one you defeat gives experience.",
         "Low on health? Run away and let it heal."]),
@@ -132,10 +137,12 @@ HOW_TO_PLAY = [
         "Each finished task gives experience, and your",
         "animal grows a little bigger. Experience fills the",
         "green bar; when it is full you level up.",
-        "Tap OK (Enter) to close a task's window."]),
+        ("Tap OK to close a task's window.", "Tap OK (Enter) to close a task's window.",
+         "Press A (OK) to close a task's window.")]),
     ("BREEDING", [
         "After the third task a mate comes to the valley.",
-        "Stand beside it and hold LOVE (R, Y on a gamepad)",
+        ("Stand beside it and hold LOVE", "Stand beside it and hold LOVE (R, Y on a gamepad)",
+         "Stand beside it and hold LOVE (Y)"),
         "to fill the pink LOVE bar. When it is full, a",
         "countdown starts, and then your baby is born.",
         "Your baby stays with you from then on.",
@@ -152,15 +159,23 @@ HOW_TO_PLAY = [
 
 def how_to_play_page(i, heading, lines):
     kids = [
-        label("Title", rt((0, -18), (860, 48), (0.5, 1), pivot=(0.5, 1)), heading, 36, color=GOLD),
-        label("Page", rt((-30, -26), (120, 30), (1, 1), pivot=(1, 1)), "%d / %d" % (i + 1, len(HOW_TO_PLAY)), 18,
-              color=[0.8, 0.85, 1, 1], bold=False),
-        ui("Picture", rt((34, -84), (448, 252), (0, 1), pivot=(0, 1)), [image(WHITE, "howto_%d" % i)]),
+        compact(label("Title", rt((0, -18), (860, 48), (0.5, 1), pivot=(0.5, 1)), heading, 36, color=GOLD),
+                (0, -14), (620, 48)),
+        compact(label("Page", rt((-30, -26), (120, 30), (1, 1), pivot=(1, 1)), "%d / %d" % (i + 1, len(HOW_TO_PLAY)),
+                      18, color=[0.8, 0.85, 1, 1], bold=False), (-20, -22), (90, 30)),
+        compact(ui("Picture", rt((34, -84), (448, 252), (0, 1), pivot=(0, 1)), [image(WHITE, "howto_%d" % i)]),
+                (20, -76), (336, 189)),
     ]
     y = -90
     for n, ln in enumerate(lines):
-        kids.append(label("Line%d" % n, rt((500, y), (440, 38), (0, 1), pivot=(0, 1)), ln, 19, "MiddleLeft",
-                          bold=False))
+        # A line that names the hands has words for touch, keys and a gamepad.
+        words = ln if isinstance(ln, tuple) else None
+        line = label("Line%d" % n, rt((500, y), (440, 38), (0, 1), pivot=(0, 1)), words[1] if words else ln, 19,
+                     "MiddleLeft", bold=False)
+        compact(line, (372, -76 - 40 * n), (450, 38))
+        if words:
+            line["components"].append({"type": "InputPrompt", "touch": words[0], "keys": words[1], "pad": words[2]})
+        kids.append(line)
         y -= 40
     kids += [
         menu_button("BackButton", rt((-200, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "< BACK", "HowToPlayBack",
@@ -170,8 +185,9 @@ def how_to_play_page(i, heading, lines):
         menu_button("CloseButton", rt((200, 24), (170, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close", RED,
                     keys=CLOSE_KEYS, size=24),
     ]
-    return ui("HowToPlay%d" % i, rt((0, 0), (980, 480)), [image(WINDOW, "rounded", True),
-                                                          {"type": "ModalWindow"}], kids, active=False)
+    return compact(ui("HowToPlay%d" % i, rt((0, 0), (980, 480)), [image(WINDOW, "rounded", True),
+                                                                  {"type": "ModalWindow"}], kids, active=False),
+                   (0, 0), (840, 460))
 
 
 # The controls window follows the README's controls table.
@@ -193,24 +209,47 @@ CONTROLS = [
 ]
 
 
+# A phone's canvas (a reference pixel stays at least 0.75 points, so the
+# canvas is smaller than 1280x720): windows and panels that would not fit
+# take a second, tighter place there.
+COMPACT = {"maxWidth": 1000, "maxHeight": 640}
+
+
+def compact(obj, pos, size, amin=None, pivot=None):
+    """Gives obj (its RectTransform first) a CompactLayout: pos and size, and
+    its own anchors and pivot unless given."""
+    r = obj["components"][0]
+    assert r["type"] == "RectTransform"
+    a = list(amin) if amin else r["anchorMin"]
+    obj["components"].append(dict({"type": "CompactLayout"}, **COMPACT, **{
+        "anchorMin": a, "anchorMax": list(amin) if amin else r["anchorMax"],
+        "pivot": list(pivot) if pivot else r["pivot"], "anchoredPosition": list(pos), "sizeDelta": list(size)}))
+    return obj
+
+
 def controls_window():
-    kids = [label("Title", rt((0, -18), (900, 48), (0.5, 1), pivot=(0.5, 1)), "CONTROLS", 36, color=GOLD)]
+    kids = [compact(label("Title", rt((0, -18), (900, 48), (0.5, 1), pivot=(0.5, 1)), "CONTROLS", 36, color=GOLD),
+                    (0, -8), (800, 40))]
     xs = [(40, 250), (300, 200), (510, 240), (760, 190)]
+    # Tighter columns and rows on a phone's canvas.
+    cxs = [(20, 210), (235, 190), (430, 220), (655, 170)]
     y = -80
     for r, row in enumerate(CONTROLS):
         for c, cell in enumerate(row):
             x, w = xs[c]
             head = r == 0 or c == 0
-            kids.append(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
-                              17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head))
+            kids.append(compact(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
+                                      17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head),
+                                (cxs[c][0], -52 - 21 * r), (cxs[c][1], 24)))
         y -= 30
-    kids.append(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
-                      "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
-                      16, color=[0.8, 0.85, 1, 1], bold=False))
-    kids.append(menu_button("CloseButton", rt((0, 20), (220, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE", "Close",
-                            RED, keys=CLOSE_KEYS, size=24))
-    return ui("ControlsWindow", rt((0, 0), (960, 640)), [image(WINDOW, "rounded", True),
-                                                         {"type": "ModalWindow"}], kids, active=False)
+    kids.append(compact(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
+                              "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
+                              16, color=[0.8, 0.85, 1, 1], bold=False), (0, 82), (820, 26)))
+    kids.append(compact(menu_button("CloseButton", rt((0, 20), (220, 70), (0.5, 0), pivot=(0.5, 0)), "CLOSE",
+                                    "Close", RED, keys=CLOSE_KEYS, size=24), (0, 10), (200, 66)))
+    return compact(ui("ControlsWindow", rt((0, 0), (960, 640)), [image(WINDOW, "rounded", True),
+                                                                 {"type": "ModalWindow"}], kids, active=False),
+                   (0, 0), (840, 470))
 
 
 def main_panel():
@@ -227,10 +266,13 @@ def main_panel():
     for c in play["components"]:
         if c["type"] == "Button":
             c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": "Open"}]
+    # On a phone's canvas the column closes up to stay above the home bar.
     kids = title() + [
-        play,
-        col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
-        col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]),
+        compact(play, (0, -184), (380, 76)),
+        compact(col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
+                (0, -272), (380, 76)),
+        compact(col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]), (0, -360),
+                (380, 76)),
     ] + links
     # No panel behind the column: the outlined text reads over the meadow.
     return ui("MainPanel", rt((40, 0), (560, 0), (0, 0), (0, 1), pivot=(0, 0.5)), [], kids)
@@ -238,23 +280,27 @@ def main_panel():
 
 def select_panel():
     kids = [
-        label("Heading", rt((0, -40), (520, 50), (0.5, 1), pivot=(0.5, 1)), "CHOOSE YOUR ANIMAL", 34, color=GOLD),
-        menu_button("MinusButton", rt((-190, -130), (96, 96), (0.5, 1), pivot=(0.5, 1)), "<", "CharacterMinus",
-                    PANEL_DARK, ["Left", "A", "Pad Left", "Pad LB"], 44),
-        label("CharacterName", rt((0, -145), (260, 66), (0.5, 1), pivot=(0.5, 1)), ANIMALS[0][1], 44),
-        menu_button("PlusButton", rt((190, -130), (96, 96), (0.5, 1), pivot=(0.5, 1)), ">", "CharacterPlus",
-                    PANEL_DARK, ["Right", "D", "Pad Right", "Pad RB"], 44),
-        ui("ChooseEffect", rt((0, -236), (300, 44), (0.5, 1), pivot=(0.5, 1)), [image([0.95, 0.75, 0.2, 0.9])], [
+        compact(label("Heading", rt((0, -40), (520, 50), (0.5, 1), pivot=(0.5, 1)), "CHOOSE YOUR ANIMAL", 34,
+                      color=GOLD), (0, -14), (520, 50)),
+        compact(menu_button("MinusButton", rt((-190, -130), (96, 96), (0.5, 1), pivot=(0.5, 1)), "<",
+                            "CharacterMinus", PANEL_DARK, ["Left", "A", "Pad Left", "Pad LB"], 44), (-190, -74), (96, 96)),
+        compact(label("CharacterName", rt((0, -145), (260, 66), (0.5, 1), pivot=(0.5, 1)), ANIMALS[0][1], 44),
+                (0, -89), (260, 66)),
+        compact(menu_button("PlusButton", rt((190, -130), (96, 96), (0.5, 1), pivot=(0.5, 1)), ">", "CharacterPlus",
+                            PANEL_DARK, ["Right", "D", "Pad Right", "Pad RB"], 44), (190, -74), (96, 96)),
+        compact(ui("ChooseEffect", rt((0, -236), (300, 44), (0.5, 1), pivot=(0.5, 1)), [image([0.95, 0.75, 0.2, 0.9])], [
             ui("Label", rt((0, 0), (0, 0), (0, 0), (1, 1)),
                [text("YOUR ANIMAL", 22, color=[0.15, 0.1, 0.02, 1], outline=False)])], active=False),
+                (0, -182), (300, 44)),
         # Select and Play are never usable at once, so they share Enter.
-        menu_button("SelectButton", rt((0, -300), (380, 90), (0.5, 1), pivot=(0.5, 1)), "SELECT", "Select", BLUE,
-                    OK_KEYS, 32),
-        menu_button("PlayButton", rt((0, -404), (380, 100), (0.5, 1), pivot=(0.5, 1)), "PLAY", "Play", GREEN,
-                    OK_KEYS, 40),
-        label("Hint", rt((0, -516), (520, 60), (0.5, 1), pivot=(0.5, 1)),
-              "Select an animal, then Play.\nA new animal starts a new life.", 18, color=[0.8, 0.85, 1, 1],
-              bold=False),
+        # On a phone's canvas SELECT and PLAY sit side by side.
+        compact(menu_button("SelectButton", rt((0, -300), (380, 90), (0.5, 1), pivot=(0.5, 1)), "SELECT", "Select",
+                            BLUE, OK_KEYS, 32), (-105, -240), (190, 84)),
+        compact(menu_button("PlayButton", rt((0, -404), (380, 100), (0.5, 1), pivot=(0.5, 1)), "PLAY", "Play", GREEN,
+                            OK_KEYS, 40), (105, -240), (190, 84)),
+        compact(label("Hint", rt((0, -516), (520, 60), (0.5, 1), pivot=(0.5, 1)),
+                      "Select an animal, then Play.\nA new animal starts a new life.", 18, color=[0.8, 0.85, 1, 1],
+                      bold=False), (0, -334), (520, 48)),
         menu_button("BackButton", rt((0, 26), (220, 70), (0.5, 0), pivot=(0.5, 0)), "BACK", "CharacterBack",
                     PANEL_DARK, ["Escape", "Backspace", "Pad B"], 26),
     ]
@@ -386,7 +432,9 @@ def menu_scene():
          "characterindex": 0, "FacebookURL": "", "TwitterURL": "", "Instagram": "", "MoreGamesURL": "",
          "Multiplayer": True, "Click": "click"},
         slots_component(),
-        {"type": "AudioSource", "playOnAwake": False}]}
+        {"type": "AudioSource", "playOnAwake": False},
+        # A swipe over the animals turns the carousel as its arrows do.
+        {"type": "CarouselSwipe", "Menu": "/Menu", "Panel": "Canvas/CharacterSelectPanel"}]}
     return {"name": "MenuScene", "objects": world() + [animals(), menu, canvas, fade(), FPS]}
 
 

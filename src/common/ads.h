@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/input.h"
 #include "common/math.h"
 
 namespace wh {
@@ -56,7 +57,11 @@ class Adverts {
     // The card's rectangle in screen coordinates (origin bottom-left) for a
     // screen of that size: a small card at the bottom edge between the two
     // sticks, so it hides no panel, button, window or stick of the HUD.
+    // `unit` is the HUD's pixels per reference pixel (HudUnit); without it,
+    // that of a screen of one pixel per point.
+    static Rect CardRect(Vec2 screenSize, float unit);
     static Rect CardRect(Vec2 screenSize);
+    static Rect CardRect(const InputState& input);
 };
 
 }  // namespace wh

@@ -63,6 +63,7 @@ class Engine {
     FrameClock& clock() { return clock_; }
     const FrameClock& clock() const { return clock_; }
     InputState& input() { return input_; }
+    const InputState& input() const { return input_; }
     Scene* scene() const { return scene_.get(); }
 
     // Scene list (content/scenes.json): number -> file, names.

@@ -8,6 +8,15 @@
 // too: "Pad A", "Pad B", "Pad X", "Pad Y", "Pad Start", "Pad Back", "Pad LB",
 // "Pad RB", "Pad Up", "Pad Down", "Pad Left", "Pad Right".
 //
+// The hands in use: the last input the player gave was a touch, a key or
+// mouse button, or a gamepad button or stick (lastDevice). Prompts and help
+// follow it, so a phone player reads touch words and a desktop player keys.
+//
+// The screen: its size in pixels, how many pixels make one CSS pixel (a
+// point; 3 on many phones, 1 on most desktops) and the insets that notches
+// and rounded corners take (safeInsets, pixels). The UI sizes itself by
+// points and lays itself out inside the insets.
+//
 // The mouse on a desktop: the left button is one finger (kMouseFinger) that
 // presses the HUD and drags the sticks, so the pointer stays free. The
 // pointer lock that a camera asks for (SetPointerLocked) means: while the
@@ -26,6 +35,14 @@
 namespace wh {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+enum class InputDevice { Touch, Keys, Pad };
+
+// The screen's edges that a notch, a rounded corner or a home bar covers, in
+// screen pixels.
+struct ScreenInsets {
+    float left = 0, right = 0, bottom = 0, top = 0;
+};
 
 struct Touch {
     int fingerId = 0;
@@ -80,6 +97,11 @@ class InputState {
     Vec2 screenSize() const { return screen_; }
     int screenWidth() const { return static_cast<int>(screen_.x); }
     int screenHeight() const { return static_cast<int>(screen_.y); }
+    // Pixels per CSS pixel (point); always > 0.
+    float pixelRatio() const { return pixelRatio_; }
+    const ScreenInsets& safeInsets() const { return insets_; }
+    // The last kind of input the player used (Touch before any on a phone).
+    InputDevice lastDevice() const { return device_; }
     bool pointerLocked() const { return pointerLocked_; }
     void SetPointerLocked(bool l) {
         pointerLocked_ = l;
@@ -104,11 +126,17 @@ class InputState {
     // Focus lost: everything held is let go, the pointer released, and the
     // frame flagged so the game can pause.
     void FocusLost();
+    // A stick pushed off centre makes the gamepad the hands in use.
     void SetGamepad(Vec2 left, Vec2 right) {
         padLeft_ = left;
         padRight_ = right;
+        if (left.SqrLength() > 0 || right.SqrLength() > 0) device_ = InputDevice::Pad;
     }
     void SetScreenSize(Vec2 s) { screen_ = s; }
+    // Non-positive or non-finite ratios read as 1; negative insets as 0.
+    void SetPixelRatio(float r);
+    void SetSafeInsets(ScreenInsets i);
+    void SetLastDevice(InputDevice d) { device_ = d; }
     void QueueButton(const std::string& path, bool press) { buttons_.push_back({path, press}); }
     void ClearAll();
 
@@ -129,6 +157,9 @@ class InputState {
     bool mouseHeld_[3] = {false, false, false};
     bool mouseDown_[3] = {false, false, false};
     Vec2 screen_{1280, 720};
+    float pixelRatio_ = 1;
+    ScreenInsets insets_;
+    InputDevice device_ = InputDevice::Keys;
     bool pointerLocked_ = false;
     bool looking_ = false;
     bool mouseFinger_ = false;

@@ -41,18 +41,38 @@ namespace wh {
 // The root of a screen-space UI. Its children are laid out in a virtual
 // screen of referenceResolution pixels scaled to the real screen: the scale
 // is a blend (in log space) of width and height ratios by matchWidthOrHeight
-// (0 width, 1 height). Canvases draw in ascending sortingOrder.
+// (0 width, 1 height), measured in CSS pixels (points), so a phone's dense
+// screen and a desktop's show the same layout. A reference pixel never
+// drops below kMinPoints points: on a small screen text stays readable and
+// buttons big enough for a thumb, and the layout gets more room instead
+// (corner-anchored panels move apart less). Canvases draw in ascending
+// sortingOrder.
+//
+// Safe area: the canvas's children are laid out inside the screen's safe
+// insets (notch, rounded corners), except a child stretched over the whole
+// canvas (anchors 0,0 to 1,1: a backdrop, a map), which covers the whole
+// screen.
 class Canvas : public Component {
     WH_COMPONENT(Canvas, Component)
   public:
+    // The smallest reference pixel, in points. At 1280x720 points and up
+    // the canvas scale is 1 or more, so this only acts on small screens.
+    static constexpr float kMinPoints = 0.75f;
+
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
 
-    // Scale factor from reference pixels to screen pixels for a screen size.
-    float ScaleFactor(Vec2 screen) const;
+    // Scale factor from reference pixels to screen pixels for a screen size
+    // (pixels) and its pixels per point.
+    float ScaleFactor(Vec2 screen, float pixelRatio = 1) const;
     float scaleFactor() const;  // for the current screen
 };
+
+// Pixels per reference pixel of the game's HUD canvas (1280x720, matched by
+// height) on the current screen: what the on-screen sticks and the advert
+// card, drawn outside any canvas, size themselves by.
+float HudUnit(const InputState& input);
 
 // Layout of a UI object inside its parent's rectangle: anchors (fractions of
 // the parent), the pivot (fraction of its own rectangle), the pivot's offset
@@ -75,9 +95,36 @@ class RectTransform : public Component {
     Rect ScreenRect() const;
     // Its rectangle on the screen for a given screen size (tests, layout);
     // with `canvasScale`, also the canvas scale factor that applies to it.
+    // That overload assumes one pixel per point and no insets.
     Rect ScreenRect(Vec2 screen, float* canvasScale = nullptr) const;
+    Rect ScreenRect(Vec2 screen, float pixelRatio, const ScreenInsets& insets,
+                    float* canvasScale = nullptr) const;
     // Canvas scale factor that applies to it (1 without a Canvas).
     float CanvasScale() const;
+};
+
+// Where its object goes on a small canvas (a phone's): while the canvas is
+// at most maxWidth wide or at most maxHeight high, in reference pixels (0:
+// that side does not count), these values take the place of the
+// RectTransform's own. A desktop keeps the layout as authored; on a phone,
+// where a reference pixel stays at least Canvas::kMinPoints points and the
+// canvas is smaller, panels move so that they do not overlap. Only for
+// objects whose place no code moves.
+class CompactLayout : public Component {
+    WH_COMPONENT(CompactLayout, Component)
+  public:
+    float maxWidth = 0;
+    float maxHeight = 0;
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    // Does it apply on a canvas of that size (reference pixels)?
+    bool AppliesTo(Vec2 canvas) const {
+        return (maxWidth > 0 && canvas.x <= maxWidth) || (maxHeight > 0 && canvas.y <= maxHeight);
+    }
 };
 
 // A coloured (optionally textured) rectangle. overrideSprite, when set,
@@ -121,6 +168,27 @@ class Text : public Component {
     bool shadow = false;
     Color effectColor{0, 0, 0, 0.6f};
     Vec2 effectDistance{1, -1};
+};
+
+// The words of a prompt, help line or label that names the player's hands:
+// one text for a touch screen, one for keys and mouse, one for a gamepad.
+// It sets the Text on its object to the one for the input the player used
+// last (InputState::lastDevice), when it is shown and whenever the player
+// switches; an empty one falls back to `keys`.
+class InputPrompt : public Component {
+    WH_COMPONENT(InputPrompt, Component)
+  public:
+    std::string touch;
+    std::string keys;
+    std::string pad;
+
+    // The words for a kind of input.
+    const std::string& WordsFor(InputDevice d) const;
+    void OnEnable() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+
+  private:
+    void Apply();
 };
 
 // A bar: a background rectangle and a fill from the left in proportion to

@@ -19,6 +19,10 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
+
+// True while the page holds the game: it asks to turn a phone held upright,
+// and the game waits behind that prompt (index.html sets window.whHeld).
+EM_JS(int, wh_page_holds_game, (), { return window.whHeld ? 1 : 0; });
 #endif
 
 #include <algorithm>
@@ -33,6 +37,7 @@
 #include "engine/core/state_dump.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
+#include "engine/ui/ui_layout.h"
 
 namespace wh {
 
@@ -74,6 +79,13 @@ BrowserRun* g_browserRun = nullptr;
 void BrowserFrame(void* arg) {
     auto* run = static_cast<BrowserRun*>(arg);
     const double now = emscripten_get_now() / 1000.0;
+    // Held (the turn prompt shows): no frame runs, so no game time passes
+    // and nothing drains; the next frame after it goes on where this one
+    // stopped, with a fresh frame time.
+    if (wh_page_holds_game()) {
+        run->first = true;
+        return;
+    }
     float dt = run->first ? 1.0f / 60 : static_cast<float>(now - run->last);
     dt = std::clamp(dt, 0.0f, FrameClock::kMaxDeltaTime);
     run->first = false;
@@ -121,6 +133,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_state() {
     const Scene* scene = g_browserRun ? g_browserRun->engine->scene() : nullptr;
     text = scene ? DumpSceneText(*scene) : std::string("{}");
     return text.c_str();
+}
+
+// The shown UI as laid out this frame (engine/ui/ui_layout.h), for the web
+// test's checks of sizes, gaps and insets: Module.ccall("wildhood_ui", "string").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wildhood_ui() {
+    static std::string text;
+    Scene* scene = g_browserRun ? g_browserRun->engine->scene() : nullptr;
+    text = scene ? DumpUiLayout(*scene).dump() : std::string("{}");
+    return text.c_str();
+}
+
+// The world's render scale now (world pixels per screen pixel), for the
+// page's read-out: Module.ccall("wildhood_render_scale", "number").
+extern "C" EMSCRIPTEN_KEEPALIVE double wildhood_render_scale() {
+    RenderModule* r = g_browserRun ? g_browserRun->engine->module<RenderModule>() : nullptr;
+    return r ? r->renderScale() : 1.0;
 }
 
 // The time the last frames took inside the game, in ms, as a JSON array

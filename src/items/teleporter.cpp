@@ -1,6 +1,9 @@
 // Teleporter and TeleporterHitEnter: see the header.
 #include "items/teleporter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/engine.h"
 #include "common/log.h"
 #include "common/physics.h"
@@ -58,8 +61,9 @@ void Teleporter::Enter() {
     who->SetPosition(position() + SpawnOffset);
 }
 
-Rect Teleporter::ButtonRect(Vec2 screenPoint, float screenHeight) {
-    return {screenPoint.x - 75, screenHeight - screenPoint.y, 150, 30};
+Rect Teleporter::ButtonRect(Vec2 screenPoint, float screenHeight, float unit, float pixelRatio) {
+    const float w = 150 * unit, h = std::max(30 * unit, kMinButtonPoints * pixelRatio);
+    return {screenPoint.x - w / 2, screenHeight - screenPoint.y, w, h};
 }
 
 void Teleporter::OnGUI() {
@@ -72,7 +76,13 @@ void Teleporter::OnGUI() {
     if (!cam) return;
     const Vec3 sp = cam->WorldToScreenPoint(position() + Vec3{0, 2, 0});
     if (sp.z <= 0) return;  // behind the camera: no button in the air
-    if (Gui::Button(ButtonRect({sp.x, sp.y}, static_cast<float>(Gui::screenHeight())), ButtonLabel())) {
+    // Sized as the HUD is, its label too, so it reads and presses on a phone.
+    const InputState& in = engine().input();
+    const float unit = HudUnit(in);
+    GuiStyle style = Gui::skin().button;
+    style.fontSize = std::max(1, static_cast<int>(std::lround(style.fontSize * unit)));
+    const Rect r = ButtonRect({sp.x, sp.y}, static_cast<float>(Gui::screenHeight()), unit, in.pixelRatio());
+    if (Gui::Button(r, ButtonLabel(), style)) {
         Enter();
         return;
     }

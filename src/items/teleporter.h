@@ -43,8 +43,12 @@ class Teleporter : public Component {
 
     void Enter();
     // The enter button's rectangle in GUI pixels for the door's point
-    // projected to the screen (sx, sy: origin bottom-left).
-    static Rect ButtonRect(Vec2 screenPoint, float screenHeight);
+    // projected to the screen (sx, sy: origin bottom-left): 150 by 30 HUD
+    // reference pixels (`unit` screen pixels each, HudUnit) hanging below
+    // the point and centred on it, and at least 48 points high (pixelRatio
+    // pixels each) so that a thumb can press it on a phone.
+    static Rect ButtonRect(Vec2 screenPoint, float screenHeight, float unit = 1, float pixelRatio = 1);
+    static constexpr float kMinButtonPoints = 48;
     std::string ButtonLabel() const { return "Enter - " + DoorName; }
 
     void OnTriggerEnter(Collider& other) override;

@@ -238,6 +238,58 @@ TEST(ShippedMenu, ExportWritesTheSlotIntoTheExportFolderTheMenuNames) {
     fs::remove_all(dir);
 }
 
+TEST_F(ShippedScene, TheCarouselTurnsWithASwipe) {
+    Load("MenuScene");
+    MenuUI* menu = engine.scene()->FindFirst<MenuUI>();
+    ASSERT_NE(menu, nullptr);
+    Key("Return");
+    Key("1");  // a new game in slot 1
+    ASSERT_TRUE(Shown("Canvas/CharacterSelectPanel"));
+    const Vec2 screen = engine.input().screenSize();
+    int finger = 10;
+    auto swipe = [&](Vec2 from, Vec2 by) {
+        engine.input().TouchEvent(++finger, from, TouchPhase::Began);
+        engine.Frame(0.02f);
+        for (int i = 1; i <= 4; ++i) {
+            engine.input().TouchEvent(finger, from + by * (i / 4.0f), TouchPhase::Moved);
+            engine.Frame(0.02f);
+        }
+        engine.input().TouchEvent(finger, from + by, TouchPhase::Ended);
+        engine.Frame(0.02f);
+    };
+    // Over the animals, in the middle of the screen, off every button.
+    const Vec2 middle{screen.x * 0.5f, screen.y * 0.55f};
+    struct Case {
+        const char* what;
+        Vec2 by;
+        int index;
+    };
+    const Case cases[] = {
+        {"a swipe to the left shows the next animal", {-300, 10}, 1},
+        {"another, the last", {-200, 0}, 2},
+        {"past the last one nothing turns", {-300, 0}, 2},
+        {"a short flick is not a swipe", {-30, 0}, 2},
+        {"a drag mostly upward is not a swipe", {-120, 200}, 2},
+        {"a swipe to the right goes back", {250, -20}, 1},
+    };
+    for (const Case& c : cases) {
+        swipe(middle, c.by);
+        EXPECT_EQ(menu->characterindex, c.index) << c.what;
+    }
+    // A swipe that starts on a button is that button's, and a finger that
+    // slides off a button lets it go unpressed: the carousel stays.
+    SceneObject* plus = engine.scene()->FindByPath("Canvas/CharacterSelectPanel/PlusButton");
+    ASSERT_NE(plus, nullptr);
+    const Rect pr = plus->GetComponent<RectTransform>()->ScreenRect();
+    swipe({pr.x + pr.width / 2, pr.y + pr.height / 2}, {-300, 0});
+    EXPECT_EQ(menu->characterindex, 1);
+    // Under a window (the confirm dialog) the carousel holds still.
+    Key("Pad A");
+    ASSERT_TRUE(Shown("Canvas/DialogWindow"));
+    swipe(middle, {300, 0});
+    EXPECT_EQ(menu->characterindex, 1);
+}
+
 TEST_F(ShippedScene, TheFoxDenDoorLeadsToTheMenuAndItsBurrowToTheMushrooms) {
     Load("Game");
     SceneObject* player = engine.scene()->FindByPath("Player");

@@ -102,9 +102,17 @@ TEST_F(DoorTest, TheButtonShowsAboveTheDoorFromTheEntryUntilThePlayerIsFarFromIt
     std::vector<GuiCommand> shown = Buttons();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].name, "Enter - Den");
-    // 150 by 30, centred on the point 2 units above the door.
+    // 150 wide, centred on the point 2 units above the door, hanging below
+    // it, and 48 high: a thumb's size, more than the 30 it would be.
     const Vec3 above = Camera::main(*engine.scene())->WorldToScreenPoint({0, 2, 0});
-    EXPECT_EQ(shown[0].rect, (Rect{above.x - 75, 720 - above.y, 150, 30}));
+    EXPECT_EQ(shown[0].rect, (Rect{above.x - 75, 720 - above.y, 150, 48}));
+    // On a phone (844x390 points at 3 pixels a point) it keeps that size in
+    // points: 150 reference pixels of 0.75 points, 48 points high.
+    const Rect phone = Teleporter::ButtonRect({1266, 600}, 1170, 3 * Canvas::kMinPoints, 3);
+    EXPECT_FLOAT_EQ(phone.width / 3, 150 * Canvas::kMinPoints);
+    EXPECT_FLOAT_EQ(phone.height / 3, 48);
+    EXPECT_FLOAT_EQ(phone.x + phone.width / 2, 1266);
+    EXPECT_FLOAT_EQ(phone.y, 1170 - 600);
 
     // Out of the trigger but within 3 units: still at the door.
     StandAt(player, {0, 0, 2.8f});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/gui.h"
@@ -90,7 +92,9 @@ TEST_F(UiTest, RectTransformsFollowAnchorsPivotsAndTheCanvasScale) {
         Vec2 screen;
         float scale;
     };
-    for (Case c : {Case{{1280, 720}, 1}, Case{{2560, 1440}, 2}, Case{{640, 360}, 0.5f}}) {
+    // 640x360 would be half the reference: a reference pixel stays at its
+    // smallest size in points instead.
+    for (Case c : {Case{{1280, 720}, 1}, Case{{2560, 1440}, 2}, Case{{640, 360}, Canvas::kMinPoints}}) {
         Rect r = rt->ScreenRect(c.screen);
         EXPECT_FLOAT_EQ(r.xMax(), c.screen.x - 10 * c.scale) << c.screen;
         EXPECT_FLOAT_EQ(r.yMax(), c.screen.y - 20 * c.scale);
@@ -102,6 +106,174 @@ TEST_F(UiTest, RectTransformsFollowAnchorsPivotsAndTheCanvasScale) {
     }
     // A wider screen than the reference blends width and height ratios.
     EXPECT_NEAR(canvas_->GetComponent<Canvas>()->ScaleFactor({2560, 720}), std::sqrt(2.0f), 1e-5f);
+}
+
+TEST_F(UiTest, TheCanvasSizesByPointsAndKeepsClearOfTheInsets) {
+    Canvas* canvas = canvas_->GetComponent<Canvas>();
+    canvas->matchWidthOrHeight = 1;
+    // Pixels per reference pixel: the same layout in points on a dense phone
+    // screen as on a desktop; small screens stop at the smallest size.
+    struct Case {
+        Vec2 screen;
+        float pixelRatio, scale;
+    };
+    for (Case c : {Case{{1280, 720}, 1, 1}, Case{{2560, 1440}, 2, 2}, Case{{3840, 2160}, 1, 3},
+                   Case{{2532, 1170}, 3, 3 * Canvas::kMinPoints},
+                   Case{{1334, 750}, 2, 2 * Canvas::kMinPoints}, Case{{844, 390}, 0, Canvas::kMinPoints}}) {
+        EXPECT_FLOAT_EQ(canvas->ScaleFactor(c.screen, c.pixelRatio), c.scale)
+            << c.screen << " at " << c.pixelRatio;
+        InputState in;
+        in.SetScreenSize(c.screen);
+        in.SetPixelRatio(c.pixelRatio);
+        EXPECT_FLOAT_EQ(HudUnit(in), c.scale) << c.screen;
+    }
+
+    // An iPhone held sideways, notch on the left: 844x390 points at 3 pixels
+    // a point, 47 points taken on each side and 21 at the bottom.
+    InputState& in = engine_.input();
+    const Vec2 screen{2532, 1170};
+    in.SetScreenSize(screen);
+    in.SetPixelRatio(3);
+    in.SetSafeInsets({141, 141, 63, 0});
+    const float s = 3 * Canvas::kMinPoints;
+    SceneObject* pause = scene_->CreateObject("Pause", canvas_);
+    auto* prt = pause->AddComponent<RectTransform>();
+    prt->anchorMin = prt->anchorMax = prt->pivot = {1, 1};
+    prt->anchoredPosition = {-16, -14};
+    prt->sizeDelta = {84, 84};
+    pause->AddComponent<Image>();
+    Button* button = pause->AddComponent<Button>();
+    SceneObject* label = scene_->CreateObject("Label", pause);
+    auto* lrt = label->AddComponent<RectTransform>();
+    lrt->anchorMin = {0, 0};
+    lrt->anchorMax = {1, 1};
+    lrt->sizeDelta = {0, 0};
+    SceneObject* backdrop = scene_->CreateObject("Backdrop", canvas_);
+    auto* brt = backdrop->AddComponent<RectTransform>();
+    brt->anchorMin = {0, 0};
+    brt->anchorMax = {1, 1};
+    brt->sizeDelta = {0, 0};
+
+    const Rect r = prt->ScreenRect();
+    EXPECT_FLOAT_EQ(r.xMax(), screen.x - 141 - 16 * s);
+    EXPECT_FLOAT_EQ(r.yMax(), screen.y - 14 * s);
+    EXPECT_FLOAT_EQ(r.width, 84 * s);
+    // Its children lie in it (the insets apply once), and a backdrop
+    // stretched over the canvas still covers the notch.
+    const Rect l = lrt->ScreenRect();
+    EXPECT_FLOAT_EQ(l.x, r.x);
+    EXPECT_FLOAT_EQ(l.width, r.width);
+    const Rect b = brt->ScreenRect();
+    EXPECT_FLOAT_EQ(b.x, 0);
+    EXPECT_FLOAT_EQ(b.width, screen.x);
+    EXPECT_FLOAT_EQ(b.height, screen.y);
+
+    // Touches find the button where it is drawn, not where it would be
+    // without the insets.
+    engine_.Start();
+    backdrop->SetActive(false);
+    const Vec2 unsafe{r.xMax() + 60, r.y + r.height / 2};  // where it would lie without the insets
+    in.TouchEvent(1, unsafe, TouchPhase::Began);
+    Frame();
+    EXPECT_FALSE(button->isPressed());
+    in.TouchEvent(1, unsafe, TouchPhase::Ended);
+    Frame();
+    in.TouchEvent(2, {r.x + r.width / 2, r.y + r.height / 2}, TouchPhase::Began);
+    Frame();
+    EXPECT_TRUE(button->isPressed());
+}
+
+TEST_F(UiTest, ACompactLayoutTakesOverOnASmallCanvasOnly) {
+    Canvas* canvas = canvas_->GetComponent<Canvas>();
+    canvas->matchWidthOrHeight = 1;
+    SceneObject* o = scene_->CreateObject("Quest", canvas_);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    rt->anchoredPosition = {-16, -110};
+    rt->sizeDelta = {404, 80};
+    CompactLayout* c = o->AddComponent<CompactLayout>();
+    c->maxWidth = 1200;
+    c->maxHeight = 640;
+    c->anchorMin = c->anchorMax = c->pivot = {1, 1};
+    c->anchoredPosition = {-16, -214};
+    c->sizeDelta = {300, 80};
+    InputState& in = engine_.input();
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        float pixelRatio;
+        bool compact;
+    };
+    for (Case k :
+         {Case{"a desktop at 1280x720", {1280, 720}, 1, false}, Case{"a big desktop", {2560, 1440}, 1, false},
+          Case{"a desktop window 1024x768: a narrow canvas", {1024, 768}, 1, true},
+          Case{"a phone, 844x390 points at 3 pixels a point", {2532, 1170}, 3, true},
+          Case{"a retina desktop, 1280x720 points", {2560, 1440}, 2, false}}) {
+        in.SetScreenSize(k.screen);
+        in.SetPixelRatio(k.pixelRatio);
+        float scale = 1;
+        const Rect r = rt->ScreenRect(k.screen, k.pixelRatio, {}, &scale);
+        EXPECT_FLOAT_EQ(r.width, (k.compact ? 300 : 404) * scale) << k.what;
+        EXPECT_FLOAT_EQ(r.yMax(), k.screen.y - (k.compact ? 214 : 110) * scale) << k.what;
+        // rect() and the live ScreenRect() agree with it.
+        EXPECT_FLOAT_EQ(rt->rect().width * scale, r.width) << k.what;
+        EXPECT_FLOAT_EQ(rt->ScreenRect().width, r.width) << k.what;
+    }
+    // Switched off, the RectTransform's own place holds on a phone too.
+    in.SetScreenSize({2532, 1170});
+    in.SetPixelRatio(3);
+    c->SetEnabled(false);
+    EXPECT_FLOAT_EQ(rt->ScreenRect().width, 404 * 3 * Canvas::kMinPoints);
+}
+
+TEST_F(UiTest, PromptsNameTheHandsLastUsed) {
+    SceneObject* o = scene_->CreateObject("Hint", canvas_);
+    o->AddComponent<RectTransform>();
+    Text* text = o->AddComponent<Text>();
+    InputPrompt* prompt = o->AddComponent<InputPrompt>();
+    prompt->touch = "TAP HERE TO PLAY";
+    prompt->keys = "PRESS ENTER TO PLAY";
+    prompt->pad = "";  // falls back to the keys' words
+    engine_.Start();
+    InputState& in = engine_.input();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* shows;
+    };
+    const Step steps[] = {
+        {"a finger on the screen",
+         [&] {
+             in.TouchEvent(3, {10, 10}, TouchPhase::Began);
+         },
+         "TAP HERE TO PLAY"},
+        {"a key", [&] { in.KeyEvent("Return", true); }, "PRESS ENTER TO PLAY"},
+        {"a finger again",
+         [&] {
+             in.TouchEvent(4, {10, 10}, TouchPhase::Began);
+         },
+         "TAP HERE TO PLAY"},
+        {"a mouse click", [&] { in.MouseButton(0, true); }, "PRESS ENTER TO PLAY"},
+        {"a gamepad button", [&] { in.KeyEvent("Pad A", true); }, "PRESS ENTER TO PLAY"},
+    };
+    for (const Step& st : steps) {
+        st.act();
+        Frame();
+        EXPECT_EQ(text->text, st.shows) << st.what;
+        in.ClearAll();
+    }
+    // A gamepad's stick counts as the gamepad; words for it, once it has some.
+    prompt->pad = "PRESS A TO PLAY";
+    in.SetGamepad({0.8f, 0}, {});
+    Frame();
+    EXPECT_EQ(in.lastDevice(), InputDevice::Pad);
+    EXPECT_EQ(text->text, "PRESS A TO PLAY");
+    // A prompt shown later starts with the right words at once.
+    o->SetActive(false);
+    in.TouchEvent(5, {10, 10}, TouchPhase::Began);
+    Frame();
+    o->SetActive(true);
+    EXPECT_EQ(text->text, "TAP HERE TO PLAY");
 }
 
 TEST_F(UiTest, SliderKeepsItsValueInRangeAndFillsInProportion) {

@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { waitFor, state, object, fields, PHONE } from './harness.mjs';
-import { centreOnPage } from './ui.mjs';
+import { centreOf } from './ui.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -83,11 +83,11 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
       const ok = modal && st.objects.find((o) => o.path.startsWith(modal.path + '/') && o.activeInHierarchy &&
         o.components.some((c) => c.type === 'Button' && c.fields.interactable));
       if (!ok) break;
-      await tap(cdp, centreOnPage(st, ok.path, PHONE));
+      await tap(cdp, await centreOf(page, ok.path));
       await sleep(700);
       st = await state(page);
     }
-    await tap(cdp, centreOnPage(st, 'Canvas/PauseButton', PHONE));
+    await tap(cdp, await centreOf(page, 'Canvas/PauseButton'));
     st = await waitFor('the pause menu', async () => {
       const s = await state(page);
       return s && shown(s, 'Canvas/PauseWindow') ? s : null;
@@ -112,7 +112,7 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
     const saved = await page.evaluate(() => Module.FS.readdir('/save'));
     check('the backup is kept as a second record in the browser\'s storage', saved.includes('progress.db.backup-1'),
       saved.filter((n) => n[0] !== '.').join(', '));
-    await tap(cdp, centreOnPage(st, 'Canvas/MainPanel/PlayButton', PHONE));
+    await tap(cdp, await centreOf(page, 'Canvas/MainPanel/PlayButton'));
     st = await waitFor('the saved games', async () => {
       const s = await state(page);
       return s && shown(s, 'Canvas/SlotsPanel') ? s : null;
@@ -123,7 +123,7 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
     await sleep(500);
     await page.screenshot({ path: path.join(docs, 'web-slots.png') });
     const downloading = page.waitForEvent('download', { timeout: 20000 }).catch(() => null);
-    await tap(cdp, centreOnPage(st, 'Canvas/SlotsPanel/Slot1/ExportButton', PHONE));
+    await tap(cdp, await centreOf(page, 'Canvas/SlotsPanel/Slot1/ExportButton'));
     const download = await downloading;
     let webFile = null;
     if (download) {
@@ -154,7 +154,7 @@ export async function checkSlots({ page, cdp, url, check, tap, desktop, docs }) 
     const upload = async (slot, file) => {
       const s = await state(page);
       const choosing = page.waitForEvent('filechooser', { timeout: 20000 }).catch(() => null);
-      await tap(cdp, centreOnPage(s, `Canvas/SlotsPanel/Slot${slot}/ImportButton`, PHONE));
+      await tap(cdp, await centreOf(page, `Canvas/SlotsPanel/Slot${slot}/ImportButton`));
       const chooser = await choosing;
       if (!chooser) return null;
       await chooser.setFiles(file);

@@ -13,8 +13,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { serve, launchPhone, waitFor, state, object, fields, PHONE } from './harness.mjs';
-import { centreOnPage } from './ui.mjs';
+import { centreOf } from './ui.mjs';
 import { checkSlots } from './slots.mjs';
+import { phoneChecks } from './phone_ui.mjs';
 
 const root = process.argv[2] || 'build-web';
 const docs = process.argv[3] || 'docs';
@@ -80,10 +81,12 @@ function windowCloser(st) {
   }
   return null;
 }
-async function closeWindow(cdp, st) {
+async function closeWindow(cdp, st, page) {
   const closer = windowCloser(st);
   if (!closer) return false;
-  await tap(cdp, centreOnPage(st, closer.path, PHONE));
+  const at = await centreOf(page, closer.path);
+  if (!at) return false;
+  await tap(cdp, at);
   return true;
 }
 
@@ -120,7 +123,7 @@ async function main() {
     // store may play the fox shown at once; its PLAY starts the fox's scene.
     let menu = await state(page);
     if (menu && menu.scene === 'MenuScene') {
-      await tap(cdp, centreOnPage(menu, 'Canvas/MainPanel/PlayButton', PHONE));
+      await tap(cdp, await centreOf(page, 'Canvas/MainPanel/PlayButton'));
       const slots = await waitFor('the saved games', async () => {
         const s = await state(page);
         const panel = s && object(s, 'Canvas/SlotsPanel');
@@ -129,7 +132,7 @@ async function main() {
       check('PLAY opens the saved games', !!slots);
       if (slots) {
         await sleep(300);
-        await tap(cdp, centreOnPage(slots, 'Canvas/SlotsPanel/Slot1/NewButton', PHONE));
+        await tap(cdp, await centreOf(page, 'Canvas/SlotsPanel/Slot1/NewButton'));
       }
       const choose = await waitFor('the animal choice', async () => {
         const s = await state(page);
@@ -139,7 +142,7 @@ async function main() {
       check('NEW GAME opens the animal choice', !!choose);
       if (choose) {
         await sleep(500);
-        await tap(cdp, centreOnPage(await state(page), 'Canvas/CharacterSelectPanel/PlayButton', PHONE));
+        await tap(cdp, await centreOf(page, 'Canvas/CharacterSelectPanel/PlayButton'));
         const next = await waitFor('the fox\'s scene', async () => { const s = await state(page); return s && s.scene !== 'MenuScene' ? s : null; }, 30000)
           .catch(() => null);
         check('its PLAY starts the fox\'s scene', !!next && next.scene === GAME_SCENE, next ? next.scene : 'still on the menu');
@@ -163,7 +166,7 @@ async function main() {
     check('?scene= opens the game scene', st.scene === GAME_SCENE);
     // Close whatever opens over a new run (the welcome, then the first task), as a player taps it.
     let closed = 0;
-    const closeWindows = async () => { while (await closeWindow(cdp, st)) { ++closed; await sleep(700); st = await state(page); } };
+    const closeWindows = async () => { while (await closeWindow(cdp, st, page)) { ++closed; await sleep(700); st = await state(page); } };
     st = await state(page);
     await closeWindows();
     closed = 0;
@@ -191,7 +194,7 @@ async function main() {
       // A task window (a drop collected, a task done) holds the fox: OK, then on.
       if (windowCloser(st)) {
         await touch(cdp, 'touchEnd', []);
-        await closeWindow(cdp, st);
+        await closeWindow(cdp, st, page);
         await sleep(500);
         await touch(cdp, 'touchStart', [stickCentre]);
         continue;
@@ -223,7 +226,7 @@ async function main() {
     let after = before;
     for (let attempt = 0; attempt < 3 && !(after > before + 0.03); attempt++) {
       await closeWindows();
-      const drink = centreOnPage(st, 'Canvas/WaterButton', PHONE);
+      const drink = await centreOf(page, 'Canvas/WaterButton');
       for (let i = 0; i < 3; i++) await tap(cdp, drink, 120);
       // Slow software rendering can take a while to show the taps' frames.
       const t1 = Date.now();
@@ -276,6 +279,9 @@ async function main() {
 
     await checkSlots({ page, cdp, url, check, tap, docs,
       desktop: process.env.WH_DESKTOP || path.join(path.dirname(path.resolve(root)), 'build', 'wildhood') });
+
+    // --- phone sizes, safe areas, touch words and the turn prompt ------------
+    await phoneChecks(browser, url, check);
 
     const errors = log.filter((l) => /pageerror|saving progress in the browser failed|could not be loaded/.test(l));
     check('no page errors', errors.length === 0, errors.slice(0, 3).join(' | '));

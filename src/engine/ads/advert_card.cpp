@@ -16,7 +16,7 @@ namespace wh {
 void DrawAdvertCard(GuiState& st, const Engine& engine) {
     const AdvertCard& card = Adverts::Card(engine);
     if (!card.visible || card.waiting) return;
-    Rect r = Adverts::CardRect({static_cast<float>(st.screenW), static_cast<float>(st.screenH)});
+    Rect r = Adverts::CardRect(engine.input());
     Rect g{r.x, st.screenH - r.y - r.height, r.width, r.height};
     st.tint = Color::White();
     st.matrix = GuiMatrix::Identity();

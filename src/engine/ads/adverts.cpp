@@ -23,7 +23,7 @@ class AdvertsModule : public EngineModule {
         if (!card.visible) return;
         card.waiting = UnderAWindow(engine);
         if (card.waiting) return;
-        Rect r = Adverts::CardRect(engine.input().screenSize());
+        Rect r = Adverts::CardRect(engine.input());
         for (const Touch& t : engine.input().touches())
             if (t.phase == TouchPhase::Began && r.Contains(t.position)) return CloseCard();
     }
@@ -45,7 +45,7 @@ class AdvertsModule : public EngineModule {
     static bool UnderAWindow(Engine& engine) {
         Scene* scene = engine.scene();
         if (!scene) return false;
-        const Rect c = Adverts::CardRect(engine.input().screenSize());
+        const Rect c = Adverts::CardRect(engine.input());
         for (ModalWindow* m : scene->FindAll<ModalWindow>()) {
             if (!m->isActiveAndEnabled()) continue;
             const RectTransform* rt = m->GetComponent<RectTransform>();
@@ -114,13 +114,25 @@ void Adverts::ClearRequests(Engine& engine) {
 }
 
 Rect Adverts::CardRect(Vec2 screen) {
+    InputState in;
+    in.SetScreenSize(screen);
+    return CardRect(screen, HudUnit(in));
+}
+
+Rect Adverts::CardRect(const InputState& input) {
+    Rect r = CardRect(input.screenSize(), HudUnit(input));
+    // Above a home bar.
+    r.y += input.safeInsets().bottom;
+    return r;
+}
+
+Rect Adverts::CardRect(Vec2 screen, float u) {
     // The HUD is laid out on a canvas 720 high that scales with the screen's
     // height. The one place no panel, button, window or stick uses is the
     // bottom edge between the two sticks: the movement stick rests at 13 % of
     // the width (radius 95), the camera stick at 57 % (radius 80), and every
     // centred window ends 150 above the bottom. The card sits there, under
     // the animal, as wide as that gap allows (at most 300).
-    float u = screen.y / 720.0f;
     if (!(u > 0)) u = 1;
     const float left = 0.13f * screen.x + (95 + 16) * u;
     const float right = 0.57f * screen.x - (80 + 16) * u;

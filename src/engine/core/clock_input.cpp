@@ -67,7 +67,18 @@ void InputState::BeginFrame() {
     focusLost_ = false;
 }
 
+void InputState::SetPixelRatio(float r) {
+    pixelRatio_ = std::isfinite(r) && r > 0 ? r : 1;
+}
+
+void InputState::SetSafeInsets(ScreenInsets i) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    insets_ = {clean(i.left), clean(i.right), clean(i.bottom), clean(i.top)};
+}
+
 void InputState::TouchEvent(int id, Vec2 pos, TouchPhase phase) {
+    // A real finger (the mouse's stand-in finger is the mouse's own).
+    if (id != kMouseFinger && phase == TouchPhase::Began) device_ = InputDevice::Touch;
     for (auto& t : touches_)
         if (t.fingerId == id) {
             t.deltaPosition = t.deltaPosition + (pos - t.position);
@@ -88,6 +99,7 @@ void InputState::TouchEvent(int id, Vec2 pos, TouchPhase phase) {
 
 void InputState::KeyEvent(const std::string& key, bool down) {
     if (down && key == "Escape") ReleasePointer();
+    if (down) device_ = key.rfind("Pad ", 0) == 0 ? InputDevice::Pad : InputDevice::Keys;
     if (down) {
         if (!held_.count(key)) down_.insert(key);
         held_.insert(key);
@@ -109,6 +121,7 @@ void InputState::MouseLook(Vec2 delta) {
 void InputState::MouseButton(int b, bool down) {
     if (b < 0 || b >= 3) return;
     if (down && !mouseHeld_[b]) mouseDown_[b] = true;
+    if (down) device_ = InputDevice::Keys;
     mouseHeld_[b] = down;
     if (b == 0) {
         // The mouse is a finger only where no real finger is down.

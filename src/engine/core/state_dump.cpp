@@ -13,8 +13,7 @@ Json DumpFields(const Component& c) {
     return WriteFields(c.desc().fields, static_cast<const Component*>(&c));
 }
 
-Json DumpScene(const Scene& scene) {
-    Json objects = Json::array();
+std::map<const SceneObject*, std::string> ObjectPaths(const Scene& scene) {
     // Paths are names joined by '/'; a sibling that repeats a name gets "#n".
     std::map<const SceneObject*, std::string> paths;
     scene.ForEachObject([&](SceneObject* o) {
@@ -25,8 +24,16 @@ Json DumpScene(const Scene& scene) {
             if (s == o) index = same;
             if (s->name() == o->name()) ++same;
         }
-        std::string p = base + o->name() + (same > 1 ? "#" + std::to_string(index) : "");
-        paths[o] = p;
+        paths[o] = base + o->name() + (same > 1 ? "#" + std::to_string(index) : "");
+    });
+    return paths;
+}
+
+Json DumpScene(const Scene& scene) {
+    Json objects = Json::array();
+    const std::map<const SceneObject*, std::string> paths = ObjectPaths(scene);
+    scene.ForEachObject([&](SceneObject* o) {
+        const std::string& p = paths.at(o);
         Json jo;
         jo["path"] = p;
         jo["tag"] = o->tag();

@@ -3,6 +3,7 @@
 // Same state, same text, byte for byte.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "common/registry.h"
@@ -11,6 +12,9 @@
 namespace wh {
 
 Json DumpScene(const Scene& scene);
+// Every object's path as the dump names it: names joined by '/', a sibling
+// that repeats a name with "#n".
+std::map<const SceneObject*, std::string> ObjectPaths(const Scene& scene);
 // Every described field of one component, as the dump writes them.
 Json DumpFields(const Component& c);
 std::string DumpSceneText(const Scene& scene);

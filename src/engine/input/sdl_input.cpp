@@ -9,6 +9,10 @@
 // where the drag began. Focus loss and going to the background let go of
 // everything. F11 toggles fullscreen; closing the window quits. Headless
 // engines get their input from the input script.
+// The screen's pixels per point come from the drawable against the window
+// size; in a browser the page also gives the safe-area insets (CSS pixels,
+// window.whSafeArea, from env(safe-area-inset-*)) and says whether the
+// screen is a touch screen, so a phone starts with touch words.
 #include <SDL.h>
 
 #include <cmath>
@@ -17,6 +21,20 @@
 #include "common/engine.h"
 #include "engine/core/engine_module.h"
 #include "engine/render/gl_window.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's safe-area insets in CSS pixels (index.html keeps them current).
+EM_JS(double, wh_page_inset, (int side), {
+    var a = window.whSafeArea;
+    if (!a) return 0;
+    var v = [ a.left, a.right, a.bottom, a.top ][side];
+    return (typeof v == 'number' && isFinite(v)) ? v : 0;
+});
+EM_JS(int, wh_page_coarse_pointer, (),
+      { return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0; });
+#endif
 
 namespace wh {
 
@@ -32,6 +50,10 @@ class InputModule : public EngineModule {
         if (!w) return;
         InputState& in = e.input();
         if (!pad_) OpenPad();
+#ifdef __EMSCRIPTEN__
+        if (!deviceSet_ && wh_page_coarse_pointer()) in.SetLastDevice(InputDevice::Touch);
+#endif
+        deviceSet_ = true;
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
@@ -122,6 +144,15 @@ class InputModule : public EngineModule {
                           {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)});
         }
         in.SetScreenSize({static_cast<float>(w->width()), static_cast<float>(w->height())});
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w->sdl(), &ww, &wh);
+        const float ratio = ww > 0 ? static_cast<float>(w->width()) / ww : 1;
+        in.SetPixelRatio(ratio);
+#ifdef __EMSCRIPTEN__
+        in.SetSafeInsets(
+            {static_cast<float>(wh_page_inset(0)) * ratio, static_cast<float>(wh_page_inset(1)) * ratio,
+             static_cast<float>(wh_page_inset(2)) * ratio, static_cast<float>(wh_page_inset(3)) * ratio});
+#endif
         SyncCapture(*w, in);
     }
 
@@ -201,6 +232,7 @@ class InputModule : public EngineModule {
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     bool captured_ = false;
+    bool deviceSet_ = false;
     struct {
         int x = 0, y = 0;
     } dragStart_;

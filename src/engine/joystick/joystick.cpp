@@ -112,15 +112,24 @@ void VirtualJoystick::Describe(ClassBuilder& d) {
         .Field("knobColor", &VirtualJoystick::knobColor);
 }
 
+namespace {
+// The stick's resting centre: `center` as fractions of the part of the
+// screen clear of notches and rounded corners, so a thumb finds it whole.
+Vec2 RestCentre(const InputState& in, Vec2 center) {
+    const Vec2 s = in.screenSize();
+    const ScreenInsets& i = in.safeInsets();
+    return {i.left + center.x * std::max(0.0f, s.x - i.left - i.right),
+            i.bottom + center.y * std::max(0.0f, s.y - i.bottom - i.top)};
+}
+}  // namespace
+
 Vec2 VirtualJoystick::ScreenCenter() const {
     if (isTouched() && dynamicCenter) return grabCenter_;
-    Vec2 s = engine().input().screenSize();
-    return {center.x * s.x, center.y * s.y};
+    return RestCentre(engine().input(), center);
 }
 
 float VirtualJoystick::ScreenRadius() const {
-    float h = engine().input().screenSize().y;
-    return std::max(1.0f, radius * (h > 0 ? h / 720.0f : 1.0f));
+    return std::max(1.0f, radius * HudUnit(engine().input()));
 }
 
 void VirtualJoystick::OnDisable() {
@@ -181,7 +190,7 @@ void VirtualJoystick::Update() {
                 if (j != this && j->finger_ == t.fingerId) taken = true;
             if (taken) continue;
             finger_ = t.fingerId;
-            grabCenter_ = dynamicCenter ? t.position : Vec2{center.x * screen.x, center.y * screen.y};
+            grabCenter_ = dynamicCenter ? t.position : RestCentre(in, center);
             break;
         }
     }

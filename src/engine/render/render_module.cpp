@@ -7,6 +7,7 @@
 #include "engine/render/render_module.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -224,9 +225,14 @@ class RendererGl {
         terrains_.clear();
     }
 
-    void DrawScene(Engine& e, int screenW, int screenH) {
+    // The world is drawn at worldW x worldH (the render scale of the screen):
+    // smaller than the screen, the screen cameras draw into an off-screen
+    // buffer that is then stretched over the screen, before the HUD draws
+    // at full resolution on top.
+    void DrawScene(Engine& e, int screenW, int screenH, int worldW, int worldH) {
         drawCalls_ = 0;
         triangles_ = 0;
+        const bool scaled = worldW != screenW || worldH != screenH;
         Scene* s = e.scene();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, screenW, screenH);
@@ -257,15 +263,33 @@ class RendererGl {
                 glBindFramebuffer(GL_FRAMEBUFFER, 0);
                 glViewport(0, 0, screenW, screenH);
             } else {
+                if (scaled && !screenCleared) {
+                    glBindFramebuffer(GL_FRAMEBUFFER,
+                                      GlTextures::Get().RenderTarget(kWorldTarget, worldW, worldH));
+                    glViewport(0, 0, worldW, worldH);
+                }
                 DrawView(*s, *c, env, true);
                 screenCleared = true;
             }
+        }
+        if (scaled && screenCleared) {
+            // Stretch the world over the screen; the HUD comes after, sharp.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                              GlTextures::Get().RenderTarget(kWorldTarget, worldW, worldH));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, worldW, worldH, 0, 0, screenW, screenH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, screenW, screenH);
+            glClear(GL_DEPTH_BUFFER_BIT);
         }
         if (!screenCleared) {
             glClearColor(env.sky.r, env.sky.g, env.sky.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
     }
+
+    // The off-screen buffer of a world drawn below the screen's resolution.
+    static constexpr const char* kWorldTarget = "__world";
 
     int drawCalls() const { return drawCalls_; }
     int64_t triangles() const { return triangles_; }
@@ -699,7 +723,16 @@ void RenderModule::OnSceneUnloading(Scene&) {
 void RenderModule::Render(Engine& e) {
     GlWindow* w = GlWindow::Current();
     if (!gl_ || !w) return;
-    gl_->DrawScene(e, w->width(), w->height());
+    // The frame time (start to start) steers the world's render scale.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastRenderSeconds_ >= 0)
+        renderScale_.Frame((now - lastRenderSeconds_) * 1000.0, e.input().pixelRatio());
+    else
+        renderScale_.Frame(0, e.input().pixelRatio());
+    lastRenderSeconds_ = now;
+    gl_->DrawScene(e, w->width(), w->height(), renderScale_.WorldSize(w->width()),
+                   renderScale_.WorldSize(w->height()));
 }
 
 void RenderModule::Present(Engine&) {

@@ -12,6 +12,7 @@
 
 #include "common/engine.h"
 #include "engine/core/engine_module.h"
+#include "engine/render/render_scale.h"
 
 namespace wh {
 
@@ -39,9 +40,13 @@ class RenderModule : public EngineModule {
     int64_t trianglesDrawn() const;
     // Drawings of render-texture cameras since the start.
     int renderTextureRedraws() const;
+    // The world's render scale now (render_scale.h); 1 on a desktop screen.
+    float renderScale() const { return renderScale_.scale(); }
 
   private:
     std::unique_ptr<RendererGl> gl_;
+    RenderScale renderScale_;
+    double lastRenderSeconds_ = -1;
     bool captureRequested_ = false;
     std::vector<uint8_t> captured_;
     int capturedW_ = 0, capturedH_ = 0;

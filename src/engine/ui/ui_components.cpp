@@ -20,16 +20,26 @@ void Canvas::Describe(ClassBuilder& d) {
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
-float Canvas::ScaleFactor(Vec2 screen) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-    float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+float Canvas::ScaleFactor(Vec2 screen, float pixelRatio) const {
+    const float pr = std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return pr;
+    const Vec2 points{screen.x / pr, screen.y / pr};
+    float lw = std::log2(points.x / referenceResolution.x), lh = std::log2(points.y / referenceResolution.y);
     float m = mathf::Clamp01(matchWidthOrHeight);
-    return std::exp2(lw + (lh - lw) * m);
+    return std::max(std::exp2(lw + (lh - lw) * m), kMinPoints) * pr;
 }
 
 float Canvas::scaleFactor() const {
-    Engine* e = CurrentEngine();
-    return ScaleFactor(e ? e->input().screenSize() : Vec2{1280, 720});
+    Scene* s = gameObject() ? gameObject()->scene() : nullptr;
+    Engine* e = s ? &s->engine() : CurrentEngine();
+    if (!e) return ScaleFactor({1280, 720});
+    return ScaleFactor(e->input().screenSize(), e->input().pixelRatio());
+}
+
+float HudUnit(const InputState& input) {
+    const float pr = input.pixelRatio();
+    const float h = input.screenSize().y / pr;
+    return std::max(h > 0 ? h / 720.0f : 1.0f, Canvas::kMinPoints) * pr;
 }
 
 // ---- RectTransform ---------------------------------------------------------------
@@ -43,21 +53,67 @@ void RectTransform::Describe(ClassBuilder& d) {
         .Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
+WH_REGISTER_COMPONENT(CompactLayout);
+void CompactLayout::Describe(ClassBuilder& d) {
+    d.Field("maxWidth", &CompactLayout::maxWidth)
+        .Field("maxHeight", &CompactLayout::maxHeight)
+        .Field("anchorMin", &CompactLayout::anchorMin)
+        .Field("anchorMax", &CompactLayout::anchorMax)
+        .Field("pivot", &CompactLayout::pivot)
+        .Field("anchoredPosition", &CompactLayout::anchoredPosition)
+        .Field("sizeDelta", &CompactLayout::sizeDelta);
+}
+
 namespace {
+// The screen a layout is for.
+struct LayoutScreen {
+    Vec2 size;
+    float pixelRatio = 1;
+    ScreenInsets insets;
+};
+
+// The values an object is laid out by: its RectTransform's, or its compact
+// layout's on a small canvas.
+struct Placement {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+};
+
+bool StretchesOverParent(const Placement& p) {
+    return p.anchorMin.x <= 0 && p.anchorMin.y <= 0 && p.anchorMax.x >= 1 && p.anchorMax.y >= 1;
+}
+Placement PlacementOf(const SceneObject& o, const RectTransform& rt, Vec2 canvas) {
+    const CompactLayout* c = o.GetComponent<CompactLayout>();
+    if (c && c->enabled() && c->AppliesTo(canvas))
+        return {c->anchorMin, c->anchorMax, c->pivot, c->anchoredPosition, c->sizeDelta};
+    return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta};
+}
+
 // The rectangle of an object in canvas units (origin bottom-left of the
-// canvas), and the canvas scale.
-Rect LayoutRect(const SceneObject* o, Vec2 screen, float& scale) {
+// canvas), the canvas scale and the canvas's size in its units.
+Rect LayoutRect(const SceneObject* o, const LayoutScreen& screen, float& scale, Vec2& canvas) {
     if (!o) {
         scale = 1;
-        return {0, 0, screen.x, screen.y};
+        canvas = screen.size;
+        return {0, 0, screen.size.x, screen.size.y};
     }
     if (Canvas* c = o->GetComponent<Canvas>()) {
-        scale = c->ScaleFactor(screen);
-        return {0, 0, screen.x / scale, screen.y / scale};
+        scale = c->ScaleFactor(screen.size, screen.pixelRatio);
+        canvas = {screen.size.x / scale, screen.size.y / scale};
+        return {0, 0, canvas.x, canvas.y};
     }
-    Rect p = LayoutRect(o->parent(), screen, scale);
-    RectTransform* rt = o->GetComponent<RectTransform>();
-    if (!rt) return p;
+    const SceneObject* parent = o->parent();
+    Rect p = LayoutRect(parent, screen, scale, canvas);
+    RectTransform* rtc = o->GetComponent<RectTransform>();
+    if (!rtc) return p;
+    const Placement pl = PlacementOf(*o, *rtc, canvas);
+    const Placement* rt = &pl;
+    // Children of the canvas keep out of the notch and the rounded corners,
+    // unless they cover the whole screen anyway.
+    if (parent && parent->GetComponent<Canvas>() && !StretchesOverParent(pl)) {
+        const ScreenInsets& in = screen.insets;
+        const float l = in.left / scale, r = in.right / scale, b = in.bottom / scale, t = in.top / scale;
+        p = {p.x + l, p.y + b, std::max(0.0f, p.width - l - r), std::max(0.0f, p.height - b - t)};
+    }
     float w = p.width * (rt->anchorMax.x - rt->anchorMin.x) + rt->sizeDelta.x;
     float h = p.height * (rt->anchorMax.y - rt->anchorMin.y) + rt->sizeDelta.y;
     float ax = p.x + p.width * (rt->anchorMin.x + (rt->anchorMax.x - rt->anchorMin.x) * rt->pivot.x);
@@ -68,34 +124,45 @@ Rect LayoutRect(const SceneObject* o, Vec2 screen, float& scale) {
     h *= s.y;
     return {px - rt->pivot.x * w, py - rt->pivot.y * h, w, h};
 }
-Vec2 ScreenOf(const Component& c) {
+LayoutScreen ScreenOf(const Component& c) {
     Scene* s = c.gameObject() ? c.gameObject()->scene() : nullptr;
-    if (s) return s->engine().input().screenSize();
-    Engine* e = CurrentEngine();
-    return e ? e->input().screenSize() : Vec2{1280, 720};
+    Engine* e = s ? &s->engine() : CurrentEngine();
+    if (!e) return {{1280, 720}, 1, {}};
+    const InputState& in = e->input();
+    return {in.screenSize(), in.pixelRatio(), in.safeInsets()};
 }
 }  // namespace
 
 Rect RectTransform::rect() const {
     float scale;
-    Rect r = LayoutRect(gameObject(), ScreenOf(*this), scale);
-    return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+    Vec2 canvas;
+    Rect r = LayoutRect(gameObject(), ScreenOf(*this), scale, canvas);
+    const Placement pl = PlacementOf(object(), *this, canvas);
+    return {-pl.pivot.x * r.width, -pl.pivot.y * r.height, r.width, r.height};
 }
 
 Rect RectTransform::ScreenRect(Vec2 screen, float* canvasScale) const {
+    return ScreenRect(screen, 1, {}, canvasScale);
+}
+
+Rect RectTransform::ScreenRect(Vec2 screen, float pixelRatio, const ScreenInsets& insets,
+                               float* canvasScale) const {
     float scale = 1;
-    Rect r = LayoutRect(gameObject(), screen, scale);
+    Vec2 canvas;
+    Rect r = LayoutRect(gameObject(), {screen, pixelRatio, insets}, scale, canvas);
     if (canvasScale) *canvasScale = scale;
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
 Rect RectTransform::ScreenRect() const {
-    return ScreenRect(ScreenOf(*this));
+    const LayoutScreen s = ScreenOf(*this);
+    return ScreenRect(s.size, s.pixelRatio, s.insets);
 }
 
 float RectTransform::CanvasScale() const {
     float scale = 1;
-    LayoutRect(gameObject(), ScreenOf(*this), scale);
+    Vec2 canvas;
+    LayoutRect(gameObject(), ScreenOf(*this), scale, canvas);
     return scale;
 }
 
@@ -128,6 +195,24 @@ void Text::Describe(ClassBuilder& d) {
         .Field("shadow", &Text::shadow)
         .Field("effectColor", &Text::effectColor)
         .Field("effectDistance", &Text::effectDistance);
+}
+
+WH_REGISTER_COMPONENT(InputPrompt);
+void InputPrompt::Describe(ClassBuilder& d) {
+    d.Field("touch", &InputPrompt::touch).Field("keys", &InputPrompt::keys).Field("pad", &InputPrompt::pad);
+}
+
+const std::string& InputPrompt::WordsFor(InputDevice d) const {
+    const std::string& w = d == InputDevice::Touch ? touch : d == InputDevice::Pad ? pad : keys;
+    return w.empty() ? keys : w;
+}
+
+void InputPrompt::Apply() {
+    Text* t = GetComponent<Text>();
+    Scene* s = gameObject() ? gameObject()->scene() : nullptr;
+    if (!t || !s) return;
+    const std::string& w = WordsFor(s->engine().input().lastDevice());
+    if (!w.empty() && t->text != w) t->text = w;
 }
 
 // ---- Slider ----------------------------------------------------------------------------

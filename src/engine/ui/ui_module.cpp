@@ -17,19 +17,18 @@
 #include "engine/gui/gui_module.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/ui_layout.h"
 
 namespace wh {
 
-namespace {
-
 // Widgets in drawing order (first drawn first).
-void Collect(SceneObject* o, std::vector<SceneObject*>& out) {
+static void Collect(SceneObject* o, std::vector<SceneObject*>& out) {
     if (!o->activeInHierarchy()) return;
     out.push_back(o);
     for (SceneObject* c : o->children()) Collect(c, out);
 }
 
-std::vector<SceneObject*> UiObjects(Scene& s) {
+std::vector<SceneObject*> UiDrawOrder(Scene& s) {
     std::vector<Canvas*> canvases = s.FindAll<Canvas>();
     // Nested canvases draw with their parents.
     std::erase_if(canvases, [](Canvas* c) {
@@ -42,6 +41,8 @@ std::vector<SceneObject*> UiObjects(Scene& s) {
         if (c->enabled()) Collect(c->gameObject(), out);
     return out;
 }
+
+namespace {
 
 bool Usable(Component* c) {
     return c && c->enabled();
@@ -60,9 +61,9 @@ int ModalIndex(const std::vector<SceneObject*>& objs) {
 bool IsPointerOverUI(Scene& scene, Vec2 screen) {
     if (IsModalOpen(scene)) return true;
     if (Adverts::Card(scene.engine()).visible && !Adverts::Card(scene.engine()).waiting &&
-        Adverts::CardRect(scene.engine().input().screenSize()).Contains(screen))
+        Adverts::CardRect(scene.engine().input()).Contains(screen))
         return true;
-    for (SceneObject* o : UiObjects(scene)) {
+    for (SceneObject* o : UiDrawOrder(scene)) {
         RectTransform* rt = o->GetComponent<RectTransform>();
         if (!rt) continue;
         Image* img = o->GetComponent<Image>();
@@ -92,7 +93,7 @@ class UiModule : public EngineModule {
         const auto& touches = in.touches();
         const bool anyKey = !in.keysDown().empty();
         if (touches.empty() && seen_.empty() && !anyKey) return;
-        std::vector<SceneObject*> objs = UiObjects(*s);
+        std::vector<SceneObject*> objs = UiDrawOrder(*s);
         const int modal = ModalIndex(objs);
         if (anyKey) PressKeys(objs, modal, in);
         std::set<int> present;
@@ -124,7 +125,7 @@ class UiModule : public EngineModule {
         Scene* s = e.scene();
         GuiModule* gm = e.module<GuiModule>();
         if (!s || !gm) return;
-        std::vector<SceneObject*> objs = UiObjects(*s);
+        std::vector<SceneObject*> objs = UiDrawOrder(*s);
         if (objs.empty()) return;
         ImDrawList* dl = gm->FrameDrawList(e);
         if (!dl) return;
@@ -141,7 +142,7 @@ class UiModule : public EngineModule {
                 RectMask2D* mask = a->GetComponent<RectMask2D>();
                 RectTransform* mrt = a->GetComponent<RectTransform>();
                 if (!Usable(mask) || !mrt) continue;
-                Rect m = ToGui(mrt->ScreenRect(screen), screen);
+                Rect m = ToGui(mrt->ScreenRect(), screen);
                 dl->PushClipRect(ImVec2(m.x, m.y), ImVec2(m.x + m.width, m.y + m.height), true);
                 clipped = true;
                 break;
@@ -240,7 +241,9 @@ class UiModule : public EngineModule {
         RectTransform* rt = o->GetComponent<RectTransform>();
         if (!rt) return;
         float scale = 1;
-        Rect sr = rt->ScreenRect(screen, &scale);  // one walk up to the canvas for both
+        const InputState& in = o->scene()->engine().input();
+        // One walk up to the canvas for both.
+        Rect sr = rt->ScreenRect(screen, in.pixelRatio(), in.safeInsets(), &scale);
         Rect g = ToGui(sr, screen);
         Button* btn = o->GetComponent<Button>();
         Color tint = Usable(btn) ? btn->CurrentTint() : Color::White();
