@@ -70,6 +70,14 @@ class ProgressStore {
     // for the next commit).
     bool Commit();
     int pendingCount() const;
+    // Marks a key that is written nearly every frame (the time of day). Where
+    // each commit costs (the web build, which copies it into the browser's
+    // storage), changes to such keys may wait a few seconds before they are
+    // committed, while a change to any other key is committed within a
+    // second; the desktop commits every frame either way.
+    void MarkFrequent(std::string_view key);
+    // How many of the pending changes are to keys marked frequent.
+    int frequentPendingCount() const;
 
     const std::string& path() const;
     // True while the file is open for writing: false in memory only

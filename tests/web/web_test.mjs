@@ -4,18 +4,21 @@
 // stick into the water nearest the spawn and DRINK is tapped there; a hidden
 // page pauses the game; the page is reloaded and the progress the store wrote
 // (through IndexedDB) is there again and is what the game goes on from.
-// Screenshots: docs/web-menu.png, docs/web-game.png, docs/web-reload.png.
+// Then how the build is delivered and saves (delivery.mjs).
+// Pictures: web-menu.png, web-game.png, web-reload.png in the folder given
+// (scripts/web-test gives out/web-pictures, `make web-pictures` docs/).
 //
-//   node tests/web/web_test.mjs [build-web] [docs]
+//   node tests/web/web_test.mjs [build-web] [pictures]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { serve, launchPhone, waitFor, state, object, fields, PHONE } from './harness.mjs';
 import { centreOnPage } from './ui.mjs';
+import { runDelivery } from './delivery.mjs';
 
 const root = process.argv[2] || 'build-web';
-const docs = process.argv[3] || 'docs';
+const docs = process.argv[3] || path.join('..', '..', 'out', 'web-pictures');
 const GAME_SCENE = process.env.WH_WEB_SCENE || 'Game';
 let passed = 0, failed = 0;
 
@@ -272,6 +275,7 @@ async function main() {
     await browser.close();
     server.close();
   }
+  await runDelivery(root, check);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }

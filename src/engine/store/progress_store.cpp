@@ -263,6 +263,7 @@ struct ProgressStore::Impl {
     std::unordered_set<std::string, KeyHash, std::equal_to<>> dirty;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> reported;  // keys already logged
     bool clearAll = false;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> frequent;  // MarkFrequent
 
     ~Impl() {
         CloseDb();
@@ -1014,6 +1015,16 @@ bool ProgressStore::Commit() {
 
 int ProgressStore::pendingCount() const {
     return static_cast<int>(impl_->dirty.size()) + (impl_->clearAll ? 1 : 0);
+}
+
+void ProgressStore::MarkFrequent(std::string_view key) {
+    impl_->frequent.emplace(key);
+}
+
+int ProgressStore::frequentPendingCount() const {
+    int n = 0;
+    for (const std::string& key : impl_->frequent) n += impl_->dirty.count(key) ? 1 : 0;
+    return n;
 }
 
 const std::string& ProgressStore::path() const {
