@@ -31,7 +31,7 @@ const CLOCK_STALE_SECONDS = 10;
 // scripts/serve-web on a free port.
 async function serveCopy(root) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wh-web-delivery-'));
-  fs.cpSync(root, dir, { recursive: true });
+  fs.cpSync(root, dir, { recursive: true, preserveTimestamps: true });
   const child = spawn('python3', [path.join(ROOT, 'scripts', 'serve-web'), dir, '--port', '0', '--bind', '127.0.0.1', '--quiet'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
@@ -86,8 +86,8 @@ const inScene = (page, name) => async () => { const s = await state(page); retur
 
 // The files of the save as IndexedDB holds them (not the game's copy in
 // memory), read the way a new page would, as {name: Buffer}; null when there
-// is no save.
-async function savedFiles(page) {
+// is no save. `readAt` gets the time (ms) the read had all of them.
+async function savedFiles(page, readAt = {}) {
   const files = await page.evaluate(() => new Promise((resolve) => {
     const req = indexedDB.open('wildhood-save');
     req.onupgradeneeded = () => req.transaction.abort();
@@ -113,12 +113,13 @@ async function savedFiles(page) {
           out[name] = btoa(text);
         }
         db.close();
-        resolve(out);
+        resolve({ out, at: Date.now() });
       };
     };
   }));
   if (!files) return null;
-  return Object.fromEntries(Object.entries(files).map(([k, v]) => [k, Buffer.from(v, 'base64')]));
+  readAt.ms = files.at;
+  return Object.fromEntries(Object.entries(files.out).map(([k, v]) => [k, Buffer.from(v, 'base64')]));
 }
 
 // The keys of a saved store, read by Python's sqlite3 from the files as they
@@ -136,7 +137,7 @@ function keysOf(files) {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
-const savedKeys = async (page) => keysOf(await savedFiles(page));
+const savedKeys = async (page, readAt) => keysOf(await savedFiles(page, readAt));
 
 // The game's clock: the day-and-night controller's time of day (a fraction
 // of the day) and the length of its day in seconds.
@@ -176,10 +177,13 @@ async function firstLoad(browser, url, mbit) {
   });
   const t0 = Date.now();
   await page.goto(url);
+  await waitFor(`the game to start at ${mbit} Mbit/s`, () => page.evaluate(() => window.wildhoodReady === true), 180000, 100)
+    .catch(() => null);
+  const started = (Date.now() - t0) / 1000;
   const menu = await waitFor(`the menu at ${mbit} Mbit/s`, inScene(page, 'MenuScene'), 180000, 100).catch(() => null);
   menuShown = true;
   const seconds = (Date.now() - t0) / 1000;
-  return { ...p, menu: !!menu, bytes, seconds, codings, perFile };
+  return { ...p, menu: !!menu, bytes, seconds, started, codings, perFile };
 }
 
 async function loadChecks(browser, url, dir, check, figures) {
@@ -195,7 +199,8 @@ async function loadChecks(browser, url, dir, check, figures) {
     const sizes = await fast.page.evaluate(() => BUILD.sizes);
     check('the loading bar counts every file of the game',
       game.every((n) => sizes[n] === fs.statSync(path.join(dir, n)).size), JSON.stringify(sizes));
-    figures.push(`time to the menu at 9 Mbit/s: ${fast.seconds.toFixed(1)} s (goal 5 s); ${(fast.bytes / MB).toFixed(2)} MB before the menu`);
+    figures.push(`time to the menu at 9 Mbit/s: ${fast.seconds.toFixed(1)} s (goal 5 s; the game ran after ${fast.started.toFixed(1)} s, ` +
+      `then the 2.5 s splash); ${(fast.bytes / MB).toFixed(2)} MB before the menu`);
 
     // --- offline after the first visit ---------------------------------------
     const page = fast.page;
@@ -240,7 +245,8 @@ async function loadChecks(browser, url, dir, check, figures) {
   }
   const slow = await firstLoad(browser, url, 1.6);
   check('the menu comes up on a 1.6 Mbit/s network', slow.menu, `${slow.seconds.toFixed(1)} s`);
-  figures.push(`time to the menu at 1.6 Mbit/s: ${slow.seconds.toFixed(1)} s`);
+  figures.push(`time to the menu at 1.6 Mbit/s: ${slow.seconds.toFixed(1)} s (the game ran after ${slow.started.toFixed(1)} s); ` +
+    `${(slow.bytes / MB).toFixed(2)} MB before the menu`);
   await slow.context.close();
 }
 
@@ -276,17 +282,27 @@ async function saveChecks(browser, url, check, figures) {
     await page.goto(url + '?scene=Game');
     await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === 'Game' && s.frame > 30 ? s : null; }, 120000);
     await sleep(300);
+    // IndexedDB is read from a page of its own (the game's page is busy
+    // drawing frames), as a new start would find it.
+    const reader = await context.newPage();
+    await reader.goto(url + 'manifest.webmanifest');
     // The first tap of a new run closes its welcome: a milestone (the
-    // tutorial seen). It is in IndexedDB within a second.
-    const before = await savedKeys(page);
-    const tapped = await closeWindows(cdp, page);
-    const wait = tapped ? Math.max(0, 1000 - (Date.now() - tapped) - 150) : 0;
-    await sleep(wait);
-    const after = await savedKeys(page);
-    const heldSince = tapped ? ((Date.now() - tapped) / 1000).toFixed(2) : '?';
+    // tutorial seen). It is in IndexedDB within a second: read (in full) a
+    // little before the second is over.
+    const before = await savedKeys(reader);
+    const st0 = await state(page);
+    const welcome = object(st0, 'Canvas/TutorialWindow');
+    let after = null, readAt = {}, tapped = 0;
+    if (welcome && welcome.activeInHierarchy) {
+      await tap(cdp, centreOnPage(st0, welcome.path, PHONE));
+      tapped = Date.now();
+      await sleep(850);
+      after = await savedKeys(reader, readAt);
+    }
+    const readAfter = tapped && readAt.ms ? ((readAt.ms - tapped) / 1000).toFixed(2) : '?';
     check('a milestone (the welcome closed) is in IndexedDB within a second',
-      tapped > 0 && before && !before.TUTORIALSHOWED && after && after.TUTORIALSHOWED === 1,
-      `TUTORIALSHOWED ${before ? before.TUTORIALSHOWED : 'no save'} -> ${after ? after.TUTORIALSHOWED : 'no save'}, read ${heldSince} s after the tap`);
+      tapped > 0 && before && !before.TUTORIALSHOWED && after && after.TUTORIALSHOWED === 1 && readAt.ms - tapped <= 1000,
+      `TUTORIALSHOWED ${before ? before.TUTORIALSHOWED : 'no save'} -> ${after ? after.TUTORIALSHOWED : 'no save'}, read ${readAfter} s after the tap`);
 
     // --- a minute of play: the fox runs in wide circles, windows closed as
     // they open ---------------------------------------------------------------
@@ -323,10 +339,12 @@ async function saveChecks(browser, url, check, figures) {
     // --- the tab killed: no pagehide, no last write ----------------------------------
     const st = await state(page);
     const clock = clockOf(st);
-    await cdp.send('Page.crash').catch(() => {});
-    await sleep(500);
-    const reader = await context.newPage();
-    await reader.goto(url + 'manifest.webmanifest');
+    // The renderer ends at once (no pagehide, no unload); the command's
+    // answer may never come.
+    const crashed = new Promise((r) => page.once('crash', r));
+    cdp.send('Page.crash').catch(() => {});
+    await Promise.race([crashed, sleep(5000)]);
+    await sleep(300);
     const kept = await savedKeys(reader);
     const behind = kept && clock ? (clock.time - kept.CURRENTTIME) * clock.day : NaN;
     check(`after a killed tab the saved time of day is at most ${CLOCK_STALE_SECONDS} s old`,
