@@ -33,10 +33,11 @@ self.addEventListener('fetch', (event) => {
   const req = event.request;
   if (req.method !== 'GET' || new URL(req.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    // Any address of the page (?scene=...) is the page.
-    const hit = req.mode === 'navigate' ? await cache.match('index.html')
-                                        : await cache.match(req, { ignoreSearch: true });
+    // Any address of the page (?scene=...) is the page. caches.match never
+    // makes the cache (caches.open would bring a removed one back while a
+    // newer build's worker takes over).
+    const hit = req.mode === 'navigate' ? await caches.match('index.html', { cacheName: CACHE })
+                                        : await caches.match(req, { cacheName: CACHE, ignoreSearch: true });
     return hit || fetch(req);
   })());
 });

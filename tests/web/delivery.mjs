@@ -233,9 +233,14 @@ async function loadChecks(browser, url, dir, check, figures) {
     const replaced = await waitFor('the new build\'s cache', () => page.evaluate(async (v) => {
       const names = await caches.keys();
       return names.length === 1 && names[0] === 'wildhood-' + v ? names : null;
-    }, newVersion), 60000).catch(() => null);
+    }, newVersion), 150000, 1000).catch(() => null);  // Chromium may hold the update check for a minute
+    const workers = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      const v = (w) => (w ? w.state : '-');
+      return reg ? `workers: installing ${v(reg.installing)}, waiting ${v(reg.waiting)}, active ${v(reg.active)}` : 'no worker';
+    });
     check('a new build\'s worker replaces the old build\'s cache', !!replaced,
-      replaced ? replaced.join(', ') : (await page.evaluate(() => caches.keys())).join(', '));
+      (replaced || await page.evaluate(() => caches.keys())).join(', ') + '; ' + workers);
     await page.reload();
     const newPage = await waitFor('the new build\'s page', () => page.evaluate((v) => window.BUILD && BUILD.version === v, newVersion), 60000)
       .catch(() => false);
@@ -279,13 +284,13 @@ async function closeWindows(cdp, page) {
 async function saveChecks(browser, url, check, figures) {
   const { context, page, cdp } = await phonePage(browser);
   try {
-    await page.goto(url + '?scene=Game');
-    await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === 'Game' && s.frame > 30 ? s : null; }, 120000);
-    await sleep(300);
     // IndexedDB is read from a page of its own (the game's page is busy
     // drawing frames), as a new start would find it.
     const reader = await context.newPage();
     await reader.goto(url + 'manifest.webmanifest');
+    await page.bringToFront();
+    await page.goto(url + '?scene=Game');
+    await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === 'Game' && s.frame > 30 ? s : null; }, 120000);
     // The first tap of a new run closes its welcome: a milestone (the
     // tutorial seen). It is in IndexedDB within a second: read (in full) a
     // little before the second is over.
@@ -398,7 +403,7 @@ async function noFullscreenChecks(browser, url, check) {
   }
 }
 
-export async function runDelivery(root, check) {
+export async function runDelivery(root, check, steps = ['load', 'save', 'fullscreen']) {
   const figures = [];
   const server = await serveCopy(root);
   const browser = await chromium.launch({
@@ -408,12 +413,13 @@ export async function runDelivery(root, check) {
            '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required'],
   });
   try {
-    for (const step of [
-      () => loadChecks(browser, server.url, server.dir, check, figures),
-      () => saveChecks(browser, server.url, check, figures),
-      () => noFullscreenChecks(browser, server.url, check),
-    ]) {
-      try { await step(); } catch (e) { check(`delivery: ${e.message}`, false); }
+    const all = {
+      load: () => loadChecks(browser, server.url, server.dir, check, figures),
+      save: () => saveChecks(browser, server.url, check, figures),
+      fullscreen: () => noFullscreenChecks(browser, server.url, check),
+    };
+    for (const name of steps) {
+      try { await all[name](); } catch (e) { check(`delivery (${name}): ${e.message}`, false); }
     }
   } finally {
     await browser.close();
