@@ -7,6 +7,7 @@
 // - the save: bytes written to IndexedDB over a minute of play, a milestone
 //   in IndexedDB within a second, the time of day a killed tab leaves
 //   behind, and everything written when the page is hidden;
+// - a save of the build before (Emscripten's IDBFS) taken over;
 // - where the Fullscreen API is missing, the page fills the visual viewport
 //   and asks for nothing.
 // web_test.mjs runs it: runDelivery(root, check).
@@ -374,6 +375,60 @@ async function saveChecks(browser, url, check, figures) {
   }
 }
 
+// ---- the save of the build before (IDBFS) ------------------------------------------
+
+// A store file of ours with `keys` (all ints), made by Python's sqlite3.
+function storeFile(keys) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wh-web-old-'));
+  const file = path.join(dir, 'progress.db');
+  const py = 'import sqlite3,sys,json\n' +
+    'c=sqlite3.connect(sys.argv[1])\n' +
+    'c.execute("PRAGMA application_id=%d" % 0x57485053)\n' +
+    'c.execute("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID")\n' +
+    'c.executemany("INSERT INTO progress VALUES(?,0,?)", json.loads(sys.argv[2]).items())\n' +
+    'c.commit()';
+  execFileSync('python3', ['-c', py, file, JSON.stringify(keys)]);
+  const bytes = fs.readFileSync(file);
+  fs.rmSync(dir, { recursive: true, force: true });
+  return bytes;
+}
+
+// A player of the build before has a save in Emscripten's IDBFS database
+// ("/save", object store FILE_DATA, one record per file): the new build
+// starts from it, keeps it in its own store, and removes the old database.
+async function takeOverChecks(browser, url, check) {
+  const { context, page } = await phonePage(browser);
+  try {
+    const reader = await context.newPage();
+    await reader.goto(url + 'manifest.webmanifest');
+    const old = storeFile({ CHARACTERLEVEL: 7, QUEST0COUNT: 3, FIRSTPLAY: 1, TUTORIALSHOWED: 1 });
+    await reader.evaluate((bytes) => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/save', 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 16877 }, '/save');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array(bytes) }, '/save/progress.db');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+      };
+    }), Array.from(old));
+    await page.bringToFront();
+    await page.goto(url + '?scene=Game');
+    await waitFor('the game scene', async () => { const s = await state(page); return s && s.scene === 'Game' && s.frame > 30 ? s : null; }, 120000);
+    const kept = await waitFor('the taken-over save in the new store', async () => {
+      const k = await savedKeys(reader);
+      return k && k.CHARACTERLEVEL === 7 ? k : null;
+    }, 20000).catch(() => null);
+    const dbs = await reader.evaluate(async () => (indexedDB.databases ? (await indexedDB.databases()).map((d) => d.name) : null));
+    check('a save of the build before (IDBFS) is taken over whole, and its old database removed',
+      kept && kept.QUEST0COUNT === 3 && dbs && !dbs.includes('/save'),
+      `${kept ? `level ${kept.CHARACTERLEVEL}, QUEST0COUNT ${kept.QUEST0COUNT}` : 'not in the new store'}; databases ${dbs ? dbs.join(', ') : '?'}`);
+  } finally {
+    await context.close();
+  }
+}
+
 // ---- no Fullscreen API (an iPhone) -------------------------------------------------
 
 async function noFullscreenChecks(browser, url, check) {
@@ -403,7 +458,7 @@ async function noFullscreenChecks(browser, url, check) {
   }
 }
 
-export async function runDelivery(root, check, steps = ['load', 'save', 'fullscreen']) {
+export async function runDelivery(root, check, steps = ['load', 'save', 'takeover', 'fullscreen']) {
   const figures = [];
   const server = await serveCopy(root);
   const browser = await chromium.launch({
@@ -416,6 +471,7 @@ export async function runDelivery(root, check, steps = ['load', 'save', 'fullscr
     const all = {
       load: () => loadChecks(browser, server.url, server.dir, check, figures),
       save: () => saveChecks(browser, server.url, check, figures),
+      takeover: () => takeOverChecks(browser, server.url, check),
       fullscreen: () => noFullscreenChecks(browser, server.url, check),
     };
     for (const name of steps) {
