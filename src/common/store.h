@@ -1,7 +1,9 @@
 // The progress store: 32-bit ints and floats under string keys, the saved
 // game. Reads and writes are served from memory; every key changed in a frame
 // is committed to SQLite (WAL) in one transaction at the end of that frame,
-// and on close, so a crash loses at most the frame in progress. The WAL is
+// and on close, so a crash loses at most the frame in progress. (The web
+// build commits less often, see MarkFrequent: a change within a second, the
+// clock within a few seconds, everything when the page is hidden.) The WAL is
 // folded into the file as the game goes, so it stays within a few hundred KB.
 //
 //   ProgressStore* store = ProgressStore::Of(engine());   // from a component
