@@ -9,7 +9,10 @@
 // 1.5 KB a copy, where writing the files whole cost several hundred KB.
 //
 // The records: object store "files" holds {size} under each file's name;
-// "chunks" holds the pieces under [name, index]. A save left by the build
+// "chunks" holds the pieces under [name, index]. "files" also holds a count
+// of the copies under GENERATION: a copy that finds another count there (a
+// second tab of the game wrote meanwhile) writes its files whole, so what
+// IndexedDB holds is always one tab's files, never a mix of two. A save left by the build
 // before this one (Emscripten's IDBFS, database "/save") is taken over at the
 // first start and removed once it has been copied here.
 Module.preRun = Module.preRun || [];
@@ -18,9 +21,10 @@ Module.preRun.push(function () {
   var OLD_DB_NAME = '/save';
   var CHUNK = 512;
   var DIR = '/save';
+  var GENERATION = '\u0000generation';
   var s = Module.whSave = {
-    busy: false, again: false, synced: 0, bytesWritten: 0, db: null, base: {}, oldDbToRemove: false,
-    sync: sync
+    busy: false, again: false, synced: 0, bytesWritten: 0, db: null, base: {}, generation: 0,
+    oldDbToRemove: false, sync: sync
   };
   FS.mkdir(DIR);
 
@@ -54,51 +58,55 @@ Module.preRun.push(function () {
     if (!s.db) return;
     if (s.busy) { s.again = true; return; }
     var now = files();
-    var tx, written = 0, changed = false;
+    var tx, written = 0;
     try {
       tx = s.db.transaction(['files', 'chunks'], 'readwrite');
-      var fileStore = tx.objectStore('files'), chunkStore = tx.objectStore('chunks');
+    } catch (e) {
+      warn('saving progress in the browser failed', e);
+      return;
+    }
+    s.busy = true;
+    var fileStore = tx.objectStore('files'), chunkStore = tx.objectStore('chunks');
+    fileStore.get(GENERATION).onsuccess = function (e) {
+      var stored = e.target.result || 0;
+      // Another tab wrote since this one's last copy: its pieces are not
+      // this tab's base, so everything is written.
+      var base = stored === s.generation ? s.base : {};
       Object.keys(now).forEach(function (name) {
-        var data = now[name], old = s.base[name];
+        var data = now[name], old = base[name];
         for (var at = 0, i = 0; at < data.length; at += CHUNK, i++) {
           var end = Math.min(at + CHUNK, data.length);
           if (old && old.length >= end && same(data, old, at, end)) continue;
           chunkStore.put(data.slice(at, end), [name, i]);
           written += end - at;
-          changed = true;
         }
         if (!old || old.length !== data.length) {
           fileStore.put({ size: data.length }, name);
           chunkStore.delete(chunkRange(name, Math.ceil(data.length / CHUNK)));
-          changed = true;
         }
       });
-      Object.keys(s.base).forEach(function (name) {
-        if (name in now) return;
-        fileStore.delete(name);
-        chunkStore.delete(chunkRange(name, 0));
-        changed = true;
-      });
-    } catch (e) {
-      warn('saving progress in the browser failed', e);
-      return;
-    }
-    if (!changed) {
-      tx.abort();
-      s.synced++;
-      return;
-    }
-    s.busy = true;
-    tx.oncomplete = function () {
-      s.base = now;
-      s.synced++;
-      s.bytesWritten += written;
-      s.busy = false;
-      if (s.oldDbToRemove) {
-        s.oldDbToRemove = false;
-        indexedDB.deleteDatabase(OLD_DB_NAME);
-      }
-      if (s.again) { s.again = false; sync(); }
+      // Files gone from /save (and, after another tab's copy, any file it
+      // left that this tab does not have).
+      fileStore.getAllKeys().onsuccess = function (k) {
+        k.target.result.forEach(function (name) {
+          if (name === GENERATION || name in now) return;
+          fileStore.delete(name);
+          chunkStore.delete(chunkRange(name, 0));
+        });
+      };
+      fileStore.put(stored + 1, GENERATION);
+      tx.oncomplete = function () {
+        s.base = now;
+        s.generation = stored + 1;
+        s.synced++;
+        s.bytesWritten += written;
+        s.busy = false;
+        if (s.oldDbToRemove) {
+          s.oldDbToRemove = false;
+          indexedDB.deleteDatabase(OLD_DB_NAME);
+        }
+        if (s.again) { s.again = false; sync(); }
+      };
     };
     tx.onabort = function () {
       // What did not reach IndexedDB stays different from s.base, so the
@@ -116,7 +124,8 @@ Module.preRun.push(function () {
     tx.objectStore('files').openCursor().onsuccess = function (e) {
       var c = e.target.result;
       if (!c) return;
-      sizes[c.key] = c.value.size;
+      if (c.key === GENERATION) s.generation = c.value;
+      else sizes[c.key] = c.value.size;
       c.continue();
     };
     tx.objectStore('chunks').openCursor().onsuccess = function (e) {

@@ -99,7 +99,9 @@ async function savedFiles(page, readAt = {}) {
       const tx = db.transaction(['files', 'chunks']);
       const sizes = {}, parts = [];
       tx.objectStore('files').openCursor().onsuccess = (e) => {
-        const c = e.target.result; if (!c) return; sizes[c.key] = c.value.size; c.continue();
+        const c = e.target.result; if (!c) return;
+        if (c.value && typeof c.value === 'object') sizes[c.key] = c.value.size;  // not the copies' count
+        c.continue();
       };
       tx.objectStore('chunks').openCursor().onsuccess = (e) => {
         const c = e.target.result; if (!c) return; parts.push([c.key[0], c.key[1], c.value]); c.continue();
