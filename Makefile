@@ -11,7 +11,7 @@ WEB_OBJ    ?= build-web-cmake
 # Debian's emcc finds Debian's node modules (acorn) only through NODE_PATH.
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test content test-asan soak bench clean playground web web-deps serve-web test-web bench-web install play-check
+.PHONY: all deps configure build run test content test-asan soak bench clean playground web web-deps serve-web test-web web-pictures bench-web install play-check
 
 all: build
 
@@ -90,25 +90,33 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 
 # The web build: $(WEB_BUILD)/ is a static folder (index.html, wildhood.js,
-# .wasm, .data) that any web server can hand to a phone's browser.
+# .wasm, .data, the service worker, the app manifest and icons, and a .br and
+# .gz copy beside each file) that any web server can hand to a phone's browser.
 web-deps:
 	./scripts/install-web-deps
 
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_OBJ) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$(abspath $(WEB_BUILD))
-	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS) --target wildhood
+	$(WEB_ENV) cmake --build $(WEB_OBJ) -j $(JOBS) --target wh_web_pack
 
-# Serves the web folder to the local network: a phone on the same network
+# Serves the web folder to the local network, each file compressed as the
+# browser accepts (from the .br/.gz copies): a phone on the same network
 # opens http://<this machine's address>:$(WEB_PORT)/ (?scene=NAME starts a scene).
 WEB_PORT ?= 8000
 serve-web: web
-	python3 -m http.server $(WEB_PORT) --bind 0.0.0.0 --directory $(WEB_BUILD)
+	./scripts/serve-web $(WEB_BUILD) --port $(WEB_PORT) --bind 0.0.0.0
 
 # Plays the web build in headless Chromium as a phone: taps, the stick,
-# DRINK in the water, a reload that keeps the progress; screenshots in docs/.
+# DRINK in the water, a reload that keeps the progress, the bytes the save
+# writes, the first load throttled, an offline start. Its pictures go to
+# out/web-pictures/ (never into the checkout's docs/).
 test-web: web
 	./scripts/web-test
+
+# The same run, writing its pictures over docs/web-*.png.
+web-pictures: web
+	./scripts/web-test $(WEB_BUILD) docs
 
 # Frame time of the same scene in headless Chromium and in the desktop build.
 bench-web: web build

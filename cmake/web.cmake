@@ -10,8 +10,10 @@ foreach(dep bullet imgui sqlite3 libsdl2 libstb)
   endif()
 endforeach()
 
-# Exceptions are caught (nlohmann-json's parse errors in the scene loader).
-set(WH_WEB_CFLAGS -O2 -fexceptions)
+# Sized for a phone's download: -Os (smaller than -O2 by about a quarter, at
+# a few per cent of frame time). Exceptions are caught (nlohmann-json's parse
+# errors in the scene loader).
+set(WH_WEB_CFLAGS -Os -fexceptions)
 set(WH_WEB_LDFLAGS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
 
 # SDL2, with its emscripten video, events, audio and joystick drivers.
@@ -99,33 +101,70 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 include(cmake/game_libraries.cmake)
 
-# wildhood.js + wildhood.wasm + wildhood.data (the packed content and fonts);
-# web/index.html is the page that loads them.
+# The two DejaVu faces, cut to the characters the game draws: Dear ImGui
+# bakes only Latin-1 (U+0020-U+00FF, its default range) into the atlas and
+# reads neither hinting nor layout tables, so the cut draws every text the
+# same at a twentieth of the size. Without fonttools the whole faces go in.
 set(WH_FONT_DIR /usr/share/fonts/truetype/dejavu)
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+find_program(WH_PYFTSUBSET pyftsubset)
+set(WH_WEB_FONTS "${WH_FONT_DIR}")
+set(WH_WEB_FONT_FILES "")
+if(WH_PYFTSUBSET)
+  set(WH_WEB_FONTS "${CMAKE_BINARY_DIR}/fonts")
+  foreach(face DejaVuSans DejaVuSans-Bold)
+    add_custom_command(OUTPUT "${WH_WEB_FONTS}/${face}.ttf"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${WH_WEB_FONTS}"
+      COMMAND ${WH_PYFTSUBSET} "${WH_FONT_DIR}/${face}.ttf"
+              --unicodes=U+0020-00FF --no-hinting --layout-features= --drop-tables+=kern,GPOS,GSUB,GDEF
+              "--output-file=${WH_WEB_FONTS}/${face}.ttf"
+      DEPENDS "${WH_FONT_DIR}/${face}.ttf" VERBATIM)
+    list(APPEND WH_WEB_FONT_FILES "${WH_WEB_FONTS}/${face}.ttf")
+  endforeach()
+endif()
+if(WH_WEB_FONTS STREQUAL WH_FONT_DIR)
+  message(WARNING "fonttools is missing (scripts/install-web-deps): the web build packs the whole DejaVu faces")
+endif()
+add_custom_target(wh_web_fonts DEPENDS ${WH_WEB_FONT_FILES})
+
+# wildhood.js + wildhood.wasm + wildhood.data (the packed content and fonts);
+# web/index.html is the page that loads them. -Os at the link runs
+# Binaryen's optimiser for size too; names are left out (no -g).
 add_executable(wildhood src/app/main.cpp)
+add_dependencies(wildhood wh_web_fonts)
 set_target_properties(wildhood PROPERTIES SUFFIX ".js")
 target_link_libraries(wildhood PRIVATE wh_all)
-target_link_options(wildhood PRIVATE ${WH_WEB_LDFLAGS} -O2
+target_link_options(wildhood PRIVATE ${WH_WEB_LDFLAGS} -Os
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
-  -lopenal -lidbfs.js "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store-pre.js"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','ccall']"
+  -lopenal "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store-pre.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage-keep.js"
+  # The generators of content (Python) are not the game's.
+  "SHELL:--exclude-file *.py"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${WH_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-# A changed pre-js or content file links the game again.
+  "SHELL:--preload-file ${WH_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${WH_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+# A changed pre-js, content file or font links the game again.
 file(GLOB_RECURSE WH_CONTENT_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
 set_property(TARGET wildhood APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store-pre.js"
-  "${CMAKE_SOURCE_DIR}/web/storage-keep.js" ${WH_CONTENT_FILES})
-# The page beside the game, copied whenever it changes.
+  "${CMAKE_SOURCE_DIR}/web/storage-keep.js" ${WH_CONTENT_FILES}
+                                                          ${WH_WEB_FONT_FILES})
+
+# The folder a server hands out (scripts/web-pack): the page with the build's
+# version and file sizes written in, the service worker that keeps the build
+# for offline starts, the app manifest and icons, and every file beside a
+# brotli- and a gzip-compressed copy. `make web` builds this target.
 get_target_property(WH_WEB_OUT wildhood RUNTIME_OUTPUT_DIRECTORY)
 if(NOT WH_WEB_OUT)
   set(WH_WEB_OUT "${CMAKE_BINARY_DIR}")
 endif()
-add_custom_command(OUTPUT "${WH_WEB_OUT}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${WH_WEB_OUT}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
-add_custom_target(wh_web_page DEPENDS "${WH_WEB_OUT}/index.html")
-add_dependencies(wildhood wh_web_page)
+set(WH_WEB_PAGE_FILES "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/sw.js"
+                      "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/content/icon/make_icon.py"
+                      "${CMAKE_SOURCE_DIR}/scripts/web-pack")
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/web-pack.stamp"
+  COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/scripts/web-pack" "${CMAKE_SOURCE_DIR}" "${WH_WEB_OUT}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/web-pack.stamp"
+  DEPENDS wildhood ${WH_WEB_PAGE_FILES} VERBATIM)
+add_custom_target(wh_web_pack ALL DEPENDS "${CMAKE_BINARY_DIR}/web-pack.stamp")

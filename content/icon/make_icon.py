@@ -58,26 +58,30 @@ def colour_at(x, y):
 
 
 def main():
+    # make_icon.py [OUT [SIZE]]: other sizes (the web build's 192 and 512 px
+    # home-screen icons) keep about as many samples per icon as 256 px.
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
+    ss = max(1, SS * SIZE // size)
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # PNG filter: none
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0, 0, 0]
             n = 0
-            for sy in range(SS):
-                for sx in range(SS):
-                    c = colour_at((px + (sx + 0.5) / SS) / SIZE, (py + (sy + 0.5) / SS) / SIZE)
+            for sy in range(ss):
+                for sx in range(ss):
+                    c = colour_at((px + (sx + 0.5) / ss) / size, (py + (sy + 0.5) / ss) / size)
                     if c:
                         n += 1
                         for k in range(3):
                             acc[k] += c[k]
             if n:
-                row += bytes([acc[0] // n, acc[1] // n, acc[2] // n, 255 * n // (SS * SS)])
+                row += bytes([acc[0] // n, acc[1] // n, acc[2] // n, 255 * n // (ss * ss)])
             else:
                 row += bytes(4)
         rows.append(bytes(row))
 
-    png = picture.encode_png_stable(SIZE, SIZE, [r[1:] for r in rows])
+    png = picture.encode_png_stable(size, size, [r[1:] for r in rows])
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "wildhood.png")
     with open(out, "wb") as f:
         f.write(png)

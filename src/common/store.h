@@ -1,7 +1,9 @@
 // The progress store: 32-bit ints and floats under string keys, the saved
 // game. Reads and writes are served from memory; every key changed in a frame
 // is committed to SQLite (WAL) in one transaction at the end of that frame,
-// and on close, so a crash loses at most the frame in progress. The WAL is
+// and on close, so a crash loses at most the frame in progress. (The web
+// build commits less often, see MarkFrequent: a change within a second, the
+// clock within a few seconds, everything when the page is hidden.) The WAL is
 // folded into the file as the game goes, so it stays within a few hundred KB.
 //
 //   ProgressStore* store = ProgressStore::Of(engine());   // from a component
@@ -117,6 +119,14 @@ class ProgressStore {
     // wrote keys, backups): the browser build copies its files back to the
     // browser's storage whenever the count moved since its last copy.
     int writeCount() const;
+    // Marks a key that is written nearly every frame (the time of day). Where
+    // each commit costs (the web build, which copies it into the browser's
+    // storage), changes to such keys may wait a few seconds before they are
+    // committed, while a change to any other key is committed within a
+    // second; the desktop commits every frame either way.
+    void MarkFrequent(std::string_view key);
+    // How many of the pending changes are to keys marked frequent.
+    int frequentPendingCount() const;
 
     const std::string& path() const;
     // True while the file is open for writing: false in memory only

@@ -75,6 +75,9 @@ float DayAndNightControl::SunFactor(float t) {
 void DayAndNightControl::Start() {
     if (Light* sun = directionalLight.get()) lightIntensity = sun->intensity();
     if (ProgressStore* store = ProgressStore::Of(engine())) {
+        // The clock is stored every frame: its writes may wait a few seconds
+        // where writes cost (a phone's browser).
+        store->MarkFrequent(keys::kCurrentTime);
         store->SetFloat(keys::kDayLength, SecondsInAFullDay);
         store->SetFloat(keys::kCurrentTime, currentTime);
     }

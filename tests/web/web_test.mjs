@@ -4,10 +4,13 @@
 // stick into the water nearest the spawn and DRINK is tapped there; a hidden
 // page pauses the game; the page is reloaded and the progress the store wrote
 // (through IndexedDB) is there again and is what the game goes on from; then
-// the saved games (slots.mjs): the storage notice, a download, an upload.
-// Screenshots: docs/web-menu.png, docs/web-game.png, docs/web-reload.png.
+// the saved games (slots.mjs): the storage notice, a download, an upload;
+// the phone's sizes (phone_ui.mjs); how the build is delivered and saves
+// (delivery.mjs).
+// Pictures: web-menu.png, web-game.png, web-reload.png in the folder given
+// (scripts/web-test gives out/web-pictures, `make web-pictures` docs/).
 //
-//   node tests/web/web_test.mjs [build-web] [docs]
+//   node tests/web/web_test.mjs [build-web] [pictures]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,9 +19,10 @@ import { serve, launchPhone, waitFor, state, object, fields, PHONE } from './har
 import { centreOf } from './ui.mjs';
 import { checkSlots } from './slots.mjs';
 import { phoneChecks } from './phone_ui.mjs';
+import { runDelivery } from './delivery.mjs';
 
 const root = process.argv[2] || 'build-web';
-const docs = process.argv[3] || 'docs';
+const docs = process.argv[3] || path.join('..', '..', 'out', 'web-pictures');
 const GAME_SCENE = process.env.WH_WEB_SCENE || 'Game';
 let passed = 0, failed = 0;
 
@@ -293,6 +297,7 @@ async function main() {
     await browser.close();
     server.close();
   }
+  await runDelivery(root, check);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }

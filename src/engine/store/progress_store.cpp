@@ -325,6 +325,7 @@ struct ProgressStore::Impl {
             if (!dirty[s].empty() || clearSlot[s]) return true;
         return false;
     }
+    KeySet frequent;           // MarkFrequent
 
     ~Impl() {
         CloseDb();
@@ -1249,6 +1250,17 @@ int ProgressStore::pendingCount() const {
 
 int ProgressStore::writeCount() const {
     return impl_->writes;
+}
+
+void ProgressStore::MarkFrequent(std::string_view key) {
+    impl_->frequent.emplace(key);
+}
+
+int ProgressStore::frequentPendingCount() const {
+    int n = 0;
+    const KeySet& dirty = impl_->dirty[static_cast<size_t>(impl_->data.active)];
+    for (const std::string& key : impl_->frequent) n += dirty.count(key) ? 1 : 0;
+    return n;
 }
 
 const std::string& ProgressStore::path() const {

@@ -21,33 +21,18 @@ namespace wh {
 namespace {
 
 #ifdef __EMSCRIPTEN__
-// The browser's copy of /save lives in memory until it is written back to
-// IndexedDB: after every frame whose commit wrote keys. Writes never overlap:
-// one asked for while another runs follows when it is done.
+// The browser's copy of /save lives in memory until it is copied into
+// IndexedDB: after every commit. The page's loader does the copy
+// (web/store-pre.js: only the parts of the files that changed, one copy at a
+// time; one asked for meanwhile follows).
 void KeepInBrowser() {
     EM_ASM({
-        var s = Module.whSave || (Module.whSave = {busy : false, again : false, synced : 0});
-        function run() {
-            s.busy = true;
-            FS.syncfs(
-                false, function(err) {
-                    if (err)
-                        console.error("wildhood: saving progress in the browser failed: " + err);
-                    else
-                        s.synced++;
-                    s.busy = false;
-                    if (s.again) {
-                        s.again = false;
-                        run();
-                    }
-                });
-        }
-        if (s.busy)
-            s.again = true;
-        else
-            run();
+        if (Module.whSave) Module.whSave.sync();
     });
 }
+
+// The store module of the page's engine, for the page's calls.
+StoreModule* g_pageStore = nullptr;
 #endif
 
 // While a commit fails, it is tried again once a second, not every frame:
@@ -71,9 +56,15 @@ std::string StorePathFor(const std::string& configured) {
 
 void StoreModule::OnEngineStart(Engine& engine) {
     store_ = std::make_unique<ProgressStore>(StorePathFor(engine.config().storePath));
+#ifdef __EMSCRIPTEN__
+    g_pageStore = this;
+#endif
 }
 
 void StoreModule::OnEngineStop(Engine&) {
+#ifdef __EMSCRIPTEN__
+    if (g_pageStore == this) g_pageStore = nullptr;
+#endif
     if (store_ && store_->Commit()) {
 #ifdef __EMSCRIPTEN__
         KeepInBrowser();
@@ -86,7 +77,17 @@ void StoreModule::EndFrame(Engine& engine) {
     if (!store_) return;
     if (store_->pendingCount() > 0) {
         const double now = engine.clock().realtime();
-        if (now >= nextTry_) nextTry_ = store_->Commit() ? 0 : now + kRetrySeconds;
+        bool due = now >= nextTry_;
+#ifdef __EMSCRIPTEN__
+        // The browser's storage is costly to write: the rhythm decides.
+        const int frequent = store_->frequentPendingCount();
+        due = due && rhythm_.Due(now, store_->pendingCount() > frequent, frequent > 0);
+#endif
+        if (due) {
+            const bool written = store_->Commit();
+            nextTry_ = written ? 0 : now + kRetrySeconds;
+            if (written) rhythm_.Committed();
+        }
     }
 #ifdef __EMSCRIPTEN__
     // Whatever wrote the files this frame (the frame's commit, a slot
@@ -95,6 +96,16 @@ void StoreModule::EndFrame(Engine& engine) {
         keptWrites_ = store_->writeCount();
         KeepInBrowser();
     }
+#endif
+}
+
+void StoreModule::SaveNow() {
+    if (!store_) return;
+    if (store_->Commit()) rhythm_.Committed();
+#ifdef __EMSCRIPTEN__
+    // Even when nothing was pending: a copy still running or failed before
+    // is made again now.
+    KeepInBrowser();
 #endif
 }
 
@@ -146,6 +157,14 @@ void StoreModule::EndGui(Engine& engine) {
     Gui::SetColor(tint);
     Gui::SetMatrix(matrix);
 }
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when it is hidden or closed (visibilitychange to
+// hidden, pagehide): a phone may end a background tab without warning.
+extern "C" EMSCRIPTEN_KEEPALIVE void wildhood_save_now() {
+    if (g_pageStore) g_pageStore->SaveNow();
+}
+#endif
 
 ProgressStore* ProgressStore::Of(Engine& engine) {
     auto* m = engine.module<StoreModule>();
