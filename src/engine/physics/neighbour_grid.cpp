@@ -51,28 +51,51 @@ void NeighbourGrid::Remove(btCollisionObject* o, Footprint& fp) {
     fp = Footprint{};
 }
 
-void NeighbourGrid::Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
+void NeighbourGrid::BeginQuery() {
     // Objects spanning several cells are reported once: each carries the stamp
     // of the last query that reported it.
     if (++stamp_ == 0) stamp_ = 1;
-    auto take = [&](btCollisionObject* o) {
-        if (o->getUserIndex3() == stamp_) return;
-        o->setUserIndex3(stamp_);
-        out.push_back(o);
-    };
-    for (btCollisionObject* o : large_) take(o);
-    const int x0 = CellOf(mn.x()), x1 = CellOf(mx.x()), z0 = CellOf(mn.z()), z1 = CellOf(mx.z());
+}
+
+void NeighbourGrid::TakeCells(int x0, int z0, int x1, int z1, std::vector<btCollisionObject*>& out) {
     if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 4 * kMaxCells) {
         for (auto& [k, v] : cells_)
-            for (btCollisionObject* o : v) take(o);
+            for (btCollisionObject* o : v) Take(o, out);
         return;
     }
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
             auto it = cells_.find(Key(x, z));
             if (it == cells_.end()) continue;
-            for (btCollisionObject* o : it->second) take(o);
+            for (btCollisionObject* o : it->second) Take(o, out);
         }
+}
+
+void NeighbourGrid::Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
+    BeginQuery();
+    for (btCollisionObject* o : large_) Take(o, out);
+    if (cells_.empty()) return;
+    TakeCells(CellOf(mn.x()), CellOf(mn.z()), CellOf(mx.x()), CellOf(mx.z()), out);
+}
+
+void NeighbourGrid::QuerySegment(const btVector3& from, const btVector3& to,
+                                 std::vector<btCollisionObject*>& out) {
+    BeginQuery();
+    for (btCollisionObject* o : large_) Take(o, out);
+    if (cells_.empty()) return;
+    // The segment in pieces no longer than a cell across: each piece's box
+    // meets at most 2 x 2 cells, so a long ray costs cells along it, not the
+    // area of its bounding box.
+    const btVector3 d = to - from;
+    const float across = std::max(std::fabs(d.x()), std::fabs(d.z()));
+    const int pieces = std::clamp(static_cast<int>(std::ceil(across / kCell)), 1, 1 << 20);
+    btVector3 a = from;
+    for (int i = 1; i <= pieces; ++i) {
+        const btVector3 b = i == pieces ? to : from + d * (static_cast<btScalar>(i) / pieces);
+        TakeCells(CellOf(std::min(a.x(), b.x())), CellOf(std::min(a.z(), b.z())),
+                  CellOf(std::max(a.x(), b.x())), CellOf(std::max(a.z(), b.z())), out);
+        a = b;
+    }
 }
 
 void PhysicsWorld::GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp) {

@@ -1,6 +1,15 @@
 // The per-scene physics world on Bullet: one btDiscreteDynamicsWorld holding
-// a collision object per static, trigger and controller collider and one
-// rigid body per Rigidbody (its solid colliders as a compound shape).
+// a collision object per static and controller collider and one rigid body
+// per Rigidbody with solid colliders (those as a compound shape).
+//
+// What never pairs in the simulation stays out of Bullet's world: trigger
+// volumes and bodies with no solid collider (projectiles and the like). A
+// swarm of them would keep Bullet's broadphase busy moving proxies and
+// finding pairs only to refuse them. Triggers live in the world's own
+// trigger index (a NeighbourGrid), which the trigger pass, ray casts and
+// overlaps read; such bodies are integrated by the world itself, with
+// Bullet's own body operations, as Bullet would integrate a body that
+// touches nothing.
 //
 // Components register themselves from OnEnable and leave from OnDisable; the
 // world rebuilds what they describe, keeps poses in sync with their objects
@@ -13,7 +22,7 @@
 //   world_shapes.cpp         collider shapes and their poses
 //   world_registration.cpp   adding and removing colliders and bodies, rebuilds
 //   world_step.cpp           pose sync, the step and the write-back
-//   world_triggers.cpp       trigger pairs and their callbacks
+//   world_triggers.cpp       trigger pairs and their callbacks, the trigger index
 //   world_overlap.cpp        exact overlap tests for simple shape pairs
 //   world_queries.cpp        ray casts, sphere overlaps, bounds
 //   neighbour_grid.cpp       the character mover's neighbour grid
@@ -36,9 +45,10 @@ namespace wh {
 
 namespace physics_detail {
 
-// Collision groups: who pairs with whom in the simulation. Triggers and
-// controllers pair with nothing there (triggers are tested by the world's own
-// pass, controllers move by sweeps); dynamic bodies touch everything solid.
+// Collision groups: who pairs with whom in the simulation. Controllers pair
+// with nothing there (they move by sweeps); dynamic bodies touch everything
+// solid. Triggers are not in Bullet's world at all (the world's own pass
+// tests them); their group only marks them.
 enum Group : int {
     kStaticGroup = 1,
     kDynamicGroup = 2,
@@ -86,8 +96,10 @@ struct ColliderState {
     BodyState* body = nullptr;  // the rigid body this collider belongs to
     btTransform localToBody;    // placement inside the body (trigger parts too)
     uint64_t seenVersion = 0;
-    bool inWorld = false;
+    bool inWorld = false;  // in Bullet's world (triggers never are)
+    // Its cells in the neighbour grid (solids) or in the trigger index (triggers).
     NeighbourGrid::Footprint grid;
+    btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // triggers: the bounds it is indexed by
 };
 
 struct BodyState {
@@ -106,6 +118,9 @@ struct BodyState {
     float builtMass = 0;
     bool builtFreeze = false, builtGravity = true, builtContinuous = false;
     float builtDrag = -1, builtAngularDrag = -1;
+    // In Bullet's world: only a body with a solid collider is; one without
+    // meets nothing there and is moved by PhysicsWorld::StepLoneBodies.
+    bool inWorld = false;
     NeighbourGrid::Footprint grid;
 };
 
@@ -238,6 +253,12 @@ class PhysicsWorld : public SceneService {
     void RehomeObject(SceneObject* o);
     void UpdateTriggers();
     void ExitPairsOf(Collider* c);
+    // Integrates the bodies that are out of Bullet's world over one step.
+    void StepLoneBodies(float dt);
+    // Puts a trigger's collision object where its pose says in the trigger index.
+    void PlaceTrigger(CS& s);
+    // Adds every trigger the segment may hit to a ray callback (after Bullet's rayTest).
+    void RayTestTriggers(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -262,6 +283,8 @@ class PhysicsWorld : public SceneService {
     };
     std::vector<Pair> pairs_;  // current overlaps, sorted
     NeighbourGrid grid_;
+    NeighbourGrid triggerGrid_;  // the trigger index
+    int worldBodies_ = 0;        // bodies in Bullet's world
     void GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp);
     bool unloading_ = false;
     int64_t lastSyncFrame_ = -1;

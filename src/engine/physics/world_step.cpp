@@ -61,12 +61,14 @@ void PhysicsWorld::Sync() {
             b.body->activate(true);
         }
         b.body->setWorldTransform(t);
-        world_->updateSingleAabb(b.body.get());
-        if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+        if (b.inWorld) {
+            world_->updateSingleAabb(b.body.get());
+            GridPlace(b.body.get(), b.grid);
+        }
         for (CS* tr : b.triggers)
             if (tr->collisionObject) {
                 tr->collisionObject->setWorldTransform(t * tr->localToBody);
-                world_->updateSingleAabb(tr->collisionObject.get());
+                PlaceTrigger(*tr);
             }
     }
 
@@ -82,6 +84,10 @@ void PhysicsWorld::Sync() {
         }
         s->collisionObject->setWorldTransform(ColliderTransform(*s));
         if (s->kind == ShapeKind::Terrain) s->terrainOrigin = s->object->position();
+        if (!s->inWorld) {
+            PlaceTrigger(*s);
+            continue;
+        }
         world_->updateSingleAabb(s->collisionObject.get());
         if (s->grid.in) GridPlace(s->collisionObject.get(), s->grid);
     }
@@ -94,20 +100,60 @@ void PhysicsWorld::SyncForQuery() {
     Sync();
 }
 
+// A body out of Bullet's world touches nothing, so its step is what Bullet's
+// would be for a lone body: gravity and forces, damping, the new pose, and
+// sleep once it has been still for a while (its island is itself). The
+// kinematic ones keep the velocity their moves imply, as in Bullet.
+void PhysicsWorld::StepLoneBodies(float dt) {
+    if (dt <= 0) return;
+    for (auto& [rb, bp] : bodies_) {
+        BS& b = *bp;
+        btRigidBody* body = b.body.get();
+        if (!body || b.inWorld) continue;
+        if (b.kinematic) {
+            if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(dt);
+            continue;
+        }
+        // A body that wanted to sleep at the end of the last step sleeps now.
+        if (body->getActivationState() == WANTS_DEACTIVATION) body->setActivationState(ISLAND_SLEEPING);
+        if (body->isActive()) {
+            body->applyGravity();
+            body->applyDamping(dt);
+            body->integrateVelocities(dt);
+            btTransform next;
+            body->predictIntegratedTransform(dt, next);
+            body->proceedToTransform(next);
+            b.motion->setWorldTransform(next);
+        }
+        body->updateDeactivation(dt);
+        if (body->wantsSleeping()) {
+            if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+            if (body->getActivationState() == ISLAND_SLEEPING) {
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+        body->clearForces();
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
     Sync();
-    if (!bodies_.empty()) {
+    if (worldBodies_ > 0) {
         world_->stepSimulation(dt, 0, dt);
     } else {
         // Nothing to simulate; the broadphase still tidies its trees once a step.
         broadphase_->calculateOverlappingPairs(dispatcher_.get());
     }
+    StepLoneBodies(dt);
     // Dynamic bodies write their pose back.
     for (auto& [rb, bp] : bodies_) {
         BS& b = *bp;
         if (!b.body) continue;
         if (b.kinematic) {
-            if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+            if (b.inWorld) GridPlace(b.body.get(), b.grid);
             continue;
         }
         const btTransform& t = b.body->getWorldTransform();
@@ -125,12 +171,12 @@ void PhysicsWorld::Step(float dt) {
         if (b.body->isActive() || b.object->transformVersion() != b.seenVersion) {
             b.object->SetPositionAndRotation(p, q);
             b.seenVersion = b.object->transformVersion();
-            if (!b.parts.empty()) GridPlace(b.body.get(), b.grid);
+            if (b.inWorld) GridPlace(b.body.get(), b.grid);
         }
         for (CS* tr : b.triggers)
             if (tr->collisionObject) {
                 tr->collisionObject->setWorldTransform(t * tr->localToBody);
-                world_->updateSingleAabb(tr->collisionObject.get());
+                PlaceTrigger(*tr);
             }
     }
     lastSyncFrame_ = scene_.engine().clock().frameCount();
