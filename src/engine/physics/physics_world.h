@@ -31,6 +31,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -121,6 +122,8 @@ struct BodyState {
     // In Bullet's world: only a body with a solid collider is; one without
     // meets nothing there and is moved by PhysicsWorld::StepLoneBodies.
     bool inWorld = false;
+    // Lone bodies: the damping factors of one step of dampDt seconds.
+    float dampDt = 0, linearKeep = 1, angularKeep = 1;
     NeighbourGrid::Footprint grid;
 };
 
@@ -255,6 +258,7 @@ class PhysicsWorld : public SceneService {
     void ExitPairsOf(Collider* c);
     // Integrates the bodies that are out of Bullet's world over one step.
     void StepLoneBodies(float dt);
+    void WriteBack(BS& b);
     // Puts a trigger's collision object where its pose says in the trigger index.
     void PlaceTrigger(CS& s);
     // Adds every trigger the segment may hit to a ray callback (after Bullet's rayTest).
@@ -271,6 +275,9 @@ class PhysicsWorld : public SceneService {
     std::unordered_map<Collider*, std::unique_ptr<CS>> colliders_;
     std::vector<CS*> order_;  // creation order (ids ascending)
     std::unordered_map<Rigidbody*, std::unique_ptr<BS>> bodies_;
+    // The bodies in the order they joined: the passes over them walk this
+    // list, so that they visit memory in the order it was handed out.
+    std::vector<BS*> bodyOrder_;
     std::vector<CS*> terrains_;
     std::vector<CS*> triggers_;
 
@@ -302,7 +309,28 @@ class PhysicsWorld : public SceneService {
 };
 
 // Calls fn on every enabled component of an active object, on a snapshot so
-// that callbacks may remove components and objects.
-void ForEachLiveComponentOf(SceneObject* o, const std::function<void(Component&)>& fn);
+// that callbacks may remove components and objects. The trigger pass calls
+// this for both sides of every pair every step: the snapshot of an object of
+// a few components stays on the stack.
+template <typename Fn>
+void ForEachLiveComponentOf(SceneObject* o, Fn&& fn) {
+    if (!o || !o->activeInHierarchy()) return;
+    constexpr size_t kOnStack = 8;
+    const size_t n = o->components().size();
+    std::array<Ref<Component>, kOnStack> few;
+    std::vector<Ref<Component>> many;
+    if (n > kOnStack) many.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = o->components()[i].get();
+        if (n > kOnStack)
+            many.emplace_back(c);
+        else
+            few[i] = c;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = n > kOnStack ? many[i].get() : few[i].get();
+        if (c && c->isActiveAndEnabled()) fn(*c);
+    }
+}
 
 }  // namespace wh

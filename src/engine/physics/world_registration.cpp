@@ -74,6 +74,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->object = rb->gameObject();
     BS* raw = b.get();
     bodies_[rb] = std::move(b);
+    bodyOrder_.push_back(raw);
     Access::Bind(*rb, raw);
     RehomeObject(raw->object);
 }
@@ -93,6 +94,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     Access::Bind(*rb, nullptr);
     std::unique_ptr<BS> keep = std::move(it->second);
     bodies_.erase(it);
+    std::erase(bodyOrder_, b);
     // Its colliders become static ones.
     for (CS* s : members) Attach(*s);
 }
@@ -214,6 +216,7 @@ void PhysicsWorld::RebuildBody(BS& b) {
         return;
     }
     b.kinematic = rb->isKinematic;
+    b.dampDt = 0;
     b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts.size()));
     std::sort(b.parts.begin(), b.parts.end(), [](CS* x, CS* y) { return x->id < y->id; });
     for (CS* s : b.parts)
