@@ -101,9 +101,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 
 // Takes every collider of the object out and puts it back where it belongs now.
 void PhysicsWorld::RehomeObject(SceneObject* o) {
+    // The object's own colliders, in id order (not a walk over every collider
+    // of the world: a spawned projectile's body would cost that each time).
     std::vector<CS*> members;
-    for (CS* s : order_)
-        if (s->object == o && s->kind != ShapeKind::Controller) members.push_back(s);
+    for (auto& c : o->components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()))
+            if (CS* s = StateOf(col); s && s->kind != ShapeKind::Controller) members.push_back(s);
+    std::sort(members.begin(), members.end(), [](CS* x, CS* y) { return x->id < y->id; });
     for (CS* s : members) Detach(*s);
     Rigidbody* rb = o->GetComponent<Rigidbody>();
     BS* b = rb ? StateOf(rb) : nullptr;
