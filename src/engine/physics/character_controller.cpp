@@ -52,6 +52,18 @@ inline float PersonalSpace(const CharacterController& c) {
     return std::isfinite(c.personalSpace) ? std::clamp(c.personalSpace, 0.0f, kMaxSpace) : 0.0f;
 }
 
+}  // namespace
+
+void physics_detail::UpdateCapsule(ColliderState& s) {
+    auto* cc = static_cast<const CharacterController*>(s.collider);
+    s.capsule.centre = FromBt(s.collisionObject->getWorldTransform().getOrigin());
+    s.capsule.radius = cc->radius;
+    s.capsule.reach = cc->radius + PersonalSpace(*cc);
+    s.capsule.half = std::max(cc->height * 0.5f - cc->radius, 0.0f);
+}
+
+namespace {
+
 struct Hit {
     bool hit = false;
     float distance = 0;  // along the sweep
@@ -224,6 +236,29 @@ struct Mover {
     // The capsule centre height at which its bottom rests on the terrains at p
     // (xz); false when no terrain lies under p.
     bool Ground(Vec3 p, float& centreY, Vec3& normal, Collider*& which) const {
+        // A move asks again where it already asked (a slide's end is where the
+        // descent starts); the answer depends on x and z only.
+        if (memo.valid && memo.x == p.x && memo.z == p.z) {
+            if (memo.any) {
+                centreY = memo.y;
+                normal = memo.normal;
+                which = memo.which;
+            }
+            return memo.any;
+        }
+        bool any = GroundNow(p, centreY, normal, which);
+        memo = {true, any, p.x, p.z, any ? centreY : 0.0f, any ? normal : Vec3::Up(), any ? which : nullptr};
+        return any;
+    }
+    struct GroundMemo {
+        bool valid = false, any = false;
+        float x = 0, z = 0, y = 0;
+        Vec3 normal;
+        Collider* which = nullptr;
+    };
+    mutable GroundMemo memo;
+
+    bool GroundNow(Vec3 p, float& centreY, Vec3& normal, Collider*& which) const {
         bool any = false;
         for (ColliderState* t : world.terrains()) {
             const Heightfield& hf = t->terrain;
@@ -264,16 +299,25 @@ struct Mover {
         for (float side : {1.0f, -1.0f}) {
             Vec3 from = h.point + in * (0.02f * side) + Vec3(0, 0.05f, 0);
             Vec3 to = from - Vec3(0, 0.15f, 0);
-            struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
-                const btCollisionObject* self;
-                NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* me)
-                    : ClosestRayResultCallback(a, b), self(me) {}
-                bool needsCollision(btBroadphaseProxy* proxy) const override {
-                    return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & kSolidGroups) &&
-                           !(proxy->m_collisionFilterGroup & kTriggerGroup);
-                }
-            } cb(ToBt(from), ToBt(to), self.collisionObject.get());
-            world.world()->rayTest(ToBt(from), ToBt(to), cb);
+            // Against what lies near the move (every solid but the terrains,
+            // which the move's box was widened for) and the terrains.
+            const btVector3 a = ToBt(from), b = ToBt(to);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            const btTransform ta(btMatrix3x3::getIdentity(), a), tb(btMatrix3x3::getIdentity(), b);
+            const btVector3 rmn(from.x, to.y, from.z), rmx(from.x, from.y, from.z);
+            for (const Near& n : nearby) {
+                if (!TestAabbAgainstAabb2(rmn, rmx, n.mn, n.mx)) continue;
+                btCollisionWorld::rayTestSingle(ta, tb, n.co, n.co->getCollisionShape(),
+                                                n.co->getWorldTransform(), cb);
+            }
+            for (ColliderState* t : world.terrains()) {
+                btCollisionObject* co = t->collisionObject.get();
+                if (!co || !co->getBroadphaseHandle()) continue;
+                const btBroadphaseProxy* bp = co->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(rmn, rmx, bp->m_aabbMin, bp->m_aabbMax)) continue;
+                btCollisionWorld::rayTestSingle(ta, tb, co, co->getCollisionShape(), co->getWorldTransform(),
+                                                cb);
+            }
             if (cb.hasHit()) {
                 Vec3 n = FromBt(cb.m_hitNormalWorld).Normalized();
                 if (Walkable(n)) return n;
@@ -509,13 +553,16 @@ void GatherNearby(PhysicsWorld& world, const btCollisionObject* me, Vec3 mn, Vec
         if (co->getUserIndex() == kRoleCollider &&
             static_cast<const ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
             auto* other = static_cast<ColliderState*>(co->getUserPointer());
-            co->getCollisionShape()->getAabb(co->getWorldTransform(), n.mn, n.mx);
+            // An upright capsule's exact bounds, from its record.
+            const ColliderState::Capsule& c = other->capsule;
+            const btVector3 centre = ToBt(c.centre), e(c.radius, c.half + c.radius, c.radius);
+            n.mn = centre - e;
+            n.mx = centre + e;
             if (!TestAabbAgainstAabb2(qmn, qmx, n.mn, n.mx)) continue;
-            auto* oc = static_cast<const CharacterController*>(other->collider);
             n.state = other;
-            n.centre = FromBt(co->getWorldTransform().getOrigin());
-            n.reach = oc->radius + PersonalSpace(*oc);
-            n.half = std::max(oc->height * 0.5f - oc->radius, 0.0f);
+            n.centre = c.centre;
+            n.reach = c.reach;
+            n.half = c.half;
         } else {
             const btBroadphaseProxy* bp = co->getBroadphaseHandle();
             n.mn = bp->m_aabbMin;
@@ -588,8 +635,9 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         const float mine = PersonalSpace(*this);
         world.maxPersonalSpace = std::max(world.maxPersonalSpace, mine);
         const float room = mine + world.maxPersonalSpace;  // other characters keep their room too
-        Vec3 ext(r + skin + room + 0.01f, halfSeg + r + skin + 0.01f, r + skin + room + 0.01f);
-        Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
+        // The margins take in the short probes under a contact's edge (see SurfaceNormal).
+        Vec3 ext(r + skin + room + 0.04f, halfSeg + r + skin + 0.01f, r + skin + room + 0.04f);
+        Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down + 0.15f, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
         GatherNearby(world, s->collisionObject.get(), mn, mx, nearby);
     }
@@ -605,7 +653,8 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
             .step = step,
             .skin = skin,
             .space = PersonalSpace(*this),
-            .touched = {}};
+            .touched = {},
+            .memo = {}};
     const Vec3 recovered = m.Settle(start);
     const float feet = recovered.y - halfSeg - r;
     Attempt a;

@@ -82,6 +82,15 @@ struct ColliderState {
     SceneObject* object = nullptr;
     uint64_t id = 0;
     ShapeKind kind = ShapeKind::Box;
+    // Controllers: the upright capsule as other movers meet it, kept up to
+    // date as it is placed and beside the first fields, so that a neighbour in
+    // a herd costs its mover one cache line here.
+    struct Capsule {
+        Vec3 centre;
+        float radius = 0;  // the collision radius
+        float reach = 0;   // the radius plus the room the character keeps
+        float half = 0;    // its centre to the centre of its bottom sphere
+    } capsule;
     ShapeKey key;
     bool valid = false;  // the shape could be built
     std::unique_ptr<btCollisionShape> shape;
@@ -166,6 +175,9 @@ inline bool FiniteTransform(const SceneObject* o) {
 // The shape kind of a collider, and every value its shape and placement depend on.
 ShapeKind KindOf(const Collider* c);
 ShapeKey KeyOf(const Collider* c, ShapeKind kind, const SceneObject* o);
+
+// Refreshes a controller's capsule record from its component and collision object.
+void UpdateCapsule(ColliderState& s);
 
 // Whether two shapes at these poses touch, answered exactly for boxes, spheres
 // and capsules (capsule against box excepted); Unknown for every other pair.

@@ -185,6 +185,7 @@ void PhysicsWorld::Attach(CS& s) {
     const int mask = kDynamicGroup;
     world_->addCollisionObject(s.collisionObject.get(), group, mask);
     s.inWorld = true;
+    if (s.kind == ShapeKind::Controller) UpdateCapsule(s);
     if (s.kind == ShapeKind::Terrain)
         terrains_.push_back(&s);
     else

@@ -41,6 +41,7 @@ void PhysicsWorld::Sync() {
         }
         s->collisionObject->setWorldTransform(ColliderTransform(*s));
         if (s->kind == ShapeKind::Terrain) s->terrainOrigin = s->object->position();
+        if (s->kind == ShapeKind::Controller) UpdateCapsule(*s);
         if (!s->inWorld) {
             PlaceTrigger(*s);
             continue;
@@ -209,6 +210,7 @@ void PhysicsWorld::PlaceController(CS& s, Vec3 capsuleCenter) {
     if (!s.collisionObject) return;
     s.collisionObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(capsuleCenter)));
     s.seenVersion = s.object->transformVersion();
+    UpdateCapsule(s);
     // The broadphase keeps a padded box around a walking controller and is told
     // only when the capsule leaves it: every query tests shapes exactly after it.
     btBroadphaseProxy* proxy = s.collisionObject->getBroadphaseHandle();
