@@ -39,9 +39,26 @@ void NeighbourGrid::Place(btCollisionObject* o, const btVector3& mn, const btVec
         large_.push_back(fp.proxy);
     } else {
         for (int x = next.x0; x <= next.x1; ++x)
-            for (int z = next.z0; z <= next.z1; ++z) cells_[Key(x, z)].push_back(fp.proxy);
+            for (int z = next.z0; z <= next.z1; ++z) {
+                CellAt(x, z, true)->push_back(fp.proxy);
+                ++placed_;
+            }
     }
     fp = next;
+}
+
+std::vector<int>* NeighbourGrid::CellAt(int x, int z, bool make) {
+    if (InWindow(x, z)) {
+        const int64_t wx = static_cast<int64_t>(x) + kWindow / 2, wz = static_cast<int64_t>(z) + kWindow / 2;
+        if (window_.empty()) {
+            if (!make) return nullptr;
+            window_.resize(static_cast<size_t>(kWindow) * kWindow);
+        }
+        return &window_[static_cast<size_t>(wz * kWindow + wx)];
+    }
+    if (make) return &cells_[Key(x, z)];
+    auto it = cells_.find(Key(x, z));
+    return it == cells_.end() ? nullptr : &it->second;
 }
 
 void NeighbourGrid::Unlink(int index, const Footprint& fp) {
@@ -51,16 +68,16 @@ void NeighbourGrid::Unlink(int index, const Footprint& fp) {
     }
     for (int x = fp.x0; x <= fp.x1; ++x)
         for (int z = fp.z0; z <= fp.z1; ++z) {
-            auto it = cells_.find(Key(x, z));
-            if (it == cells_.end()) continue;
-            auto& v = it->second;
-            for (size_t i = 0; i < v.size(); ++i)
-                if (v[i] == index) {
-                    v[i] = v.back();
-                    v.pop_back();
+            std::vector<int>* v = CellAt(x, z, false);
+            if (!v) continue;
+            for (size_t i = 0; i < v->size(); ++i)
+                if ((*v)[i] == index) {
+                    (*v)[i] = v->back();
+                    v->pop_back();
+                    --placed_;
                     break;
                 }
-            if (v.empty()) cells_.erase(it);
+            if (v->empty() && !InWindow(x, z)) cells_.erase(Key(x, z));
         }
 }
 
@@ -83,15 +100,16 @@ void NeighbourGrid::BeginQuery() {
 
 void NeighbourGrid::TakeCells(int x0, int z0, int x1, int z1, std::vector<btCollisionObject*>& out) {
     if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 4 * kMaxCells) {
+        for (auto& v : window_)
+            for (int i : v) Take(i, out);
         for (auto& [k, v] : cells_)
             for (int i : v) Take(i, out);
         return;
     }
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
-            auto it = cells_.find(Key(x, z));
-            if (it == cells_.end()) continue;
-            for (int i : it->second) Take(i, out);
+            if (const std::vector<int>* v = CellAt(x, z, false))
+                for (int i : *v) Take(i, out);
         }
 }
 
@@ -101,7 +119,7 @@ void NeighbourGrid::Query(const btVector3& mn, const btVector3& mx, std::vector<
     qmn_ = mn;
     qmx_ = mx;
     for (int i : large_) Take(i, out);
-    if (!cells_.empty()) TakeCells(CellOf(mn.x()), CellOf(mn.z()), CellOf(mx.x()), CellOf(mx.z()), out);
+    if (placed_ > 0) TakeCells(CellOf(mn.x()), CellOf(mn.z()), CellOf(mx.x()), CellOf(mx.z()), out);
     bounded_ = false;
 }
 
@@ -109,7 +127,7 @@ void NeighbourGrid::QuerySegment(const btVector3& from, const btVector3& to,
                                  std::vector<btCollisionObject*>& out) {
     BeginQuery();
     for (int i : large_) Take(i, out);
-    if (cells_.empty()) return;
+    if (placed_ == 0) return;
     // The segment in pieces no longer than a cell across: each piece's box
     // meets at most 2 x 2 cells, so a long ray costs cells along it, not the
     // area of its bounding box.

@@ -20,7 +20,7 @@ namespace wh {
 
 class NeighbourGrid {
   public:
-    static constexpr float kCell = 4.0f;
+    static constexpr float kCell = 2.0f;
     // Objects spanning more cells than this are kept in one list checked always.
     static constexpr int kMaxCells = 64;
     // Where an object is: its cells and its record in the grid's pool.
@@ -65,7 +65,17 @@ class NeighbourGrid {
     }
     void TakeCells(int x0, int z0, int x1, int z1, std::vector<btCollisionObject*>& out);
     void Unlink(int index, const Footprint& fp);
+    // The cells near the origin (kWindow x kWindow of them, 512 m across)
+    // sit in one flat array, found without hashing; cells farther out in a
+    // map. The array is made on the first placement in it.
+    static constexpr int kWindow = 256;
+    static bool InWindow(int x, int z) {
+        return x >= -kWindow / 2 && x < kWindow / 2 && z >= -kWindow / 2 && z < kWindow / 2;
+    }
+    std::vector<int>* CellAt(int x, int z, bool make);
+    std::vector<std::vector<int>> window_;
     std::unordered_map<int64_t, std::vector<int>> cells_;
+    size_t placed_ = 0;  // cell entries, in the window and the map
     std::vector<int> large_;
     std::vector<Proxy> pool_;
     std::vector<int> free_;
