@@ -1,7 +1,8 @@
 // Physics and navigation figures: a herd of capsule characters wandering and
 // chasing on a 256 x 256 heightfield with 200 static boxes (frame cost and its
-// growth with the herd), ray casts, sphere overlaps, the navmesh build for that
-// terrain and path queries. Prints its figures; it does not fail on time.
+// growth with the herd, 10 to 4,000), ray casts, sphere overlaps, the navmesh
+// build for that terrain and path queries. Prints its figures; it does not
+// fail on time.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
     // runs for a good part of a second: one interruption does not decide it.
     double base = EmptyFrameMs(50000);
     std::printf("  frame without characters        %8.3f ms\n", base);
-    double per10 = 0;
-    for (int n : {10, 100, 1000, 2000}) {
+    double per10 = 0, per100 = 0;
+    for (int n : {10, 100, 1000, 2000, 4000}) {
         // The herd's spread changes as it plays, so each size plays the same
         // stretch of time from its start; small herds play it more often
         // (fresh each time) and give the middle figure.
@@ -147,8 +148,11 @@ int main(int argc, char** argv) {
         double ms = runs[runs.size() / 2];
         double perChar = (ms - base) * 1000.0 / n;
         if (n == 10) per10 = perChar;
-        std::printf("  %5d characters: frame %8.3f ms   per character %7.3f us   (x%.2f of 10)%s\n", n, ms,
-                    perChar, per10 > 0 ? perChar / per10 : 1.0, n == 1000 ? "   goal <= 2 ms" : "");
+        if (n == 100) per100 = perChar;
+        std::printf(
+            "  %5d characters: frame %8.3f ms   per character %7.3f us   (x%.2f of 10)  [x%.2f of 100]%s\n",
+            n, ms, perChar, per10 > 0 ? perChar / per10 : 1.0, per100 > 0 ? perChar / per100 : 1.0,
+            n == 1000 ? "   goal <= 2 ms" : "");
     }
 
     // Queries among 1,000 characters.

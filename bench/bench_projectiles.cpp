@@ -1,5 +1,6 @@
 // Frame cost of 1,000 live homing missiles (goal: at most 1 ms per frame at
-// 60 frames per second on one core). Each missile has a rigid body, a trigger
+// 60 frames per second on one core), and of 100 and 5,000 (goal: the cost per
+// missile grows no more than 1.3x from 100 to 5,000). Each missile has a rigid body, a trigger
 // volume and a seeking MoverMissile that locks on to the nearest of 40
 // animals tagged "Enemy", turns toward it and jitters, over a flat ground;
 // the physics step (trigger pairs included) is part of the frame. Two more
@@ -79,6 +80,10 @@ void Missiles(benchmark::State& st, Setup setup) {
     for (auto _ : st) engine.Frame(1.0f / 60);
     st.counters["missiles"] = static_cast<double>(s.FindAll<MoverMissile>().size());
     st.counters["locked_at_start"] = locked;
+    // Seconds of frame time per missile (printed with its unit prefix, e.g. 600n).
+    st.counters["per_missile"] =
+        benchmark::Counter(static_cast<double>(st.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_HomingMissiles(benchmark::State& st) {
@@ -90,7 +95,7 @@ void BM_FreeMissiles(benchmark::State& st) {
 void BM_HomingMoversAlone(benchmark::State& st) {
     Missiles(st, Setup::MoversAlone);
 }
-BENCHMARK(BM_HomingMissiles)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomingMissiles)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeMissiles)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomingMoversAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
 

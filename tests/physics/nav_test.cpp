@@ -1,7 +1,9 @@
 // The navmesh and its agent: a path around a wall, the desired velocity
-// toward the next corner, arrival, and destinations off the mesh.
+// toward the next corner, arrival, and destinations off the mesh; when the
+// navmesh is built.
 #include "common/nav.h"
 
+#include "engine/core/scene_runtime.h"
 #include "physics/physics_fixture.h"
 
 namespace wh::test {
@@ -76,6 +78,27 @@ TEST(NavMeshTest, StoppingDistanceStopAndOffMeshDestinations) {
     EXPECT_NEAR(snapped.y, 0, 0.3f);
     // Inside the wall the nearest walkable point is beyond the reach asked for.
     EXPECT_FALSE(NavMesh::SamplePosition(t.scene, {0, 1, 0.2f}, snapped, 0.3f));
+}
+
+// Enemies that come from a spawner's template: the navmesh is built as the
+// scene loads, not in the frame of the first path; a scene that will never
+// have an agent builds none.
+TEST(NavMeshTest, IsBuiltAsTheSceneLoadsForAgentsItsTemplatesWillBring) {
+    for (bool templateAgent : {true, false}) {
+        PhysicsScene t;
+        t.Floor(15);
+        SceneObject* dog = SceneRuntime::CreateTemplateRoot(t.scene, "Dog");
+        SceneRuntime::AdoptTemplate(t.scene, "Dog", dog);
+        if (templateAgent) dog->AddComponent<NavMeshAgent>()->radius = 0.3f;
+        t.engine.Start();
+        EXPECT_EQ(NavMesh::IsBuilt(t.scene), templateAgent);  // before any path was asked for
+        if (!templateAgent) continue;
+        // A copy plans at once on the navmesh already there.
+        SceneObject* copy = t.scene.Instantiate(dog, {0, 0, -6}, Quat::Identity());
+        auto* agent = copy->GetComponent<NavMeshAgent>();
+        ASSERT_NE(agent, nullptr);
+        EXPECT_TRUE(agent->SetDestination({0, 0, 6}));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Ray casts, sphere overlaps, bounds and the refusal of non-finite input.
 #include <algorithm>
+#include <string>
 
 #include "common/log.h"
 #include "physics/physics_fixture.h"
@@ -47,6 +48,58 @@ TEST(RaycastTest, ReturnsTheNearestHitAndReportsTriggers) {
     EXPECT_EQ(all[3].rigidbody, rb);
     EXPECT_NEAR(all[3].distance, 13, 1e-3f);
     EXPECT_EQ(Physics::RaycastAll(t.scene, {0, 0, 0}, {0, 0, 1}, Physics::kInfinity, false).size(), 3u);
+}
+
+// Triggers are found wherever they are along a ray, short or long, straight
+// or slanting, and where they were moved to.
+TEST(RaycastTest, FindsEveryTriggerAlongTheRayAmongMany) {
+    PhysicsScene t;
+    std::vector<SceneObject*> zones;
+    for (int i = 1; i <= 20; ++i) {
+        SceneObject* z = t.Box("Zone" + std::to_string(i), {3.0f * i, 0, 0}, {0.5f, 0.5f, 0.5f});
+        z->GetComponent<BoxCollider>()->isTrigger = true;
+        zones.push_back(z);
+    }
+    SceneObject* shot = t.scene.CreateObject("Shot");
+    shot->SetPosition({0, 0, 40});
+    auto* sphere = shot->AddComponent<SphereCollider>();
+    sphere->radius = 0.3f;
+    sphere->isTrigger = true;
+    shot->AddComponent<Rigidbody>()->useGravity = false;
+    t.engine.Start();
+    t.Run(1);
+    struct Case {
+        Vec3 from, dir;
+        float length;
+        size_t count;
+    };
+    for (Case c : {Case{{0, 0, 0}, {1, 0, 0}, 1000, 20}, Case{{0, 0, 0}, {1, 0, 0}, 31, 10},
+                   Case{{61, 0, 0}, {-1, 0, 0}, 6.5f, 2}, Case{{3, 5, 0}, {0, -1, 0}, 10, 1},
+                   Case{{0, 0, -3}, {1, 0, 1}, 15, 1}, Case{{0, 1, 0}, {1, 0, 0}, 1000, 0}}) {
+        auto all = Physics::RaycastAll(t.scene, c.from, c.dir, c.length);
+        EXPECT_EQ(all.size(), c.count) << c.from << " " << c.dir << " " << c.length;
+        for (size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance);
+        EXPECT_TRUE(Physics::RaycastAll(t.scene, c.from, c.dir, c.length, false).empty());
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(t.scene, {100, 0, 0}, {-1, 0, 0}, hit));
+    EXPECT_EQ(hit.object, zones.back());
+    EXPECT_NEAR(hit.distance, 100 - 60.25f, 0.01f);
+    // A moved trigger and a flying one are found where they are now, and no longer where they were.
+    zones[4]->SetPosition({15, 0, 20});
+    shot->GetComponent<Rigidbody>()->SetVelocity({0, 0, -10});
+    t.Run(50);  // the shot flies from z = 40 to z = 30
+    ASSERT_TRUE(Physics::Raycast(t.scene, {15, 0, 25}, {0, 0, -1}, hit, 10));
+    EXPECT_EQ(hit.object, zones[4]);
+    EXPECT_EQ(Physics::RaycastAll(t.scene, {0, 0, 0}, {1, 0, 0}, 1000).size(), 19u);
+    ASSERT_TRUE(Physics::Raycast(t.scene, {0, 0, 20}, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.object, shot);
+    EXPECT_NEAR(hit.point.z, shot->position().z - 0.3f, 1e-3f);
+    EXPECT_NEAR(shot->position().z, 30, 0.05f);
+    auto near = Physics::OverlapSphere(t.scene, {15, 0, 21}, 1.5f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0]->gameObject(), zones[4]);
+    EXPECT_TRUE(Physics::OverlapSphere(t.scene, {15, 0, 0}, 1.0f).empty());
 }
 
 TEST(RaycastTest, HitsTerrainAtItsSampledHeightAndFollowsMovedColliders) {

@@ -70,6 +70,62 @@ TEST(RigidbodyTest, ForceModesChangeTheVelocityAsDocumented) {
     EXPECT_LT(rb->angularVelocity().Length(), 1e-3f);
 }
 
+// A body whose only collider is a trigger (a projectile) meets nothing in the
+// simulation; it must still move as a body that meets nothing would: gravity,
+// drag, forces and spin, waking and sleeping.
+TEST(RigidbodyTest, ABodyWithOnlyATriggerMovesAsOneThatMeetsNothing) {
+    PhysicsScene t;
+    auto make = [&](const std::string& name, float x, bool trigger) {
+        SceneObject* o = t.scene.CreateObject(name);
+        o->SetPosition({x, 50, 0});
+        auto* c = o->AddComponent<SphereCollider>();
+        c->radius = 0.05f;  // as small as the stand-in shape of a body without solids
+        c->isTrigger = trigger;
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->mass = 2;
+        rb->drag = 0.5f;
+        rb->angularDrag = 0.2f;
+        return rb;
+    };
+    Rigidbody* solid = make("Solid", 0, false);
+    Rigidbody* shot = make("Shot", 20, true);
+    t.engine.Start();
+    auto same = [&](const char* when) {
+        Vec3 a = solid->position(), b = shot->position() - Vec3(20, 0, 0);
+        EXPECT_LT(Vec3::Distance(a, b), 1e-3f) << when << ": " << a << " vs " << b;
+        EXPECT_LT(Vec3::Distance(solid->velocity(), shot->velocity()), 1e-3f) << when;
+        EXPECT_LT(Vec3::Distance(solid->angularVelocity(), shot->angularVelocity()), 1e-3f) << when;
+        EXPECT_LT(Quat::Angle(solid->object().rotation(), shot->object().rotation()), 0.05f) << when;
+        EXPECT_EQ(solid->IsSleeping(), shot->IsSleeping()) << when;
+    };
+    for (Rigidbody* rb : {solid, shot}) {
+        rb->SetVelocity({3, 4, 0});
+        rb->AddTorque({0, 2, 1}, ForceMode::VelocityChange);
+    }
+    t.Run(30);
+    same("falling");
+    EXPECT_GT(shot->position().x, 21.0f);  // it flew
+    for (Rigidbody* rb : {solid, shot}) {
+        rb->AddForce({0, 0, 40}, ForceMode::Force);
+        rb->AddForce({5, 0, 0}, ForceMode::Impulse);
+    }
+    t.Run(20);
+    same("pushed");
+    // Held still without gravity, both fall asleep after the same while; a push wakes them.
+    for (Rigidbody* rb : {solid, shot}) {
+        rb->useGravity = false;
+        rb->SetVelocity(Vec3::Zero());
+        rb->SetAngularVelocity(Vec3::Zero());
+    }
+    t.Run(150);
+    same("resting");
+    EXPECT_TRUE(shot->IsSleeping());
+    for (Rigidbody* rb : {solid, shot}) rb->AddForce({0, 1, 0}, ForceMode::VelocityChange);
+    t.Run(5);
+    same("woken");
+    EXPECT_FALSE(shot->IsSleeping());
+}
+
 TEST(RigidbodyTest, ExplosionThrowsBodiesAwayFromTheCentreAndUpward) {
     PhysicsScene t;
     t.Floor();

@@ -84,6 +84,13 @@ SceneObject* SceneRuntime::AdoptTemplate(Scene& s, const std::string& name, Scen
     return root;
 }
 
+std::vector<SceneObject*> SceneRuntime::TemplateObjects(const Scene& s) {
+    std::vector<SceneObject*> out;
+    out.reserve(s.templates_.size());
+    for (auto& t : s.templates_) out.push_back(t.get());
+    return out;
+}
+
 void SceneRuntime::ActivateTree(Scene& s, SceneObject* root) {
     if (s.suspend_ > 0 || !root || root->isTemplate_) return;
     Ref<SceneObject> alive(root);

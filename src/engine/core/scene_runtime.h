@@ -54,6 +54,9 @@ class SceneRuntime {
     static void ActivateLoaded(Scene& s);
     static SceneObject* CreateTemplateRoot(Scene& s, const std::string& name);
     static SceneObject* AdoptTemplate(Scene& s, const std::string& name, SceneObject* root);
+    // Every template object of the scene (roots and the objects under them),
+    // in the order they were made: what copies made later will carry.
+    static std::vector<SceneObject*> TemplateObjects(const Scene& s);
     static void SetNumber(Scene& s, int number) { s.number_ = number; }
 
     // ---- per-scene service state -------------------------------------------------

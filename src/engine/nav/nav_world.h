@@ -26,6 +26,9 @@ class NavWorld : public SceneService {
     void Reset();
     // The scene's navmesh, built on first use when the load did not build it.
     static NavWorld& Ready(Scene& scene);
+    // The agent whose size the navmesh is built for: the scene's first one,
+    // else the first one its templates carry; null when there is none.
+    static const NavMeshAgent* FirstAgent(Scene& scene);
     bool Nearest(Vec3 p, Vec3 halfExtents, dtPolyRef& ref, Vec3& out) const;
     bool Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
 

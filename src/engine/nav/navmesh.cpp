@@ -185,9 +185,9 @@ bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
     auto t0 = std::chrono::steady_clock::now();
     NavMeshBuildSettings st = in;
     if (st.agentRadius <= 0 || st.agentHeight <= 0) {
-        auto agents = scene.FindAll<NavMeshAgent>(true);
-        if (st.agentRadius <= 0) st.agentRadius = agents.empty() ? 0.5f : agents[0]->radius;
-        if (st.agentHeight <= 0) st.agentHeight = agents.empty() ? 2.0f : agents[0]->height;
+        const NavMeshAgent* agent = FirstAgent(scene);
+        if (st.agentRadius <= 0) st.agentRadius = agent ? agent->radius : 0.5f;
+        if (st.agentHeight <= 0) st.agentHeight = agent ? agent->height : 2.0f;
     }
     settings = st;
     Geometry g;
@@ -311,6 +311,13 @@ bool NavWorld::Build(Scene& scene, const NavMeshBuildSettings& in) {
 
 #endif  // WH_NO_NAVMESH
 
+const NavMeshAgent* NavWorld::FirstAgent(Scene& scene) {
+    if (NavMeshAgent* a = scene.FindFirst<NavMeshAgent>(true)) return a;
+    for (SceneObject* t : SceneRuntime::TemplateObjects(scene))
+        if (auto* a = t->GetComponent<NavMeshAgent>()) return a;
+    return nullptr;
+}
+
 NavWorld& NavWorld::Ready(Scene& scene) {
     NavWorld& w = SceneRuntime::Service<NavWorld>(scene);
     if (!w.built && !w.attempted) w.Build(scene, {});
@@ -392,11 +399,13 @@ bool NavMesh::CalculatePath(Scene& scene, Vec3 from, Vec3 to, std::vector<Vec3>&
     return NavWorld::Ready(scene).Path(from, to, corners);
 }
 
-// Builds the navmesh when a scene with agents loads.
+// Builds the navmesh while a scene loads (behind its loading picture) when
+// the scene has agents or templates that will bring some: built on the first
+// path request instead, it would cost that frame the whole build.
 class NavModule : public EngineModule {
   public:
     void OnSceneLoaded(Scene& s) override {
-        if (!s.FindAll<NavMeshAgent>(true).empty()) SceneRuntime::Service<NavWorld>(s).Build(s, {});
+        if (NavWorld::FirstAgent(s)) SceneRuntime::Service<NavWorld>(s).Build(s, {});
     }
 };
 

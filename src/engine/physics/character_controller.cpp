@@ -52,6 +52,18 @@ inline float PersonalSpace(const CharacterController& c) {
     return std::isfinite(c.personalSpace) ? std::clamp(c.personalSpace, 0.0f, kMaxSpace) : 0.0f;
 }
 
+}  // namespace
+
+void physics_detail::UpdateCapsule(ColliderState& s) {
+    auto* cc = static_cast<const CharacterController*>(s.collider);
+    s.capsule.centre = FromBt(s.collisionObject->getWorldTransform().getOrigin());
+    s.capsule.radius = cc->radius;
+    s.capsule.reach = cc->radius + PersonalSpace(*cc);
+    s.capsule.half = std::max(cc->height * 0.5f - cc->radius, 0.0f);
+}
+
+namespace {
+
 struct Hit {
     bool hit = false;
     float distance = 0;  // along the sweep
@@ -82,17 +94,19 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// The exact bounds of a nearby object (controllers keep padded ones in the broadphase).
-inline void ExactAabb(const btCollisionObject* co, btVector3& mn, btVector3& mx) {
-    if (co->getUserIndex() == kRoleCollider &&
-        static_cast<const ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
-        co->getCollisionShape()->getAabb(co->getWorldTransform(), mn, mx);
-        return;
-    }
-    const btBroadphaseProxy* bp = co->getBroadphaseHandle();
-    mn = bp->m_aabbMin;
-    mx = bp->m_aabbMax;
-}
+// What a move needs of one object near it, gathered once per move into one
+// flat list: its exact bounds and, for another character, its upright capsule
+// (the common neighbour in a herd, met by exact closed-form tests). Every
+// sweep and recovery pass of the move reads this list only, instead of
+// following each neighbour's collision object, state and component again.
+struct Near {
+    btVector3 mn, mx;
+    btCollisionObject* co;
+    ColliderState* state;  // the other character's collider state; null for anything else
+    Vec3 centre;           // capsule centre
+    float reach;           // its radius plus the room it keeps
+    float half;            // its centre to the centre of its bottom sphere
+};
 
 // A ray from o along unit d, up to maxT, against an upright capsule (centre c,
 // radius R, half segment h: the Minkowski sum of two upright capsules).
@@ -157,7 +171,7 @@ struct Mover {
     PhysicsWorld& world;
     ColliderState& self;
     CharacterController& cc;
-    const std::vector<btCollisionObject*>& nearby;
+    const std::vector<Near>& nearby;
     float halfSegment;  // centre to the centre of the bottom sphere
     float radius;
     float cosSlope;
@@ -185,40 +199,29 @@ struct Mover {
         btVector3 smax(std::max(p.x, p.x + d.x) + ex, std::max(p.y, p.y + d.y) + ey,
                        std::max(p.z, p.z + d.z) + ex);
         float best = len;
-        for (btCollisionObject* co : nearby) {
-            btVector3 omn, omx;
-            ExactAabb(co, omn, omx);
-            const bool character =
-                co->getUserIndex() == kRoleCollider &&
-                static_cast<ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller;
-            if (!TestAabbAgainstAabb2(character ? smin - room : smin, character ? smax + room : smax, omn,
-                                      omx))
-                continue;
-            if (co->getUserIndex() == kRoleCollider) {
-                auto* other = static_cast<ColliderState*>(co->getUserPointer());
-                if (other->kind == ShapeKind::Controller) {
-                    // Two upright capsules: exact and cheap, the common meeting in a herd.
-                    auto* oc = static_cast<const CharacterController*>(other->collider);
-                    Vec3 c = FromBt(co->getWorldTransform().getOrigin());
-                    float oh = std::max(oc->height * 0.5f - oc->radius, 0.0f);
-                    float t;
-                    Vec3 n;
-                    const float R = radius + space + oc->radius + PersonalSpace(*oc);
-                    if (RayUprightCapsule(p, dir, best, c, R, halfSegment + oh, t, n) &&
-                        Vec3::Dot(n, dir) < -1e-6f) {
-                        best = t;
-                        h.hit = true;
-                        h.distance = t;
-                        h.normal = n;
-                        Vec3 at = p + dir * t;
-                        h.point = at - n * (radius + space);
-                        h.collider = other->collider;
-                    }
-                    continue;
+        const btVector3 cmin = smin - room, cmax = smax + room;
+        for (const Near& n : nearby) {
+            if (n.state) {
+                if (!TestAabbAgainstAabb2(cmin, cmax, n.mn, n.mx)) continue;
+                // Two upright capsules: exact and cheap, the common meeting in a herd.
+                float t;
+                Vec3 nrm;
+                const float R = radius + space + n.reach;
+                if (RayUprightCapsule(p, dir, best, n.centre, R, halfSegment + n.half, t, nrm) &&
+                    Vec3::Dot(nrm, dir) < -1e-6f) {
+                    best = t;
+                    h.hit = true;
+                    h.distance = t;
+                    h.normal = nrm;
+                    Vec3 at = p + dir * t;
+                    h.point = at - nrm * (radius + space);
+                    h.collider = n.state->collider;
                 }
+                continue;
             }
-            btCollisionWorld::objectQuerySingle(shape, from, to, co, co->getCollisionShape(),
-                                                co->getWorldTransform(), cb, 0.0f);
+            if (!TestAabbAgainstAabb2(smin, smax, n.mn, n.mx)) continue;
+            btCollisionWorld::objectQuerySingle(shape, from, to, n.co, n.co->getCollisionShape(),
+                                                n.co->getWorldTransform(), cb, 0.0f);
         }
         if (cb.object && cb.m_closestHitFraction * len < best) {
             h.hit = true;
@@ -233,6 +236,29 @@ struct Mover {
     // The capsule centre height at which its bottom rests on the terrains at p
     // (xz); false when no terrain lies under p.
     bool Ground(Vec3 p, float& centreY, Vec3& normal, Collider*& which) const {
+        // A move asks again where it already asked (a slide's end is where the
+        // descent starts); the answer depends on x and z only.
+        if (memo.valid && memo.x == p.x && memo.z == p.z) {
+            if (memo.any) {
+                centreY = memo.y;
+                normal = memo.normal;
+                which = memo.which;
+            }
+            return memo.any;
+        }
+        bool any = GroundNow(p, centreY, normal, which);
+        memo = {true, any, p.x, p.z, any ? centreY : 0.0f, any ? normal : Vec3::Up(), any ? which : nullptr};
+        return any;
+    }
+    struct GroundMemo {
+        bool valid = false, any = false;
+        float x = 0, z = 0, y = 0;
+        Vec3 normal;
+        Collider* which = nullptr;
+    };
+    mutable GroundMemo memo;
+
+    bool GroundNow(Vec3 p, float& centreY, Vec3& normal, Collider*& which) const {
         bool any = false;
         for (ColliderState* t : world.terrains()) {
             const Heightfield& hf = t->terrain;
@@ -273,16 +299,25 @@ struct Mover {
         for (float side : {1.0f, -1.0f}) {
             Vec3 from = h.point + in * (0.02f * side) + Vec3(0, 0.05f, 0);
             Vec3 to = from - Vec3(0, 0.15f, 0);
-            struct NotSelf : btCollisionWorld::ClosestRayResultCallback {
-                const btCollisionObject* self;
-                NotSelf(const btVector3& a, const btVector3& b, const btCollisionObject* me)
-                    : ClosestRayResultCallback(a, b), self(me) {}
-                bool needsCollision(btBroadphaseProxy* proxy) const override {
-                    return proxy->m_clientObject != self && (proxy->m_collisionFilterGroup & kSolidGroups) &&
-                           !(proxy->m_collisionFilterGroup & kTriggerGroup);
-                }
-            } cb(ToBt(from), ToBt(to), self.collisionObject.get());
-            world.world()->rayTest(ToBt(from), ToBt(to), cb);
+            // Against what lies near the move (every solid but the terrains,
+            // which the move's box was widened for) and the terrains.
+            const btVector3 a = ToBt(from), b = ToBt(to);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            const btTransform ta(btMatrix3x3::getIdentity(), a), tb(btMatrix3x3::getIdentity(), b);
+            const btVector3 rmn(from.x, to.y, from.z), rmx(from.x, from.y, from.z);
+            for (const Near& n : nearby) {
+                if (!TestAabbAgainstAabb2(rmn, rmx, n.mn, n.mx)) continue;
+                btCollisionWorld::rayTestSingle(ta, tb, n.co, n.co->getCollisionShape(),
+                                                n.co->getWorldTransform(), cb);
+            }
+            for (ColliderState* t : world.terrains()) {
+                btCollisionObject* co = t->collisionObject.get();
+                if (!co || !co->getBroadphaseHandle()) continue;
+                const btBroadphaseProxy* bp = co->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(rmn, rmx, bp->m_aabbMin, bp->m_aabbMax)) continue;
+                btCollisionWorld::rayTestSingle(ta, tb, co, co->getCollisionShape(), co->getWorldTransform(),
+                                                cb);
+            }
             if (cb.hasHit()) {
                 Vec3 n = FromBt(cb.m_hitNormalWorld).Normalized();
                 if (Walkable(n)) return n;
@@ -326,31 +361,24 @@ struct Mover {
             const float ex = radius + space + world.maxPersonalSpace + 1e-3f,
                         ey = halfSegment + radius + 1e-3f;
             btVector3 mn(p.x - ex, p.y - ey, p.z - ex), mx(p.x + ex, p.y + ey, p.z + ex);
-            for (btCollisionObject* co : nearby) {
-                btVector3 omn, omx;
-                ExactAabb(co, omn, omx);
-                if (!TestAabbAgainstAabb2(mn, mx, omn, omx)) continue;
-                if (co->getUserIndex() == kRoleCollider &&
-                    static_cast<ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
+            for (const Near& n : nearby) {
+                if (!TestAabbAgainstAabb2(mn, mx, n.mn, n.mx)) continue;
+                if (n.state) {
                     // Upright capsules overlap where their axes come closer than the radii.
-                    auto* oc = static_cast<const CharacterController*>(
-                        static_cast<ColliderState*>(co->getUserPointer())->collider);
-                    Vec3 c = FromBt(co->getWorldTransform().getOrigin());
-                    float oh = std::max(oc->height * 0.5f - oc->radius, 0.0f);
-                    float R = radius + space + oc->radius + PersonalSpace(*oc), H = halfSegment + oh;
-                    Vec3 q = p - c;
+                    float R = radius + space + n.reach, H = halfSegment + n.half;
+                    Vec3 q = p - n.centre;
                     q.y -= std::clamp(q.y, -H, H);
                     float dist = q.Length();
                     if (dist < R - 1e-3f) {
-                        Vec3 n = dist > 1e-5f ? q / dist : Vec3(1, 0, 0);
-                        total += n * (R - dist);
+                        Vec3 nrm = dist > 1e-5f ? q / dist : Vec3(1, 0, 0);
+                        total += nrm * (R - dist);
                         moved = true;
                     }
                     continue;
                 }
                 cb.any = false;
                 cb.push = Vec3::Zero();
-                world.world()->contactPairTest(me, co, cb);
+                world.world()->contactPairTest(me, n.co, cb);
                 if (cb.any) {
                     total += cb.push;
                     moved = true;
@@ -512,16 +540,36 @@ struct Mover {
 
 // Everything solid whose exact bounds meet the box, the controller's own object aside.
 void GatherNearby(PhysicsWorld& world, const btCollisionObject* me, Vec3 mn, Vec3 mx,
-                  std::vector<btCollisionObject*>& nearby) {
+                  std::vector<Near>& nearby) {
     static thread_local std::vector<btCollisionObject*> cells;
     cells.clear();
     world.neighbours().Query(ToBt(mn), ToBt(mx), cells);
     const btVector3 qmn = ToBt(mn), qmx = ToBt(mx);
     for (btCollisionObject* co : cells) {
         if (co == me) continue;
-        btVector3 omn, omx;
-        ExactAabb(co, omn, omx);
-        if (TestAabbAgainstAabb2(qmn, qmx, omn, omx)) nearby.push_back(co);
+        Near n;
+        n.co = co;
+        n.state = nullptr;
+        if (co->getUserIndex() == kRoleCollider &&
+            static_cast<const ColliderState*>(co->getUserPointer())->kind == ShapeKind::Controller) {
+            auto* other = static_cast<ColliderState*>(co->getUserPointer());
+            // An upright capsule's exact bounds, from its record.
+            const ColliderState::Capsule& c = other->capsule;
+            const btVector3 centre = ToBt(c.centre), e(c.radius, c.half + c.radius, c.radius);
+            n.mn = centre - e;
+            n.mx = centre + e;
+            if (!TestAabbAgainstAabb2(qmn, qmx, n.mn, n.mx)) continue;
+            n.state = other;
+            n.centre = c.centre;
+            n.reach = c.reach;
+            n.half = c.half;
+        } else {
+            const btBroadphaseProxy* bp = co->getBroadphaseHandle();
+            n.mn = bp->m_aabbMin;
+            n.mx = bp->m_aabbMax;
+            if (!TestAabbAgainstAabb2(qmn, qmx, n.mn, n.mx)) continue;
+        }
+        nearby.push_back(n);
     }
 }
 
@@ -580,15 +628,16 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
     const float snap = wasGrounded && motion.y <= 0 ? step : 0.0f;
 
     // Everything solid near the whole move.
-    static thread_local std::vector<btCollisionObject*> nearby;
+    static thread_local std::vector<Near> nearby;
     nearby.clear();
     {
         Vec3 end = start + motion;
         const float mine = PersonalSpace(*this);
         world.maxPersonalSpace = std::max(world.maxPersonalSpace, mine);
         const float room = mine + world.maxPersonalSpace;  // other characters keep their room too
-        Vec3 ext(r + skin + room + 0.01f, halfSeg + r + skin + 0.01f, r + skin + room + 0.01f);
-        Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down, 0);
+        // The margins take in the short probes under a contact's edge (see SurfaceNormal).
+        Vec3 ext(r + skin + room + 0.04f, halfSeg + r + skin + 0.01f, r + skin + room + 0.04f);
+        Vec3 mn = Vec3::Min(start, end) - ext - Vec3(0, snap + down + 0.15f, 0);
         Vec3 mx = Vec3::Max(start, end) + ext + Vec3(0, liftWanted + up, 0);
         GatherNearby(world, s->collisionObject.get(), mn, mx, nearby);
     }
@@ -604,7 +653,8 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
             .step = step,
             .skin = skin,
             .space = PersonalSpace(*this),
-            .touched = {}};
+            .touched = {},
+            .memo = {}};
     const Vec3 recovered = m.Settle(start);
     const float feet = recovered.y - halfSeg - r;
     Attempt a;

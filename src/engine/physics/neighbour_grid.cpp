@@ -11,6 +11,20 @@ namespace wh {
 using namespace physics_detail;
 
 void NeighbourGrid::Place(btCollisionObject* o, const btVector3& mn, const btVector3& mx, Footprint& fp) {
+    if (fp.proxy < 0) {
+        if (free_.empty()) {
+            fp.proxy = static_cast<int>(pool_.size());
+            pool_.emplace_back();
+        } else {
+            fp.proxy = free_.back();
+            free_.pop_back();
+        }
+        pool_[static_cast<size_t>(fp.proxy)] = Proxy{mn, mx, o, 0};
+    } else {
+        Proxy& p = pool_[static_cast<size_t>(fp.proxy)];
+        p.mn = mn;
+        p.mx = mx;
+    }
     Footprint next;
     next.x0 = CellOf(mn.x());
     next.z0 = CellOf(mn.z());
@@ -18,61 +32,115 @@ void NeighbourGrid::Place(btCollisionObject* o, const btVector3& mn, const btVec
     next.z1 = CellOf(mx.z());
     next.large = static_cast<int64_t>(next.x1 - next.x0 + 1) * (next.z1 - next.z0 + 1) > kMaxCells;
     next.in = true;
-    if (fp.in && fp == next) return;
-    Remove(o, fp);
+    next.proxy = fp.proxy;
+    if (fp.in && fp.SameCells(next)) return;
+    if (fp.in) Unlink(fp.proxy, fp);
     if (next.large) {
-        large_.push_back(o);
+        large_.push_back(fp.proxy);
     } else {
         for (int x = next.x0; x <= next.x1; ++x)
-            for (int z = next.z0; z <= next.z1; ++z) cells_[Key(x, z)].push_back(o);
+            for (int z = next.z0; z <= next.z1; ++z) {
+                CellAt(x, z, true)->push_back(fp.proxy);
+                ++placed_;
+            }
     }
     fp = next;
 }
 
-void NeighbourGrid::Remove(btCollisionObject* o, Footprint& fp) {
-    if (!fp.in) return;
-    if (fp.large) {
-        std::erase(large_, o);
-    } else {
-        for (int x = fp.x0; x <= fp.x1; ++x)
-            for (int z = fp.z0; z <= fp.z1; ++z) {
-                auto it = cells_.find(Key(x, z));
-                if (it == cells_.end()) continue;
-                auto& v = it->second;
-                for (size_t i = 0; i < v.size(); ++i)
-                    if (v[i] == o) {
-                        v[i] = v.back();
-                        v.pop_back();
-                        break;
-                    }
-                if (v.empty()) cells_.erase(it);
-            }
+std::vector<int>* NeighbourGrid::CellAt(int x, int z, bool make) {
+    if (InWindow(x, z)) {
+        const int64_t wx = static_cast<int64_t>(x) + kWindow / 2, wz = static_cast<int64_t>(z) + kWindow / 2;
+        if (window_.empty()) {
+            if (!make) return nullptr;
+            window_.resize(static_cast<size_t>(kWindow) * kWindow);
+        }
+        return &window_[static_cast<size_t>(wz * kWindow + wx)];
     }
+    if (make) return &cells_[Key(x, z)];
+    auto it = cells_.find(Key(x, z));
+    return it == cells_.end() ? nullptr : &it->second;
+}
+
+void NeighbourGrid::Unlink(int index, const Footprint& fp) {
+    if (fp.large) {
+        std::erase(large_, index);
+        return;
+    }
+    for (int x = fp.x0; x <= fp.x1; ++x)
+        for (int z = fp.z0; z <= fp.z1; ++z) {
+            std::vector<int>* v = CellAt(x, z, false);
+            if (!v) continue;
+            for (size_t i = 0; i < v->size(); ++i)
+                if ((*v)[i] == index) {
+                    (*v)[i] = v->back();
+                    v->pop_back();
+                    --placed_;
+                    break;
+                }
+            if (v->empty() && !InWindow(x, z)) cells_.erase(Key(x, z));
+        }
+}
+
+void NeighbourGrid::Remove(btCollisionObject*, Footprint& fp) {
+    if (fp.proxy < 0) return;
+    if (fp.in) Unlink(fp.proxy, fp);
+    pool_[static_cast<size_t>(fp.proxy)].object = nullptr;
+    free_.push_back(fp.proxy);
     fp = Footprint{};
 }
 
-void NeighbourGrid::Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
-    // Objects spanning several cells are reported once: each carries the stamp
-    // of the last query that reported it.
-    if (++stamp_ == 0) stamp_ = 1;
-    auto take = [&](btCollisionObject* o) {
-        if (o->getUserIndex3() == stamp_) return;
-        o->setUserIndex3(stamp_);
-        out.push_back(o);
-    };
-    for (btCollisionObject* o : large_) take(o);
-    const int x0 = CellOf(mn.x()), x1 = CellOf(mx.x()), z0 = CellOf(mn.z()), z1 = CellOf(mx.z());
+void NeighbourGrid::BeginQuery() {
+    // Objects spanning several cells are reported once: each record carries
+    // the stamp of the last query that reported it.
+    if (++stamp_ == 0) {
+        for (Proxy& p : pool_) p.stamp = 0;
+        stamp_ = 1;
+    }
+}
+
+void NeighbourGrid::TakeCells(int x0, int z0, int x1, int z1, std::vector<btCollisionObject*>& out) {
     if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 4 * kMaxCells) {
+        for (auto& v : window_)
+            for (int i : v) Take(i, out);
         for (auto& [k, v] : cells_)
-            for (btCollisionObject* o : v) take(o);
+            for (int i : v) Take(i, out);
         return;
     }
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
-            auto it = cells_.find(Key(x, z));
-            if (it == cells_.end()) continue;
-            for (btCollisionObject* o : it->second) take(o);
+            if (const std::vector<int>* v = CellAt(x, z, false))
+                for (int i : *v) Take(i, out);
         }
+}
+
+void NeighbourGrid::Query(const btVector3& mn, const btVector3& mx, std::vector<btCollisionObject*>& out) {
+    BeginQuery();
+    bounded_ = true;
+    qmn_ = mn;
+    qmx_ = mx;
+    for (int i : large_) Take(i, out);
+    if (placed_ > 0) TakeCells(CellOf(mn.x()), CellOf(mn.z()), CellOf(mx.x()), CellOf(mx.z()), out);
+    bounded_ = false;
+}
+
+void NeighbourGrid::QuerySegment(const btVector3& from, const btVector3& to,
+                                 std::vector<btCollisionObject*>& out) {
+    BeginQuery();
+    for (int i : large_) Take(i, out);
+    if (placed_ == 0) return;
+    // The segment in pieces no longer than a cell across: each piece's box
+    // meets at most 2 x 2 cells, so a long ray costs cells along it, not the
+    // area of its bounding box.
+    const btVector3 d = to - from;
+    const float across = std::max(std::fabs(d.x()), std::fabs(d.z()));
+    const int pieces = std::clamp(static_cast<int>(std::ceil(across / kCell)), 1, 1 << 20);
+    btVector3 a = from;
+    for (int i = 1; i <= pieces; ++i) {
+        const btVector3 b = i == pieces ? to : from + d * (static_cast<btScalar>(i) / pieces);
+        TakeCells(CellOf(std::min(a.x(), b.x())), CellOf(std::min(a.z(), b.z())),
+                  CellOf(std::max(a.x(), b.x())), CellOf(std::max(a.z(), b.z())), out);
+        a = b;
+    }
 }
 
 void PhysicsWorld::GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp) {

@@ -1,6 +1,6 @@
 // The physics world itself: the Bullet objects it is made of, its teardown,
 // gravity, and the small helpers every part of the world shares (finite-value
-// checks, callbacks on live components, the collider a collision object is).
+// checks, the collider a collision object is).
 #include "engine/physics/physics_world.h"
 
 #include <cmath>
@@ -28,17 +28,6 @@ bool CheckFinite(float v, const char* what, const SceneObject* obj) {
 }
 
 }  // namespace physics_detail
-
-void ForEachLiveComponentOf(SceneObject* o, const std::function<void(Component&)>& fn) {
-    if (!o || !o->activeInHierarchy()) return;
-    std::vector<Ref<Component>> list;
-    list.reserve(o->components().size());
-    for (auto& c : o->components()) list.emplace_back(c.get());
-    for (auto& r : list) {
-        Component* c = r.get();
-        if (c && c->isActiveAndEnabled()) fn(*c);
-    }
-}
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -73,8 +62,8 @@ void PhysicsWorld::SetGravity(Vec3 g) {
     if (!CheckFinite(g, "gravity", nullptr)) return;
     gravity_ = g;
     world_->setGravity(ToBt(g));
-    for (auto& [rb, b] : bodies_)
-        if (b->body && rb->useGravity) b->body->setGravity(ToBt(g));
+    for (BS* b : bodyOrder_)
+        if (b->body && b->rb->useGravity) b->body->setGravity(ToBt(g));
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, const btCollisionShape* childShape,

@@ -1,6 +1,15 @@
 // The per-scene physics world on Bullet: one btDiscreteDynamicsWorld holding
-// a collision object per static, trigger and controller collider and one
-// rigid body per Rigidbody (its solid colliders as a compound shape).
+// a collision object per static and controller collider and one rigid body
+// per Rigidbody with solid colliders (those as a compound shape).
+//
+// What never pairs in the simulation stays out of Bullet's world: trigger
+// volumes and bodies with no solid collider (projectiles and the like). A
+// swarm of them would keep Bullet's broadphase busy moving proxies and
+// finding pairs only to refuse them. Triggers live in the world's own
+// trigger index (a NeighbourGrid), which the trigger pass, ray casts and
+// overlaps read; such bodies are integrated by the world itself, with
+// Bullet's own body operations, as Bullet would integrate a body that
+// touches nothing.
 //
 // Components register themselves from OnEnable and leave from OnDisable; the
 // world rebuilds what they describe, keeps poses in sync with their objects
@@ -13,7 +22,7 @@
 //   world_shapes.cpp         collider shapes and their poses
 //   world_registration.cpp   adding and removing colliders and bodies, rebuilds
 //   world_step.cpp           pose sync, the step and the write-back
-//   world_triggers.cpp       trigger pairs and their callbacks
+//   world_triggers.cpp       trigger pairs and their callbacks, the trigger index
 //   world_overlap.cpp        exact overlap tests for simple shape pairs
 //   world_queries.cpp        ray casts, sphere overlaps, bounds
 //   neighbour_grid.cpp       the character mover's neighbour grid
@@ -22,6 +31,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -36,9 +46,10 @@ namespace wh {
 
 namespace physics_detail {
 
-// Collision groups: who pairs with whom in the simulation. Triggers and
-// controllers pair with nothing there (triggers are tested by the world's own
-// pass, controllers move by sweeps); dynamic bodies touch everything solid.
+// Collision groups: who pairs with whom in the simulation. Controllers pair
+// with nothing there (they move by sweeps); dynamic bodies touch everything
+// solid. Triggers are not in Bullet's world at all (the world's own pass
+// tests them); their group only marks them.
 enum Group : int {
     kStaticGroup = 1,
     kDynamicGroup = 2,
@@ -71,6 +82,15 @@ struct ColliderState {
     SceneObject* object = nullptr;
     uint64_t id = 0;
     ShapeKind kind = ShapeKind::Box;
+    // Controllers: the upright capsule as other movers meet it, kept up to
+    // date as it is placed and beside the first fields, so that a neighbour in
+    // a herd costs its mover one cache line here.
+    struct Capsule {
+        Vec3 centre;
+        float radius = 0;  // the collision radius
+        float reach = 0;   // the radius plus the room the character keeps
+        float half = 0;    // its centre to the centre of its bottom sphere
+    } capsule;
     ShapeKey key;
     bool valid = false;  // the shape could be built
     std::unique_ptr<btCollisionShape> shape;
@@ -86,8 +106,10 @@ struct ColliderState {
     BodyState* body = nullptr;  // the rigid body this collider belongs to
     btTransform localToBody;    // placement inside the body (trigger parts too)
     uint64_t seenVersion = 0;
-    bool inWorld = false;
+    bool inWorld = false;  // in Bullet's world (triggers never are)
+    // Its cells in the neighbour grid (solids) or in the trigger index (triggers).
     NeighbourGrid::Footprint grid;
+    btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // triggers: the bounds it is indexed by
 };
 
 struct BodyState {
@@ -106,6 +128,11 @@ struct BodyState {
     float builtMass = 0;
     bool builtFreeze = false, builtGravity = true, builtContinuous = false;
     float builtDrag = -1, builtAngularDrag = -1;
+    // In Bullet's world: only a body with a solid collider is; one without
+    // meets nothing there and is moved by PhysicsWorld::StepLoneBodies.
+    bool inWorld = false;
+    // Lone bodies: the damping factors of one step of dampDt seconds.
+    float dampDt = 0, linearKeep = 1, angularKeep = 1;
     NeighbourGrid::Footprint grid;
 };
 
@@ -148,6 +175,9 @@ inline bool FiniteTransform(const SceneObject* o) {
 // The shape kind of a collider, and every value its shape and placement depend on.
 ShapeKind KindOf(const Collider* c);
 ShapeKey KeyOf(const Collider* c, ShapeKind kind, const SceneObject* o);
+
+// Refreshes a controller's capsule record from its component and collision object.
+void UpdateCapsule(ColliderState& s);
 
 // Whether two shapes at these poses touch, answered exactly for boxes, spheres
 // and capsules (capsule against box excepted); Unknown for every other pair.
@@ -238,6 +268,13 @@ class PhysicsWorld : public SceneService {
     void RehomeObject(SceneObject* o);
     void UpdateTriggers();
     void ExitPairsOf(Collider* c);
+    // Integrates the bodies that are out of Bullet's world over one step.
+    void StepLoneBodies(float dt);
+    void WriteBack(BS& b);
+    // Puts a trigger's collision object where its pose says in the trigger index.
+    void PlaceTrigger(CS& s);
+    // Adds every trigger the segment may hit to a ray callback (after Bullet's rayTest).
+    void RayTestTriggers(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -250,6 +287,9 @@ class PhysicsWorld : public SceneService {
     std::unordered_map<Collider*, std::unique_ptr<CS>> colliders_;
     std::vector<CS*> order_;  // creation order (ids ascending)
     std::unordered_map<Rigidbody*, std::unique_ptr<BS>> bodies_;
+    // The bodies in the order they joined: the passes over them walk this
+    // list, so that they visit memory in the order it was handed out.
+    std::vector<BS*> bodyOrder_;
     std::vector<CS*> terrains_;
     std::vector<CS*> triggers_;
 
@@ -262,6 +302,8 @@ class PhysicsWorld : public SceneService {
     };
     std::vector<Pair> pairs_;  // current overlaps, sorted
     NeighbourGrid grid_;
+    NeighbourGrid triggerGrid_;  // the trigger index
+    int worldBodies_ = 0;        // bodies in Bullet's world
     void GridPlace(btCollisionObject* o, NeighbourGrid::Footprint& fp);
     bool unloading_ = false;
     int64_t lastSyncFrame_ = -1;
@@ -279,7 +321,28 @@ class PhysicsWorld : public SceneService {
 };
 
 // Calls fn on every enabled component of an active object, on a snapshot so
-// that callbacks may remove components and objects.
-void ForEachLiveComponentOf(SceneObject* o, const std::function<void(Component&)>& fn);
+// that callbacks may remove components and objects. The trigger pass calls
+// this for both sides of every pair every step: the snapshot of an object of
+// a few components stays on the stack.
+template <typename Fn>
+void ForEachLiveComponentOf(SceneObject* o, Fn&& fn) {
+    if (!o || !o->activeInHierarchy()) return;
+    constexpr size_t kOnStack = 8;
+    const size_t n = o->components().size();
+    std::array<Ref<Component>, kOnStack> few;
+    std::vector<Ref<Component>> many;
+    if (n > kOnStack) many.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = o->components()[i].get();
+        if (n > kOnStack)
+            many.emplace_back(c);
+        else
+            few[i] = c;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = n > kOnStack ? many[i].get() : few[i].get();
+        if (c && c->isActiveAndEnabled()) fn(*c);
+    }
+}
 
 }  // namespace wh

@@ -1,5 +1,6 @@
 // The physics world's queries: ray casts (closest and all hits), sphere
-// overlaps and a collider's world bounds.
+// overlaps and a collider's world bounds. Solids are found through Bullet's
+// world, triggers through the world's trigger index.
 #include <algorithm>
 #include <cmath>
 
@@ -92,6 +93,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, bool includ
     btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
     ClosestHit cb(from, to, includeTriggers);
     world_->rayTest(from, to, cb);
+    if (includeTriggers) RayTestTriggers(from, to, cb);
     if (!cb.hasHit()) return false;
     FillHit(cb.m_collisionObject, cb.childIndex, origin, d, cb.m_closestHitFraction * len,
             cb.m_hitNormalWorld, hit);
@@ -111,6 +113,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float ma
     float len = std::min(maxDistance, kHugeDistance);
     AllHits cb(includeTriggers);
     world_->rayTest(ToBt(origin), ToBt(origin + d * len), cb);
+    if (includeTriggers) RayTestTriggers(ToBt(origin), ToBt(origin + d * len), cb);
     std::sort(cb.hits.begin(), cb.hits.end(),
               [](const AllHits::H& a, const AllHits::H& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {
@@ -140,6 +143,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, bo
     btVector3 mx = ToBt(center) + btVector3(radius, radius, radius);
     CandidateCollector cands;
     broadphase_->aabbTest(mn, mx, cands);
+    if (includeTriggers) {
+        const size_t solids = cands.found.size();
+        triggerGrid_.Query(mn, mx, cands.found);
+        auto far = std::remove_if(cands.found.begin() + static_cast<std::ptrdiff_t>(solids),
+                                  cands.found.end(), [&](btCollisionObject* co) {
+                                      const CS* s = static_cast<const CS*>(co->getUserPointer());
+                                      return !TestAabbAgainstAabb2(mn, mx, s->boundsMin, s->boundsMax);
+                                  });
+        cands.found.erase(far, cands.found.end());
+    }
     std::vector<std::pair<uint64_t, Collider*>> found;
     for (btCollisionObject* co : cands.found) {
         if (co->getUserIndex() == kRoleCollider) {
@@ -171,6 +184,35 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, bo
     for (auto& f : found)
         if (out.empty() || out.back() != f.second) out.push_back(f.second);
     return out;
+}
+
+void PhysicsWorld::RayTestTriggers(const btVector3& from, const btVector3& to,
+                                   btCollisionWorld::RayResultCallback& cb) {
+    if (triggers_.empty()) return;
+    static thread_local std::vector<btCollisionObject*> cands;
+    cands.clear();
+    // A ray across more cells than there are triggers tests them all instead.
+    const btVector3 d = to - from;
+    const float cells = (std::fabs(d.x()) + std::fabs(d.z())) / NeighbourGrid::kCell + 2;
+    if (cells > static_cast<float>(triggers_.size())) {
+        for (CS* t : triggers_)
+            if (t->collisionObject) cands.push_back(t->collisionObject.get());
+    } else {
+        triggerGrid_.QuerySegment(from, to, cands);
+    }
+    const btTransform rayFrom(btMatrix3x3::getIdentity(), from), rayTo(btMatrix3x3::getIdentity(), to);
+    // The bounds test of a segment against boxes (the slab test), as Bullet's tree does it.
+    btVector3 inv(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT, d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                  d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+    unsigned int sign[3] = {inv[0] < 0, inv[1] < 0, inv[2] < 0};
+    for (btCollisionObject* co : cands) {
+        const CS* s = static_cast<const CS*>(co->getUserPointer());
+        btVector3 bounds[2] = {s->boundsMin, s->boundsMax};
+        btScalar lambda = 1;
+        if (!btRayAabb2(from, inv, sign, bounds, lambda, 0, cb.m_closestHitFraction)) continue;
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, co, co->getCollisionShape(), co->getWorldTransform(),
+                                        cb);
+    }
 }
 
 Bounds PhysicsWorld::BoundsOf(const Collider* c) {

@@ -74,6 +74,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->object = rb->gameObject();
     BS* raw = b.get();
     bodies_[rb] = std::move(b);
+    bodyOrder_.push_back(raw);
     Access::Bind(*rb, raw);
     RehomeObject(raw->object);
 }
@@ -93,15 +94,20 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     Access::Bind(*rb, nullptr);
     std::unique_ptr<BS> keep = std::move(it->second);
     bodies_.erase(it);
+    std::erase(bodyOrder_, b);
     // Its colliders become static ones.
     for (CS* s : members) Attach(*s);
 }
 
 // Takes every collider of the object out and puts it back where it belongs now.
 void PhysicsWorld::RehomeObject(SceneObject* o) {
+    // The object's own colliders, in id order (not a walk over every collider
+    // of the world: a spawned projectile's body would cost that each time).
     std::vector<CS*> members;
-    for (CS* s : order_)
-        if (s->object == o && s->kind != ShapeKind::Controller) members.push_back(s);
+    for (auto& c : o->components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()))
+            if (CS* s = StateOf(col); s && s->kind != ShapeKind::Controller) members.push_back(s);
+    std::sort(members.begin(), members.end(), [](CS* x, CS* y) { return x->id < y->id; });
     for (CS* s : members) Detach(*s);
     Rigidbody* rb = o->GetComponent<Rigidbody>();
     BS* b = rb ? StateOf(rb) : nullptr;
@@ -115,8 +121,12 @@ void PhysicsWorld::RehomeObject(SceneObject* o) {
 
 void PhysicsWorld::Detach(CS& s) {
     if (s.collisionObject) {
-        grid_.Remove(s.collisionObject.get(), s.grid);
-        if (s.inWorld) world_->removeCollisionObject(s.collisionObject.get());
+        if (s.inWorld) {
+            grid_.Remove(s.collisionObject.get(), s.grid);
+            world_->removeCollisionObject(s.collisionObject.get());
+        } else {
+            triggerGrid_.Remove(s.collisionObject.get(), s.grid);
+        }
         s.collisionObject.reset();
     }
     s.inWorld = false;
@@ -158,32 +168,38 @@ void PhysicsWorld::Attach(CS& s) {
     obj->setUserPointer(&s);
     obj->setUserIndex(kRoleCollider);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
-    int group = kStaticGroup, mask = kDynamicGroup;
-    if (trigger) {
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        group = kTriggerGroup;
-        mask = 0;
-        triggers_.push_back(&s);
-    } else if (s.kind == ShapeKind::Controller) {
-        group = kCharacterGroup;
-    }
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setActivationState(DISABLE_SIMULATION);
     s.collisionObject = std::move(obj);
     s.collisionObject->setWorldTransform(ColliderTransform(s));
+    if (s.kind == ShapeKind::Terrain) s.terrainOrigin = o->position();
+    if (trigger) {
+        // Out of Bullet's world, in the trigger index (a trigger terrain is
+        // no ground to stand on either).
+        triggers_.push_back(&s);
+        PlaceTrigger(s);
+        return;
+    }
+    const int group = s.kind == ShapeKind::Controller ? kCharacterGroup : kStaticGroup;
+    const int mask = kDynamicGroup;
     world_->addCollisionObject(s.collisionObject.get(), group, mask);
     s.inWorld = true;
-    if (!trigger && s.kind != ShapeKind::Terrain) GridPlace(s.collisionObject.get(), s.grid);
-    if (s.kind == ShapeKind::Terrain) {
-        s.terrainOrigin = o->position();
+    if (s.kind == ShapeKind::Controller) UpdateCapsule(s);
+    if (s.kind == ShapeKind::Terrain)
         terrains_.push_back(&s);
-    }
+    else
+        GridPlace(s.collisionObject.get(), s.grid);
 }
 
 void PhysicsWorld::DestroyBody(BS& b) {
     if (b.body) {
         grid_.Remove(b.body.get(), b.grid);
-        world_->removeRigidBody(b.body.get());
+        if (b.inWorld) {
+            world_->removeRigidBody(b.body.get());
+            --worldBodies_;
+        }
+        b.inWorld = false;
         b.body.reset();
     }
     b.motion.reset();
@@ -205,6 +221,7 @@ void PhysicsWorld::RebuildBody(BS& b) {
         return;
     }
     b.kinematic = rb->isKinematic;
+    b.dampDt = 0;
     b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts.size()));
     std::sort(b.parts.begin(), b.parts.end(), [](CS* x, CS* y) { return x->id < y->id; });
     for (CS* s : b.parts)
@@ -238,7 +255,6 @@ void PhysicsWorld::RebuildBody(BS& b) {
         body->setLinearVelocity(ToBt(v));
         body->setAngularVelocity(ToBt(w));
     }
-    if (empty) mask = 0;
     body->setDamping(BulletDamping(rb->drag), BulletDamping(rb->angularDrag));
     if (rb->freezeRotation) {
         body->setAngularFactor(0);
@@ -251,8 +267,12 @@ void PhysicsWorld::RebuildBody(BS& b) {
         body->setCcdMotionThreshold(radius * 0.5f);
         body->setCcdSweptSphereRadius(radius * 0.4f);
     }
-    world_->addRigidBody(body, group, mask);
-    if (!empty) GridPlace(body, b.grid);
+    if (!empty) {
+        world_->addRigidBody(body, group, mask);
+        b.inWorld = true;
+        ++worldBodies_;
+        GridPlace(body, b.grid);
+    }
     if (!rb->useGravity) {
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setGravity(btVector3(0, 0, 0));
@@ -269,7 +289,7 @@ void PhysicsWorld::RebuildBody(BS& b) {
     for (CS* t : b.triggers)
         if (t->collisionObject) {
             t->collisionObject->setWorldTransform(body->getWorldTransform() * t->localToBody);
-            world_->updateSingleAabb(t->collisionObject.get());
+            PlaceTrigger(*t);
         }
 }
 

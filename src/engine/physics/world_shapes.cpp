@@ -198,7 +198,10 @@ bool PhysicsWorld::BuildShape(CS& s) {
 }
 
 btTransform PhysicsWorld::ObjectTransform(const SceneObject* o) {
-    Quat q = o->rotation().Normalized();
+    // Rotations are nearly always unit already: normalised only when they are not.
+    Quat q = o->rotation();
+    const float len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (std::fabs(len2 - 1.0f) > 1e-6f) q = q.Normalized();
     return btTransform(ToBt(q), ToBt(o->position()));
 }
 

@@ -1,5 +1,6 @@
 // The physics world's trigger pairs: which triggers overlap what after each
-// step, and the enter, stay and exit callbacks on both sides, in pair order.
+// step, and the enter, stay and exit callbacks on both sides, in pair order;
+// and the trigger index the pass finds other triggers in.
 #include <algorithm>
 
 #include "engine/physics/physics_world.h"
@@ -60,18 +61,29 @@ bool TouchesSimply(const btCollisionObject* probe, const btCollisionObject* othe
 
 }  // namespace physics_detail
 
+void PhysicsWorld::PlaceTrigger(CS& s) {
+    btCollisionObject* co = s.collisionObject.get();
+    if (!co) return;
+    s.shape->getAabb(co->getWorldTransform(), s.boundsMin, s.boundsMax);
+    triggerGrid_.Place(co, s.boundsMin, s.boundsMax, s.grid);
+}
+
 void PhysicsWorld::UpdateTriggers() {
     std::vector<Pair> next;
     next.reserve(pairs_.size());
-    CandidateCollector cands;
+    static thread_local std::vector<btCollisionObject*> cands;
     for (CS* t : triggers_) {
         if (!t->collisionObject || !t->collider->isActiveAndEnabled()) continue;
-        btVector3 mn, mx;
-        t->collisionObject->getCollisionShape()->getAabb(t->collisionObject->getWorldTransform(), mn, mx);
-        cands.found.clear();
-        broadphase_->aabbTest(mn, mx, cands);
+        const btVector3 mn = t->boundsMin, mx = t->boundsMax;
+        // What may touch it: solids from the neighbour grid, the terrains, and
+        // (when it meets them) other triggers from the trigger index.
+        cands.clear();
+        grid_.Query(mn, mx, cands);
+        for (CS* terrain : terrains_)
+            if (terrain->collisionObject) cands.push_back(terrain->collisionObject.get());
+        if (t->collider->meetsTriggers) triggerGrid_.Query(mn, mx, cands);
         bool triggerMoves = t->body != nullptr;
-        for (btCollisionObject* co : cands.found) {
+        for (btCollisionObject* co : cands) {
             if (co == t->collisionObject.get()) continue;
             bool otherMoves = co->getUserIndex() == kRoleBody;
             if (co->getUserIndex() == kRoleCollider) {
@@ -79,16 +91,20 @@ void PhysicsWorld::UpdateTriggers() {
                 otherMoves = os->kind == ShapeKind::Controller || os->body != nullptr;
                 if (os->object == t->object) continue;
                 // Two triggers: counted once, from the lower id, and only when both meet triggers.
-                if (os->collider->isTrigger && os->kind != ShapeKind::Controller &&
-                    (os->id < t->id || !os->collider->meetsTriggers || !t->collider->meetsTriggers))
-                    continue;
+                const bool otherTrigger = !os->inWorld;
+                if (otherTrigger && (os->id < t->id || !os->collider->meetsTriggers)) continue;
+                if (!triggerMoves && !otherMoves) continue;
+                const btVector3& omn = otherTrigger ? os->boundsMin : co->getBroadphaseHandle()->m_aabbMin;
+                const btVector3& omx = otherTrigger ? os->boundsMax : co->getBroadphaseHandle()->m_aabbMax;
+                if (!TestAabbAgainstAabb2(mn, mx, omn, omx)) continue;
             } else if (co->getUserIndex() == kRoleBody) {
                 auto* b = static_cast<BS*>(co->getUserPointer());
-                if (b->object == t->object || b->parts.empty()) continue;
+                if (b->object == t->object || !b->inWorld) continue;
+                const btBroadphaseProxy* bp = co->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) continue;
             } else {
                 continue;
             }
-            if (!triggerMoves && !otherMoves) continue;
             TouchCollector touch(t->collisionObject.get());
             if (!TouchesSimply(t->collisionObject.get(), co, touch.touched))
                 world_->contactPairTest(t->collisionObject.get(), co, touch);
