@@ -325,7 +325,7 @@ struct ProgressStore::Impl {
             if (!dirty[s].empty() || clearSlot[s]) return true;
         return false;
     }
-    KeySet frequent;           // MarkFrequent
+    KeySet frequent;  // MarkFrequent
 
     ~Impl() {
         CloseDb();
