@@ -335,9 +335,16 @@ def task_names():
 SLOTS = 3
 
 
+# On a phone's canvas a slot's buttons stand in one line, each a thumb's size:
+# the x of each of the four places, from the row's right edge.
+COMPACT_SLOT_X = {"ContinueButton": -408, "NewButton": -408, "ExportButton": -276, "DeleteButton": -144,
+                  "ImportButton": -12}
+
+
 def slot_button(name, x, y, caption, op, slot, color, keys=(), active=True):
     b = button(name, rt((x, y), (176, 56), (1, 1), pivot=(1, 1)), caption, color,
                click=[(op, "SaveSlotsMenu", MENU)], size=21)
+    compact(b, (COMPACT_SLOT_X[name], -16), (124, 66))
     for c in b["components"]:
         if c["type"] == "Button":
             c["onClick"][0]["arg"] = slot
@@ -352,32 +359,37 @@ def slot_row(slot):
     """One saved run: its name and summary on the left, its buttons in a grid on the right."""
     y = -78 - (slot - 1) * 140
     kids = [
-        label("Title", rt((20, -10), (440, 36), (0, 1), pivot=(0, 1)), "SLOT %d" % slot, 26, "MiddleLeft", GOLD),
-        label("Summary", rt((20, -48), (480, 76), (0, 1), pivot=(0, 1)), "Empty", 20, "UpperLeft", bold=False),
+        compact(label("Title", rt((20, -10), (440, 36), (0, 1), pivot=(0, 1)), "SLOT %d" % slot, 26, "MiddleLeft",
+                      GOLD), (16, -4), (380, 30)),
+        compact(label("Summary", rt((20, -48), (480, 76), (0, 1), pivot=(0, 1)), "Empty", 20, "UpperLeft",
+                      bold=False), (16, -34), (380, 60)),
         slot_button("ContinueButton", -200, -10, "CONTINUE", "Continue", slot, GREEN, [str(slot)], False),
         slot_button("NewButton", -200, -10, "NEW GAME", "New", slot, GREEN, [str(slot)]),
         slot_button("ExportButton", -12, -10, "EXPORT", "Export", slot, BLUE, active=False),
         slot_button("DeleteButton", -200, -72, "DELETE", "Delete", slot, RED, active=False),
         slot_button("ImportButton", -12, -72, "IMPORT", "Import", slot, BLUE, active=False),
     ]
-    return ui("Slot%d" % slot, rt((0, y), (900, 132), (0.5, 1), pivot=(0.5, 1)),
-              [image([1, 1, 1, 0.07], "rounded")], kids)
+    return compact(ui("Slot%d" % slot, rt((0, y), (900, 132), (0.5, 1), pivot=(0.5, 1)),
+                      [image([1, 1, 1, 0.07], "rounded")], kids), (0, -46 - (slot - 1) * 104), (950, 98))
 
 
 def slots_panel():
-    kids = [label("Heading", rt((0, -16), (600, 50), (0.5, 1), pivot=(0.5, 1)), "SAVED GAMES", 34, color=GOLD)]
+    # On a phone's canvas the panel closes up to fit between the insets, its
+    # buttons still a thumb's size.
+    kids = [compact(label("Heading", rt((0, -16), (600, 50), (0.5, 1), pivot=(0.5, 1)), "SAVED GAMES", 34,
+                          color=GOLD), (0, -4), (600, 40))]
     kids += [slot_row(n) for n in range(1, SLOTS + 1)]
     kids += [
-        label("Status", rt((0, 96), (900, 56), (0.5, 0), pivot=(0.5, 0)), "", 17, color=[0.8, 0.85, 1, 1],
-              bold=False),
-        menu_button("BackButton", rt((0, 18), (220, 70), (0.5, 0), pivot=(0.5, 0)), "BACK", "Close", PANEL_DARK,
-                    ["Escape", "Backspace", "Pad B"], 26),
+        compact(label("Status", rt((0, 96), (900, 56), (0.5, 0), pivot=(0.5, 0)), "", 17, color=[0.8, 0.85, 1, 1],
+                      bold=False), (0, 72), (900, 30)),
+        compact(menu_button("BackButton", rt((0, 18), (220, 70), (0.5, 0), pivot=(0.5, 0)), "BACK", "Close",
+                            PANEL_DARK, ["Escape", "Backspace", "Pad B"], 26), (0, 6), (200, 64)),
     ]
     for c in kids[-1]["components"]:
         if c["type"] == "Button":
             c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": "Close"}]
-    return ui("SlotsPanel", rt((0, 0), (960, 660)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}],
-              kids, active=False)
+    return compact(ui("SlotsPanel", rt((0, 0), (960, 660)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}],
+                      kids, active=False), (0, 0), (990, 480))
 
 
 def delete_dialog():

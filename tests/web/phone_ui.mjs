@@ -173,6 +173,9 @@ export async function phoneChecks(browser, url, check) {
       await tap(cdp, centre(widget(u, 'Canvas/HowToPlay1/CloseButton')));
       u = await layoutWhen(page, 'the main menu again', (l) => shownPath(l, 'Canvas/MainPanel/PlayButton'));
       await tap(cdp, centre(widget(u, 'Canvas/MainPanel/PlayButton')));
+      u = await layoutWhen(page, 'the saved games', (l) => shownPath(l, 'Canvas/SlotsPanel/Slot1/NewButton'));
+      await look('the saved games', u);
+      await tap(cdp, centre(widget(u, 'Canvas/SlotsPanel/Slot1/NewButton')));
       u = await layoutWhen(page, 'the animal choice', (l) => shownPath(l, 'Canvas/CharacterSelectPanel/PlusButton'));
       await look('the animal choice', u);
 
