@@ -18,7 +18,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { waitFor, state, object, PHONE } from './harness.mjs';
-import { centreOnPage } from './ui.mjs';
+import { centreOf } from './ui.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -277,7 +277,7 @@ async function closeWindows(cdp, page) {
       }
     }
     if (!button) return last;
-    await tap(cdp, centreOnPage(st, button.path, PHONE));
+    await tap(cdp, await centreOf(page, button.path));
     last = Date.now();
     await sleep(600);
   }
@@ -302,7 +302,7 @@ async function saveChecks(browser, url, check, figures) {
     const welcome = object(st0, 'Canvas/TutorialWindow');
     let after = null, readAt = {}, tapped = 0;
     if (welcome && welcome.activeInHierarchy) {
-      await tap(cdp, centreOnPage(st0, welcome.path, PHONE));
+      await tap(cdp, await centreOf(page, welcome.path));
       tapped = Date.now();
       await sleep(850);
       after = await savedKeys(reader, readAt);
