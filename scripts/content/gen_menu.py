@@ -5,7 +5,7 @@
 #
 # The menu shows the animals of the carousel in 3D on a meadow under the sky;
 # its canvas holds the main panel, the selection panel, the confirm dialog,
-# six how-to-play pages and the controls window. Every button has keys and
+# six how-to-play pages, the controls window and the settings window. Every button has keys and
 # gamepad buttons as the game HUD does; Esc (B on a gamepad) closes the
 # topmost window.
 import sys
@@ -191,6 +191,20 @@ CONTROLS = [
 ]
 
 
+# The cells that name keys follow the player's controls: a ControlPrompt
+# fills the names in braces with the bindings of the moment.
+PROMPTS = {
+    (1, 2): "{MoveForward} {MoveLeft} {MoveBack} {MoveRight} or arrows",
+    (2, 2): "right-drag; {TurnLeft} {TurnRight}, {LookUp} {LookDown}",
+    (3, 2): "{Drink} / {Eat}", (3, 3): "{pad:Drink} / {pad:Eat}",
+    (4, 2): "{Love}", (4, 3): "{pad:Love}",
+    (5, 2): "{Attack}", (5, 3): "{pad:Attack}",
+    (6, 2): "{Skill}", (6, 3): "{pad:Skill}",
+    (7, 2): "{Camera} / {Map}", (7, 3): "{pad:Camera} / {pad:Map}",
+    (8, 2): "Esc or {Pause}", (8, 3): "{pad:Pause}",
+}
+
+
 def controls_window():
     kids = [label("Title", rt((0, -18), (900, 48), (0.5, 1), pivot=(0.5, 1)), "CONTROLS", 36, color=GOLD)]
     xs = [(40, 250), (300, 200), (510, 240), (760, 190)]
@@ -199,8 +213,11 @@ def controls_window():
         for c, cell in enumerate(row):
             x, w = xs[c]
             head = r == 0 or c == 0
-            kids.append(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
-                              17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head))
+            cell_label = label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
+                               17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head)
+            if (r, c) in PROMPTS:
+                cell_label["components"].append({"type": "ControlPrompt", "Format": PROMPTS[(r, c)]})
+            kids.append(cell_label)
         y -= 30
     kids.append(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
                       "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
@@ -209,6 +226,24 @@ def controls_window():
                             RED, keys=CLOSE_KEYS, size=24))
     return ui("ControlsWindow", rt((0, 0), (960, 640)), [image(WINDOW, "rounded", True),
                                                          {"type": "ModalWindow"}], kids, active=False)
+
+
+def settings_button(rect):
+    b = button("SettingsButton", rect, "SETTINGS", BLUE, click=[("Open", "SettingsWindow", "/Canvas/SettingsWindow")],
+               size=28)
+    for c in b["components"]:
+        if c["type"] == "Button":
+            c["keys"] = ["O", "Pad Back"]
+    return b
+
+
+def settings_window():
+    """The player's settings; it draws its own pages (SettingsWindow)."""
+    return {"name": "SettingsWindow", "active": False, "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+        {"type": "ModalWindow"}, {"type": "SettingsWindow", "Click": "click"},
+        {"type": "AudioSource", "playOnAwake": False}]}
 
 
 def main_panel():
@@ -225,6 +260,7 @@ def main_panel():
         col("PlayButton", -200, "PLAY", "MainPlayButton", GREEN, OK_KEYS, 40),
         col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
         col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]),
+        settings_button(rt((0, -500), (380, 84), (0.5, 1), pivot=(0.5, 1))),
     ] + links
     # No panel behind the column: the outlined text reads over the meadow.
     return ui("MainPanel", rt((40, 0), (560, 0), (0, 0), (0, 1), pivot=(0, 0.5)), [], kids)
@@ -274,7 +310,7 @@ def menu_scene():
                                                 "matchWidthOrHeight": 1}],
               "children": [main_panel(), select_panel()] +
                           [how_to_play_page(i, h, ls) for i, (h, ls) in enumerate(HOW_TO_PLAY)] +
-                          [controls_window(), dialog()]}
+                          [controls_window(), dialog(), settings_window()]}
     menu = {"name": "Menu", "components": [
         {"type": "MenuUI", "MainPanel": "Canvas/MainPanel", "CharacterSelectPanel": "Canvas/CharacterSelectPanel",
          "MenuCharacters": ["Characters/Animal%d" % i for i in range(len(ANIMALS))],

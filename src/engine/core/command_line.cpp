@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "common/log.h"
+#include "common/settings.h"
 #include "engine/core/quoted.h"
 
 namespace wh {
@@ -78,6 +79,9 @@ and buttons as a player, seeded by --seed; in a window at the fixed --dt.
   --bot              the bot plays (not with --input)
   --record FILE      with --bot: write the input it played as an input script,
                      which --input replays to the same --dump
+
+  --difficulty D     Gentle, Normal or Wild: set the difficulty as the settings
+                     window does (kept in the settings beside the store)
 
   --help             this text
 )";
@@ -172,6 +176,14 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (a == "--record") {
             if (!(v = need(i, a))) return std::nullopt;
             o.recordPath = *v;
+        } else if (a == "--difficulty") {
+            if (!(v = need(i, a))) return std::nullopt;
+            Difficulty d;
+            if (!ParseDifficulty(*v, d) || d == Difficulty::Custom) {
+                error = "--difficulty takes Gentle, Normal or Wild (got " + Echo(*v) + ")";
+                return std::nullopt;
+            }
+            o.difficulty = DifficultyName(d);
         } else if (a == "--content") {
             if (!(v = need(i, a))) return std::nullopt;
             o.contentDir = *v;
