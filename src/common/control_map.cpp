@@ -144,7 +144,7 @@ std::vector<std::string> ControlMap::Load(const std::map<std::string, std::strin
         if (why.empty() && value != (key ? a->key : a->pad))
             changed_[{a->name, device}] = value;
         else if (!why.empty())
-            problems.push_back(name + " = \"" + value + "\": " + why);
+            problems.push_back("\"" + name + "\" holds \"" + value + "\": " + why);
     }
     for (bool clash = true; clash;) {
         clash = false;
@@ -153,8 +153,8 @@ std::vector<std::string> ControlMap::Load(const std::map<std::string, std::strin
             for (const ControlAction& other : Actions()) {
                 if (&other == a || Binding(other.name, Device(it->first.second)) != it->second) continue;
                 if (a->shareGroup != 0 && other.shareGroup == a->shareGroup) continue;
-                problems.push_back(std::string(DeviceWord(Device(it->first.second))) + "." + a->name +
-                                   " = \"" + it->second + "\": also " + other.name);
+                problems.push_back("\"" + std::string(DeviceWord(Device(it->first.second))) + "." + a->name +
+                                   "\" holds \"" + it->second + "\", which " + other.name + " has too");
                 changed_.erase(it);
                 clash = true;
                 break;
