@@ -36,16 +36,17 @@ std::string ControlPrompt::Fill(const std::string& format, const ControlMap& map
     return out;
 }
 
-void ControlPrompt::Start() {
+void ControlPrompt::OnEnable() {
     Update();
 }
 
 void ControlPrompt::Update() {
     const Settings* s = Settings::Of(engine());
     Text* text = GetComponent<Text>();
-    if (!s || !text || s->revision() == shown_) return;
+    if (!s || !text || (s->revision() == shown_ && Format == shownFormat_)) return;
     text->text = Fill(Format, s->controls());
     shown_ = s->revision();
+    shownFormat_ = Format;
 }
 
 }  // namespace wh

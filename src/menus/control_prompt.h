@@ -26,11 +26,12 @@ class ControlPrompt : public Component {
     // Format with the bindings of `map` filled in.
     static std::string Fill(const std::string& format, const ControlMap& map);
 
-    void Start() override;
+    void OnEnable() override;  // a window opened shows the bindings of now
     void Update() override;
 
   private:
-    int shown_ = -1;  // the settings revision the text shows
+    int shown_ = -1;           // the settings revision the text shows
+    std::string shownFormat_;  // and the format it was filled from
 };
 
 }  // namespace wh

@@ -224,6 +224,12 @@ class SettingsModule : public EngineModule {
         if (settings_ && settings_->revision() != applied_) Apply(engine);
     }
 
+    // The settings window changes them in the GUI pass: the mixer has them
+    // before the frame is over.
+    void EndGui(Engine& engine) override {
+        if (settings_ && settings_->revision() != applied_) Apply(engine);
+    }
+
     void EndFrame(Engine& engine) override {
         if (!settings_) return;
         if (settings_->revision() != applied_) Apply(engine);
