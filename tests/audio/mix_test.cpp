@@ -94,8 +94,11 @@ TEST(AudioMix, TheSoundscapePlaysMusicAndAmbienceOnTheirGroups) {
     // Music off in the settings: the music layer falls silent, the birds do not.
     Settings::Of(engine)->SetSound({1, 0, 1, 1, false});
     engine.RunFrames(1, 0.02f);
-    for (AudioSource* s : sc->object().GetComponents<AudioSource>())
-        if (s->clip.get() == sc->Music.get()) EXPECT_EQ(s->mixedGain(), 0.0f);
+    for (AudioSource* s : sc->object().GetComponents<AudioSource>()) {
+        if (s->clip.get() == sc->Music.get()) {
+            EXPECT_EQ(s->mixedGain(), 0.0f);
+        }
+    }
 }
 
 }  // namespace

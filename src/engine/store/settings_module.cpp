@@ -4,10 +4,11 @@
 // walking and camera keys; the frame cap and the game's own readers ask
 // Settings::Of), and writes the settings at the end of the frame that changed
 // them.
-#include <charconv>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <locale>
 #include <memory>
+#include <sstream>
 
 #include "common/audio.h"
 #include "common/engine.h"
@@ -59,16 +60,22 @@ bool OnPhone() {
 }
 #endif
 
+// Numbers are written and read in the C locale's form ("0.8"), whatever the
+// machine's language.
 std::string Number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << v;
+    return out.str();
 }
 
 bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
     float v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
