@@ -97,6 +97,12 @@ void Settings::SetFrameCap(int fps) {
     Changed();
 }
 
+void Settings::SetReducedEffects(bool on) {
+    if (on == reducedEffects_) return;
+    reducedEffects_ = on;
+    Changed();
+}
+
 std::string Settings::BindControl(std::string_view action, ControlMap::Device device,
                                   const std::string& key) {
     const std::string before = controls_.Binding(action, device);
@@ -116,6 +122,7 @@ void Settings::ResetAll() {
     difficulty_ = Difficulty::Normal;
     assists_ = {};
     frameCap_ = defaultFrameCap_;
+    reducedEffects_ = false;
     controls_.Reset();
     Changed();
 }

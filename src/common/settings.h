@@ -1,5 +1,5 @@
-// The player's settings: sound, difficulty and its assists, the frame cap and
-// the controls. They belong to the player, not to a saved game: they are kept
+// The player's settings: sound, difficulty and its assists, the frame cap,
+// the effects and the controls. They belong to the player, not to a saved game: they are kept
 // in a file of their own beside the progress store, so a new game, a reset of
 // progress or a save set aside never changes them. Every change applies at
 // once (the engine reads them each frame) and is written at the end of the
@@ -76,6 +76,11 @@ class Settings {
     int frameCap() const { return frameCap_; }
     void SetFrameCap(int fps);
 
+    // Reduced effects: the flocks of birds and the lake's ripples stay
+    // hidden (ReducedEffects), a lighter load for a phone's battery. Off by default.
+    bool reducedEffects() const { return reducedEffects_; }
+    void SetReducedEffects(bool on);
+
     const ControlMap& controls() const { return controls_; }
     // Returns empty when bound, else why it was refused.
     std::string BindControl(std::string_view action, ControlMap::Device device, const std::string& key);
@@ -95,6 +100,7 @@ class Settings {
     Assists assists_;
     int frameCap_ = 0;
     int defaultFrameCap_ = 0;
+    bool reducedEffects_ = false;
     ControlMap controls_;
     int revision_ = 0;
 };

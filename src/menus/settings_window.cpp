@@ -349,6 +349,13 @@ void SettingsWindow::BatteryPage(Settings& s, float x, float y, float u) {
             s.SetFrameCap(caps[i]);
         }
     }
+    Gui::Label({x + 60 * u, y + 150 * u, 360 * u, 64 * u}, "Birds and ripples", TextStyle(22 * u));
+    const bool reduced = s.reducedEffects();
+    if (Press({x + 440 * u, y + 150 * u, 340 * u, 64 * u}, reduced ? "HIDDEN" : "SHOWN",
+              reduced ? kDark : kGreen, 22 * u)) {
+        PlayClick();
+        s.SetReducedEffects(!reduced);
+    }
 }
 
 }  // namespace wh

@@ -2,7 +2,7 @@
 // pause menu. Four pages: SOUND (master, music, effects and ambience volumes,
 // mute), DIFFICULTY (Gentle, Normal, Wild and the separate assists), CONTROLS
 // (every action's key and gamepad button, remapped by a tap and a press, with
-// a reset) and BATTERY (the frame cap). Every change applies at once and is
+// a reset) and BATTERY (the frame cap; birds and ripples shown or not). Every change applies at once and is
 // kept across runs (common/settings.h).
 //
 // It sits on a full-screen object with a ModalWindow, inactive until opened,

@@ -134,5 +134,19 @@ TEST_F(SettingsWindowTest, TheMainMenuOpensItAndARemapThereReachesTheGame) {
     EXPECT_TRUE(Shown("Canvas/MapWindow"));
 }
 
+TEST_F(SettingsWindowTest, ReducedEffectsHideTheBirdsAndRipplesAndShowThemAgain) {
+    Load("Game");
+    ASSERT_TRUE(Shown("Birds"));
+    ASSERT_TRUE(Shown("AmbientLife/Ripples"));
+    Settings::Of(engine)->SetReducedEffects(true);
+    Frames(1);
+    EXPECT_FALSE(Shown("Birds"));
+    EXPECT_FALSE(Shown("AmbientLife/Ripples"));
+    Settings::Of(engine)->SetReducedEffects(false);
+    Frames(1);
+    EXPECT_TRUE(Shown("Birds"));
+    EXPECT_TRUE(Shown("AmbientLife/Ripples"));
+}
+
 }  // namespace
 }  // namespace wh::test

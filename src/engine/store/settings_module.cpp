@@ -108,6 +108,7 @@ class StoredSettings : public Settings {
         t["assist.bite"] = Number(assists_.bite);
         t["assist.death"] = DeathName(assists_.death);
         t["frameCap"] = std::to_string(frameCap_);
+        t["effects"] = reducedEffects_ ? "reduced" : "full";
         return t;
     }
 
@@ -179,6 +180,12 @@ class StoredSettings : public Settings {
                 frameCap_ = std::stoi(v);
             else
                 bad("frameCap", v, "0, 30 or 60", std::to_string(defaultFrameCap_));
+        }
+        if (std::string v; get("effects", v, "full")) {
+            if (v == "full" || v == "reduced")
+                reducedEffects_ = v == "reduced";
+            else
+                bad("effects", v, "full or reduced", "full");
         }
         std::map<std::string, std::string> controls;
         for (const ControlAction& a : ControlMap::Actions())
