@@ -59,6 +59,8 @@ def game_scene(a):
         {"template": "GameWorld", "name": "World"},
         {"template": "BirdFlock", "name": "Birds"},
         {"template": "AmbientLife", "name": "AmbientLife"},
+        # The player's reduced effects (a phone's battery) hide the birds and ripples.
+        {"name": "Effects", "components": [{"type": "ReducedEffects", "Hide": ["Birds", "AmbientLife/Ripples"]}]},
         # The meadow's music and its ambience (birds by day, crickets by night,
         # wind, and water near the lake).
         {"name": "Soundscape", "components": [

@@ -5,7 +5,7 @@
 #
 # The menu shows the animals of the carousel in 3D on a meadow under the sky;
 # its canvas holds the main panel, the selection panel, the confirm dialog,
-# six how-to-play pages and the controls window. Every button has keys and
+# six how-to-play pages, the controls window and the settings window. Every button has keys and
 # gamepad buttons as the game HUD does; Esc (B on a gamepad) closes the
 # topmost window.
 import json
@@ -227,6 +227,20 @@ def compact(obj, pos, size, amin=None, pivot=None):
     return obj
 
 
+# The cells that name keys follow the player's controls: a ControlPrompt
+# fills the names in braces with the bindings of the moment.
+PROMPTS = {
+    (1, 2): "{MoveForward} {MoveLeft} {MoveBack} {MoveRight} or arrows",
+    (2, 2): "right-drag; {TurnLeft} {TurnRight}, {LookUp} {LookDown}",
+    (3, 2): "{Drink} / {Eat}", (3, 3): "{pad:Drink} / {pad:Eat}",
+    (4, 2): "{Love}", (4, 3): "{pad:Love}",
+    (5, 2): "{Attack}", (5, 3): "{pad:Attack}",
+    (6, 2): "{Skill}", (6, 3): "{pad:Skill}",
+    (7, 2): "{Camera} / {Map}", (7, 3): "{pad:Camera} / {pad:Map}",
+    (8, 2): "Esc or {Pause}", (8, 3): "{pad:Pause}",
+}
+
+
 def controls_window():
     kids = [compact(label("Title", rt((0, -18), (900, 48), (0.5, 1), pivot=(0.5, 1)), "CONTROLS", 36, color=GOLD),
                     (0, -8), (800, 40))]
@@ -238,9 +252,11 @@ def controls_window():
         for c, cell in enumerate(row):
             x, w = xs[c]
             head = r == 0 or c == 0
-            kids.append(compact(label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
-                                      17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head),
-                                (cxs[c][0], -52 - 21 * r), (cxs[c][1], 24)))
+            cell_label = label("R%dC%d" % (r, c), rt((x, y), (w, 32), (0, 1), pivot=(0, 1)), cell,
+                               17 if r else 16, "MiddleLeft", GOLD if r == 0 else WHITE, bold=head)
+            if (r, c) in PROMPTS:
+                cell_label["components"].append({"type": "ControlPrompt", "Format": PROMPTS[(r, c)]})
+            kids.append(compact(cell_label, (cxs[c][0], -52 - 21 * r), (cxs[c][1], 24)))
         y -= 30
     kids.append(compact(label("Mouse", rt((0, 100), (900, 30), (0.5, 0), pivot=(0.5, 0)),
                               "On a desktop the left mouse button is a finger: click the buttons and drag the sticks.",
@@ -250,6 +266,24 @@ def controls_window():
     return compact(ui("ControlsWindow", rt((0, 0), (960, 640)), [image(WINDOW, "rounded", True),
                                                                  {"type": "ModalWindow"}], kids, active=False),
                    (0, 0), (840, 470))
+
+
+def settings_button(rect):
+    b = button("SettingsButton", rect, "SETTINGS", BLUE, click=[("Open", "SettingsWindow", "/Canvas/SettingsWindow")],
+               size=28)
+    for c in b["components"]:
+        if c["type"] == "Button":
+            c["keys"] = ["O", "Pad Back"]
+    return b
+
+
+def settings_window():
+    """The player's settings; it draws its own pages (SettingsWindow)."""
+    return {"name": "SettingsWindow", "active": False, "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+        {"type": "ModalWindow"}, {"type": "SettingsWindow", "Click": "click"},
+        {"type": "AudioSource", "playOnAwake": False}]}
 
 
 def main_panel():
@@ -268,11 +302,12 @@ def main_panel():
             c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": "Open"}]
     # On a phone's canvas the column closes up to stay above the home bar.
     kids = title() + [
-        compact(play, (0, -184), (380, 76)),
+        compact(play, (0, -184), (380, 66)),
         compact(col("HowToPlayButton", -300, "HOW TO PLAY", "HowToPlayButton", keys=["H", "F1", "Pad Y"]),
-                (0, -272), (380, 76)),
-        compact(col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]), (0, -360),
-                (380, 76)),
+                (0, -262), (380, 66)),
+        compact(col("ControlsButton", -400, "CONTROLS", "ControlsButton", keys=["K", "Pad X"]), (0, -340),
+                (380, 66)),
+        compact(settings_button(rt((0, -500), (380, 84), (0.5, 1), pivot=(0.5, 1))), (0, -418), (380, 66)),
     ] + links
     # No panel behind the column: the outlined text reads over the meadow.
     return ui("MainPanel", rt((40, 0), (560, 0), (0, 0), (0, 1), pivot=(0, 0.5)), [], kids)
@@ -428,7 +463,7 @@ def menu_scene():
                                                 "matchWidthOrHeight": 1}],
               "children": [main_panel(), select_panel()] +
                           [how_to_play_page(i, h, ls) for i, (h, ls) in enumerate(HOW_TO_PLAY)] +
-                          [controls_window(), dialog(), slots_panel(), delete_dialog()]}
+                          [controls_window(), dialog(), slots_panel(), delete_dialog(), settings_window()]}
     menu = {"name": "Menu", "components": [
         {"type": "MenuUI", "MainPanel": "Canvas/MainPanel", "CharacterSelectPanel": "Canvas/CharacterSelectPanel",
          "MenuCharacters": ["Characters/Animal%d" % i for i in range(len(ANIMALS))],

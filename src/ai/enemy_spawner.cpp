@@ -3,12 +3,14 @@
 #include "ai/enemy_spawner.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "common/clock.h"
 #include "common/physics.h"
 #include "common/random.h"
 #include "common/scene.h"
+#include "common/settings.h"
 
 namespace wh {
 
@@ -44,6 +46,14 @@ Vec3 EnemySpawner::GroundBelow(Vec3 p) const {
     return p;
 }
 
+int EnemySpawner::MaxCount() const {
+    const Settings* s = Settings::Of(engine());
+    const float f = s ? s->assists().enemies : 1.0f;
+    if (MaxObject <= 0 || f == 1.0f) return MaxObject;
+    const double scaled = std::llround(static_cast<double>(MaxObject) * f);
+    return static_cast<int>(std::clamp(scaled, 1.0, static_cast<double>(INT_MAX)));
+}
+
 void EnemySpawner::Update() {
     OnActive = false;
     const Vec3 here = position();
@@ -64,7 +74,7 @@ void EnemySpawner::Update() {
     if (indexSpawn < 0 || indexSpawn >= static_cast<int>(Objectman.size())) return;
     SceneObject* original = Objectman[indexSpawn].get();
     if (!original) return;
-    if (ObjectsNumber >= MaxObject) return;
+    if (ObjectsNumber >= MaxCount()) return;
     const double now = clock().time();
     if (now <= timetemp + TimeSpawn) return;
     timetemp = now;

@@ -36,6 +36,10 @@ class EnemySpawner : public Component {
     bool OnActive = false;
     int ObjectsNumber = 0;  // entries of spawnList still alive
 
+    // MaxObject scaled by the player's enemies assist (rounded, and one at
+    // least where MaxObject allows any).
+    int MaxCount() const;
+
     // The ground point below p: the hit of a ray straight down (at most 1000
     // units, trigger volumes ignored), else p itself.
     Vec3 GroundBelow(Vec3 p) const;

@@ -43,9 +43,10 @@ Soundscape::Levels Soundscape::Targets(float t, bool rainy, float waterDistance)
     return l;
 }
 
-AudioSource* Soundscape::Layer(const Ref<AudioClip>& clip) {
+AudioSource* Soundscape::Layer(const Ref<AudioClip>& clip, AudioBus bus) {
     if (!clip) return nullptr;
     AudioSource* s = object().AddComponent<AudioSource>();
+    s->bus = bus;
     s->playOnAwake = false;
     s->loop = true;
     s->spatialBlend = 0;
@@ -56,11 +57,11 @@ AudioSource* Soundscape::Layer(const Ref<AudioClip>& clip) {
 }
 
 void Soundscape::Start() {
-    music_ = Layer(Music);
-    birds_ = Layer(Birds);
-    crickets_ = Layer(Crickets);
-    wind_ = Layer(Wind);
-    water_ = Layer(Water);
+    music_ = Layer(Music, AudioBus::Music);
+    birds_ = Layer(Birds, AudioBus::Ambience);
+    crickets_ = Layer(Crickets, AudioBus::Ambience);
+    wind_ = Layer(Wind, AudioBus::Ambience);
+    water_ = Layer(Water, AudioBus::Ambience);
     if (AudioSource* m = music_.get()) m->volume = std::clamp(MusicVolume, 0.0f, 1.0f);
 }
 

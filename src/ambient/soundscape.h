@@ -5,7 +5,8 @@
 // the time and more at night and in the rain, water as the player's animal
 // comes near an object tagged "Water". The time of day and the weather come
 // from the scene's DayAndNightControl. Each layer gets its own looping,
-// non-spatial sound source on this object before the first frame.
+// non-spatial sound source on this object before the first frame; the music
+// plays on the mixer's music volume, the layers on its ambience volume.
 //
 //   { "type": "Soundscape", "Music": "music_meadow", "MusicVolume": 0.25,
 //     "Birds": "ambience_birds", "Crickets": "ambience_crickets",
@@ -47,7 +48,8 @@ class Soundscape : public Component {
   private:
     // Metres from the listener to the nearest active water, or a long way.
     float WaterDistance();
-    AudioSource* Layer(const Ref<AudioClip>& clip);
+    // A looping layer on the music or the ambience volume of the settings.
+    AudioSource* Layer(const Ref<AudioClip>& clip, AudioBus bus);
 
     Ref<AudioSource> music_, birds_, crickets_, wind_, water_;
 };

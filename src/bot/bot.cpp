@@ -13,6 +13,9 @@ namespace {
 // After the end it lingers this long, so the last window and sounds settle
 // in the dump, then asks the engine to quit.
 constexpr float kLinger = 1.0f;
+// How long the animal may be down before the bot calls it dead (waking in
+// the den takes one frame).
+constexpr float kWakeWait = 0.5f;
 
 }  // namespace
 
@@ -57,9 +60,19 @@ void Bot::Report(const BotView& v, const BotIntent& want) {
         doneAt_ = v.time;
         say(Str("task ", v.quest + 1, " of ", v.questTotal, " done: every task is done"));
     }
-    if (v.dead && diedAt_ < 0 && doneAt_ < 0) {
-        diedAt_ = v.time;
-        say(Str("the animal died on task ", v.quest + 1, " (", v.questText, ")"));
+    // At a difficulty where death wakes the animal in its den it is down for
+    // a frame at most: that is a fall, and the run goes on. Down for longer
+    // is the death that ends the run (dated from the fall).
+    if (v.dead) {
+        if (downAt_ < 0) downAt_ = v.time;
+        if (diedAt_ < 0 && doneAt_ < 0 && v.time - downAt_ >= kWakeWait) {
+            diedAt_ = downAt_;
+            say(Str("the animal died on task ", v.quest + 1, " (", v.questText, ")"));
+        }
+    } else if (downAt_ >= 0) {
+        downAt_ = -1;
+        ++wakes_;
+        say(Str("the animal fell and woke in its den on task ", v.quest + 1));
     }
     if (v.time >= nextStatus_) {
         nextStatus_ += 60;
@@ -70,9 +83,12 @@ void Bot::Report(const BotView& v, const BotIntent& want) {
 }
 
 std::string Bot::Summary() const {
-    if (finished()) return Str("bot: every task done in ", minutes(), " minutes of play");
+    const std::string woke =
+        wakes_ > 0 ? Str(" (it woke in its den ", wakes_, wakes_ == 1 ? " time)" : " times)") : "";
+    if (finished()) return Str("bot: every task done in ", minutes(), " minutes of play", woke);
     if (died())
-        return Str("bot: the animal died after ", minutes(), " minutes of play, on task ", lastQuest_ + 1);
+        return Str("bot: the animal died after ", minutes(), " minutes of play, on task ", lastQuest_ + 1,
+                   woke);
     if (!sawGame_) return "bot: no game was played";
     if (doneBefore_) return Str("bot: lived on for ", lastTime_ / 60.0f, " minutes of play after the chain");
     return Str("bot: not finished after ", lastTime_ / 60.0f, " minutes of play: task ", lastQuest_ + 1,

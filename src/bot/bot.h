@@ -34,6 +34,8 @@ class Bot {
 
     bool finished() const { return doneAt_ >= 0; }
     bool died() const { return diedAt_ >= 0; }
+    // Falls the animal woke from in its den (a difficulty that forgives death).
+    int wakes() const { return wakes_; }
     // Minutes of play when the chain was finished (or the animal died).
     float minutes() const { return (finished() ? doneAt_ : diedAt_) / 60.0f; }
     // One line on how the run ended (or where it stands).
@@ -47,6 +49,8 @@ class Bot {
     bool sawGame_ = false, saidNoGame_ = false, doneBefore_ = false;
     int quest_ = -1;
     float doneAt_ = -1, diedAt_ = -1, lastTime_ = 0, nextStatus_ = 60;
+    float downAt_ = -1;  // when the animal went down, while it is
+    int wakes_ = 0;      // falls it woke from in its den
     int lastQuest_ = 0, questTotal_ = 0;
     std::string lastText_;
 };

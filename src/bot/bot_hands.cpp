@@ -9,26 +9,27 @@ namespace wh {
 
 namespace {
 
-const char* KeyOf(BotPress p) {
+// The key of a press as the player's controls have it; empty for none.
+std::string KeyOf(BotPress p, const ControlMap& controls) {
     switch (p) {
         case BotPress::Drink:
-            return "E";
+            return controls.Key("Drink");
         case BotPress::Eat:
-            return "F";
+            return controls.Key("Eat");
         case BotPress::Love:
-            return "R";
+            return controls.Key("Love");
         case BotPress::Bite:
-            return "Space";
+            return controls.Key("Attack");
         case BotPress::CloseWindow:
             return "Return";
         case BotPress::Escape:
             return "Escape";
         case BotPress::Map:
-            return "M";
+            return controls.Key("Map");
         case BotPress::None:
             break;
     }
-    return nullptr;
+    return {};
 }
 
 Json TouchEvent(int id, Vec2 at, const char* phase) {
@@ -45,7 +46,7 @@ constexpr float kTurnPush = 0.12f;
 Json BotHands::Play(const BotView& v, const BotIntent& want, BotRandom& rng) {
     Json events = Json::array();
     Stick(v, want, rng, events);
-    Keys(want, events);
+    Keys(want, v.controls, events);
     return Json{{"events", std::move(events)}};
 }
 
@@ -127,15 +128,15 @@ void BotHands::Finger::Play(bool want, Vec2 center, Vec2 offset, bool held, Json
     }
 }
 
-void BotHands::Keys(const BotIntent& want, Json& events) {
-    const char* key = KeyOf(want.press);
+void BotHands::Keys(const BotIntent& want, const ControlMap& controls, Json& events) {
+    const std::string key = KeyOf(want.press, controls);
     if (!held_.empty()) {
         events.push_back(Json{{"keyUp", held_}});
-        const bool same = key && held_ == key;
+        const bool same = held_ == key;
         held_.clear();
         if (same) return;  // up and down again in one frame would be no press
     }
-    if (key) {
+    if (!key.empty()) {
         events.push_back(Json{{"keyDown", key}});
         held_ = key;
     }

@@ -36,7 +36,7 @@ class BotHands {
         void Play(bool want, Vec2 center, Vec2 offset, bool held, Json& events);
     };
     void Stick(const BotView& v, const BotIntent& want, BotRandom& rng, Json& events);
-    void Keys(const BotIntent& want, Json& events);
+    void Keys(const BotIntent& want, const ControlMap& controls, Json& events);
 
     Finger move_{kStickFinger, false, {}, {}}, camera_{kCameraFinger, false, {}, {}};
     bool swinging_ = false;  // the camera finger is turning the view

@@ -13,6 +13,7 @@
 #include "common/joystick.h"
 #include "common/physics.h"
 #include "common/scene.h"
+#include "common/settings.h"
 #include "common/store.h"
 #include "common/ui.h"
 #include "survival/game_ui.h"
@@ -218,6 +219,7 @@ void LookAtWorld(Scene& scene, const SceneObject& animal, BotView& v) {
 
 BotView LookAt(Engine& engine) {
     BotView v;
+    if (const Settings* settings = Settings::Of(engine)) v.controls = settings->controls();
     Scene* scene = engine.scene();
     v.screen = engine.input().screenSize();
     v.frame = static_cast<int>(engine.clock().frameCount());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/control_map.h"
 #include "common/math.h"
 
 namespace wh {
@@ -63,6 +64,8 @@ struct BotView {
     float time = 0;       // seconds of play in this scene
     int frame = 0;
     Vec2 screen{1280, 720};
+    // The keys as the player has mapped them: the bot presses those.
+    ControlMap controls;
 
     // The animal.
     Vec3 position;

@@ -10,6 +10,7 @@
 #include "common/physics.h"
 #include "common/random.h"
 #include "common/scene.h"
+#include "common/settings.h"
 #include "overlays/floating_text.h"
 
 namespace wh {
@@ -113,7 +114,12 @@ int CharacterStatus::ApplayDamage(int damage, Vec3 dirdamge, SceneObject* attack
     // Every hit costs at least one point; the sum is kept in range so that
     // extreme values from data cannot overflow.
     const long long diff = static_cast<long long>(damage) - Defend;
-    const int taken = static_cast<int>(std::clamp<long long>(diff, 1, INT_MAX));
+    long long taken = std::clamp<long long>(diff, 1, INT_MAX);
+    // The player's bite assist scales what the animal takes (still a point at least).
+    if (main_character)
+        if (const Settings* s = Settings::Of(engine()); s && s->assists().bite != 1.0f)
+            taken = std::clamp<long long>(std::llround(static_cast<double>(taken) * s->assists().bite), 1,
+                                          INT_MAX);
     HP = static_cast<int>(std::max<long long>(static_cast<long long>(HP) - taken, INT_MIN));
     return taken;
 }
@@ -159,6 +165,12 @@ void CharacterStatus::Update() {
     }
     if (!main_character && HP < 1) Dead();
     if (hp_control == 1 || HP <= 0) {
+        // At a difficulty that forgives, the player's animal wakes in its den
+        // instead of dying.
+        if (main_character && SurvivalWakeInDen()) {
+            StateCal();
+            return;
+        }
         HP = 0;
         if (CharacterSystem* c = character.get()) c->IsDead = true;
         if (main_character) {

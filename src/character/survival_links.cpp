@@ -21,6 +21,11 @@ void SurvivalShowDeadWindow() {
         if (SceneObject* w = ui->DeadWindow.get()) w->SetActive(true);
 }
 
+bool SurvivalWakeInDen() {
+    GameUI* ui = GameUI::instance.get();
+    return ui && ui->WakeInDen();
+}
+
 void SurvivalHideEnemyDefination() {
     if (GameUI* ui = GameUI::instance.get())
         if (SceneObject* p = ui->EnemyDefination.get()) p->SetActive(false);

@@ -12,6 +12,9 @@ void SurvivalAddXP(int xp);
 void SurvivalAddQuestCounter(int task);
 // Shows GameUI.instance's DeadWindow panel.
 void SurvivalShowDeadWindow();
+// When the player's settings make death wake the animal in its den: it is
+// back on its feet there with half its needs (GameUI.instance), and true.
+bool SurvivalWakeInDen();
 // Hides GameUI.instance's EnemyDefination panel.
 void SurvivalHideEnemyDefination();
 // LevelManager.instance.CharacterLevel, at least 1 (1 without a level system).

@@ -64,6 +64,21 @@ struct FieldTraits<Ref<AudioClip>> {
     static Json Write(const Ref<AudioClip>& v);
 };
 
+// The mixer's groups: each source plays on one, and the player's settings
+// set each group's volume (on top of the master volume and the mute).
+enum class AudioBus { Effects, Music, Ambience };
+}  // namespace wh
+WH_ENUM_NAMES(wh::AudioBus, "effects", "music", "ambience")
+namespace wh {
+
+// The volumes of the mixer: a voice sounds at its source's volume times its
+// group's volume times the master volume, and not at all while muted.
+struct AudioMix {
+    float master = 1, effects = 1, music = 1, ambience = 1;
+    bool mute = false;
+    float Gain(AudioBus bus) const;
+};
+
 class AudioSource : public Component {
     WH_COMPONENT(AudioSource, Component)
   public:
@@ -79,6 +94,7 @@ class AudioSource : public Component {
     float spatialBlend = 0;  // 0 = 2D (no attenuation or panning), 1 = 3D at the object
     float minDistance = 1;   // 3D: full volume up to here
     float maxDistance = 50;  // 3D: attenuation stops here
+    AudioBus bus = AudioBus::Effects;
 
     void Play();
     void Stop();
@@ -93,6 +109,9 @@ class AudioSource : public Component {
     void PlayOneShot(const Ref<AudioClip>& c, float volumeScale = 1) { PlayOneShot(c.get(), volumeScale); }
     // Seconds into the main clip.
     float time() const;
+    // The gain the mixer gave the main clip's voice at its last placement
+    // (source volume, group, master, mute); 0 without a voice.
+    float mixedGain() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -121,8 +140,11 @@ class Audio {
     // Output" under ALSOFT_DRIVERS=null).
     static bool deviceOpen(const Engine& engine);
     static std::string deviceName(const Engine& engine);
-    // Master volume 0..1.
+    // Master volume 0..1 (the mix's master).
     static void SetVolume(Engine& engine, float v);
+    // The whole mix: the player's settings set it.
+    static void SetMix(Engine& engine, const AudioMix& mix);
+    static AudioMix mix(const Engine& engine);
     // Voices sounding now (sources and one-shots), for tests and the HUD.
     static int activeVoices(const Engine& engine);
 };

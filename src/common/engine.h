@@ -25,6 +25,9 @@ struct EngineConfig {
     bool headless = true;
     std::string contentDir;  // empty: the build's content/ folder
     std::string storePath;   // empty: $XDG_DATA_HOME/wildhood/progress.db
+    // A difficulty preset to set in the player's settings at the start
+    // (empty: the settings as stored).
+    std::string difficulty;
     uint64_t seed = 1;
     int width = 1280;
     int height = 720;

@@ -54,6 +54,12 @@ struct Touch {
 
 // A UI press or release that the input script names by object path. The UI
 // dispatches these to the button at that path in the input phase.
+// Four keys that steer: walking (W S A D) or turning the camera (I K J L).
+// The player's controls may move them; the arrows always walk.
+struct DirectionKeys {
+    std::string up, down, left, right;
+};
+
 struct ScriptedButtonEvent {
     std::string path;
     bool press = true;
@@ -80,8 +86,14 @@ class InputState {
     // The keys that went down this frame.
     const std::set<std::string>& keysDown() const { return down_; }
     // "Horizontal" (A/D, Left/Right, gamepad left stick x) and "Vertical"
-    // (S/W, Down/Up, left stick y), each in [-1, 1].
+    // (S/W, Down/Up, left stick y), each in [-1, 1]; the letters are the
+    // walking keys of the player's controls.
     float GetAxis(std::string_view axis) const;
+    const DirectionKeys& moveKeys() const { return moveKeys_; }
+    const DirectionKeys& lookKeys() const { return lookKeys_; }
+    // The player's controls set these (the engine's settings).
+    void SetMoveKeys(DirectionKeys k) { moveKeys_ = std::move(k); }
+    void SetLookKeys(DirectionKeys k) { lookKeys_ = std::move(k); }
     Vec2 gamepadLeft() const { return padLeft_; }
     Vec2 gamepadRight() const { return padRight_; }
     Vec2 mousePosition() const { return mouse_; }
@@ -166,6 +178,8 @@ class InputState {
     bool focusLost_ = false;
     Vec2 look_;
     std::vector<ScriptedButtonEvent> buttons_;
+    DirectionKeys moveKeys_{"W", "S", "A", "D"};
+    DirectionKeys lookKeys_{"I", "K", "J", "L"};
 };
 
 }  // namespace wh

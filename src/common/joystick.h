@@ -101,7 +101,8 @@ class VirtualJoystick : public Component {
     // Speed factors, written by game code (the gaits).
     float speedX = 1, speedY = 1;
     // Which keys drive it: movement (WASD, arrows, gamepad left stick) or
-    // camera (Q/E and J/L turn, I/K tilt, gamepad right stick).
+    // camera (J/L turn, I/K tilt, or the camera keys of the player's
+    // controls; gamepad right stick).
     JoystickKeys keys = JoystickKeys::Movement;
     // What it does itself to `target` (nothing when target is unset).
     Ref<SceneObject> target;

@@ -225,6 +225,10 @@ class Slider : public Component {
 // that press it the same way while it is shown and not under a modal
 // window: a key goes to the topmost interactable button bound to it, so one
 // key can serve several buttons that are never usable at once (drink or eat).
+// A button that names an `action` of the player's controls (common/control_map.h)
+// follows them: its keys are `keys` with that action's default key and pad
+// button replaced by the ones the player chose ("Escape" beside "P" on the
+// pause button stays).
 // When not interactable nothing fires and its Image (if any) is drawn dimmed.
 class Button : public Component, public Pressable {
     WH_COMPONENT(Button, Component)
@@ -234,6 +238,7 @@ class Button : public Component, public Pressable {
     std::vector<OpBinding> onRelease;
     std::vector<OpBinding> onClick;
     std::vector<std::string> keys;
+    std::string action;
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};

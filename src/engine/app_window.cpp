@@ -5,6 +5,7 @@
 // Pacing: vsync where the driver gives it; where it does not (or the swap
 // returns at once, as off-screen), the loop sleeps out the rest of the
 // display's frame (60 Hz when the display does not say) instead of spinning.
+// The frame cap of the player's settings (30 or 60) lengthens the frame.
 // A stall's delta time is capped as the frame clock caps it.
 // --screenshot writes the last frame as a PNG; without a display it draws
 // off-screen through EGL. Without a display and without --screenshot there
@@ -34,6 +35,7 @@ EM_JS(int, wh_page_holds_game, (), { return window.whHeld ? 1 : 0; });
 #include "common/clock.h"
 #include "common/log.h"
 #include "engine/core/frame_stages.h"
+#include "common/settings.h"
 #include "engine/core/state_dump.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
@@ -86,6 +88,12 @@ void BrowserFrame(void* arg) {
         run->first = true;
         return;
     }
+    // The frame cap of the player's settings: the page's frames between two
+    // of the game's are let by (a few ms early still counts, so 30 on a 60 Hz
+    // display is every other frame).
+    if (Settings* s = Settings::Of(*run->engine);
+        s && s->frameCap() > 0 && !run->first && now - run->last < 1.0 / s->frameCap() - 0.004)
+        return;
     float dt = run->first ? 1.0f / 60 : static_cast<float>(now - run->last);
     dt = std::clamp(dt, 0.0f, FrameClock::kMaxDeltaTime);
     run->first = false;
@@ -213,12 +221,18 @@ int RunWindowed(const RunOptions& o, InputSource source) {
     for (int f = 0; (o.frames < 0 || f < o.frames) && !engine.quitRequested(); ++f) {
         // Sleep out what is left of the display's frame (a no-op with vsync,
         // whose swap already waited).
-        nextFrame += framePeriod;
+        // The player's frame cap lengthens the frame (a 30 cap on a 60 Hz
+        // display sleeps out every other refresh).
+        auto period = framePeriod;
+        if (const Settings* s = Settings::Of(engine); s && s->frameCap() > 0)
+            period = std::max(period, std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(1.0 / s->frameCap())));
+        nextFrame += period;
         auto now = Clock::now();
         if (now < nextFrame) {
             std::this_thread::sleep_until(nextFrame);
             now = Clock::now();
-        } else if (now - nextFrame > framePeriod) {
+        } else if (now - nextFrame > period) {
             nextFrame = now;  // behind by more than a frame: do not try to catch up
         }
         const double measured = first ? 1.0 / 60 : std::chrono::duration<double>(now - last).count();

@@ -278,6 +278,7 @@ void GameUI::OpenPauseMenu() {
 // components run in.
 void GameUI::OnGUI() {
     if (paused_) engine().clock().SetTimeScale(0);
+    WakeNoticeGui();
 }
 
 void GameUI::PauseOnFocusLoss() {

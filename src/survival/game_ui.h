@@ -132,6 +132,14 @@ class GameUI : public Component {
     void ResetGame();
     void Yes();
     void Restart();
+    // What death costs at a difficulty that forgives (DeathCost::WakeInDen):
+    // the animal wakes at its den's door with half its health, water, food
+    // and energy, and a word on screen. False (nothing done) at the other
+    // difficulties.
+    bool WakeInDen();
+    static constexpr int kWakeHP = 50;
+    static constexpr float kWakeNeeds = 0.5f;
+    static constexpr float kWakeNoticeSeconds = 5.0f;
     void Attack();
     void Switch_Camera();
     // The welcome window's own button: closes it and lets the tasks begin.
@@ -176,6 +184,8 @@ class GameUI : public Component {
     // from then on it waits for its own tap instead of its timer.
     bool tutorialWaits_ = false;
     float birthNoticeFor_ = -1;  // seconds the birth notice has shown; -1 none
+    double wokeAt_ = -1;         // real time the animal last woke in its den; -1 never
+    void WakeNoticeGui();
     // Steps of the per-frame routine for the needs and their display (game_ui_needs.cpp).
     void TutorialStep(float dt);
     void StatusPanelStep();

@@ -7,6 +7,7 @@
 #include "common/input.h"
 #include "common/log.h"
 #include "common/scene.h"
+#include "common/settings.h"
 #include "common/store.h"
 #include "survival/game_ui.h"
 #include "survival/hud_refs.h"
@@ -55,9 +56,12 @@ void GameUI::NeedsStep(float dt) {
     if (Slider* s = BreedBar.get()) s->SetValue(BreedBar_Value);
     if (Slider* s = EnergyBar.get()) s->SetValue(EnergyBar_Value);
 
-    // Water and food drain; a full bar lasts 1000 seconds.
-    WaterBar_Value -= 0.001f * dt;
-    FoodBar_Value -= 0.001f * dt;
+    // Water and food drain; a full bar lasts 1000 seconds at the Normal
+    // difficulty (the player's drain assist scales it).
+    const Settings* settings = Settings::Of(engine());
+    const float drain = 0.001f * (settings ? settings->assists().drain : 1.0f);
+    WaterBar_Value -= drain * dt;
+    FoodBar_Value -= drain * dt;
 
     // Health and experience bars.
     LevelManager* levels = LevelManager::instance.get();

@@ -285,6 +285,12 @@ TEST(BotHands, PlayTheStickAndTheKeysAsAFingerAndAKeyboardWould) {
     e = only(hands.Play(v, bite, rng));
     EXPECT_EQ(e["keyUp"], "Space") << "no second press in the frame after the first";
     EXPECT_EQ(only(hands.Play(v, bite, rng))["keyDown"], "Space");
+    // The player moved Bite to G: the bot presses G.
+    ASSERT_EQ(v.controls.Bind("Attack", ControlMap::kKeyboard, "G"), "");
+    const Json moved = hands.Play(v, bite, rng)["events"];
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0]["keyUp"], "Space");
+    EXPECT_EQ(moved[1]["keyDown"], "G");
 
     // A window over the stick: the finger comes up and stays up.
     v.stickHeld = false;

@@ -2,7 +2,8 @@
 // it must get through the scene's tasks within a budget of play time (the
 // minutes it needed are printed), leave no object with a non-finite transform
 // and no error line in the log, and what it recorded must replay through
-// --input to the same dump, byte for byte. A last case starts with the chain
+// --input to the same dump, byte for byte. The fox plays its chain at the
+// Normal difficulty and at Gentle. A last case starts with the chain
 // already finished and checks that the bot lives on: drinking and eating
 // keep it alive longer than a full bar would last.
 #include <gtest/gtest.h>
@@ -60,11 +61,19 @@ fs::path FreshDir(const std::string& tag) {
     return dir;
 }
 
-GameRun PlayBot(const std::string& scene, const fs::path& dir, int frames, uint64_t seed) {
-    GameRun r = RunWildhood(
-        dir, {"--headless", "--bot", "--scene", scene, "--frames", std::to_string(frames), "--dt",
-              std::to_string(kDt), "--seed", std::to_string(seed), "--store", (dir / "progress.db").string(),
-              "--dump", (dir / "dump.json").string(), "--record", (dir / "record.json").string()});
+// `difficulty`: a preset for --difficulty, or empty for the game's default.
+GameRun PlayBot(const std::string& scene, const fs::path& dir, int frames, uint64_t seed,
+                const std::string& difficulty = {}) {
+    std::vector<std::string> args = {"--headless", "--bot",
+                                     "--scene",    scene,
+                                     "--frames",   std::to_string(frames),
+                                     "--dt",       std::to_string(kDt),
+                                     "--seed",     std::to_string(seed),
+                                     "--store",    (dir / "progress.db").string(),
+                                     "--dump",     (dir / "dump.json").string(),
+                                     "--record",   (dir / "record.json").string()};
+    if (!difficulty.empty()) args.insert(args.end(), {"--difficulty", difficulty});
+    GameRun r = RunWildhood(dir, args);
     r.dumpText = ReadAll(dir / "dump.json");
     r.dump = Json::parse(r.dumpText, nullptr, false);
     return r;
@@ -121,17 +130,20 @@ struct SceneCase {
     const char* scene;
     int tasks;  // 0: the whole chain
     double budgetMinutes;
+    const char* difficulty = "";  // "": the default (Normal)
+    std::string name() const { return std::string(scene) + difficulty; }
 };
 
 const SceneCase kScenes[] = {
     {"Game", 0, 60},      // the fox: every task
     {"GameDeer", 3, 30},  // the deer and the goose: their first three tasks
     {"GameGoose", 3, 30},
+    {"Game", 0, 60, "Gentle"},  // the fox's chain at the gentlest difficulty too
 };
 
-// Names the case by its scene in test listings.
+// Names the case by its scene and difficulty in test listings.
 void PrintTo(const SceneCase& c, std::ostream* os) {
-    *os << c.scene;
+    *os << c.name();
 }
 
 class BotPlays : public ::testing::TestWithParam<SceneCase> {
@@ -139,10 +151,10 @@ class BotPlays : public ::testing::TestWithParam<SceneCase> {
     // One bot run per scene, shared by the checks below.
     static const GameRun& Played(const SceneCase& c) {
         static std::map<std::string, GameRun> runs;
-        auto it = runs.find(c.scene);
+        auto it = runs.find(c.name());
         if (it == runs.end()) {
             const int frames = static_cast<int>(c.budgetMinutes * 60 / kDt);
-            it = runs.emplace(c.scene, PlayBot(c.scene, FreshDir(c.scene), frames, 7)).first;
+            it = runs.emplace(c.name(), PlayBot(c.scene, FreshDir(c.name()), frames, 7, c.difficulty)).first;
         }
         return it->second;
     }
@@ -165,7 +177,7 @@ TEST_P(BotPlays, GetsThroughTheTasksWithinTheBudget) {
     const double minutes = MinutesOfTask(r.out, tasks);
     ASSERT_GE(minutes, 0) << r.out;
     EXPECT_LE(minutes, c.budgetMinutes);
-    std::printf("[ bot      ] %s: %d tasks in %.1f minutes of play\n", c.scene, tasks, minutes);
+    std::printf("[ bot      ] %s: %d tasks in %.1f minutes of play\n", c.name().c_str(), tasks, minutes);
     RecordProperty("minutes", std::to_string(minutes));
     // The run played the game, not just the windows: the animal is alive.
     const Json* status = Fields(r.dump, "Player", "CharacterStatus");
@@ -186,11 +198,24 @@ TEST_P(BotPlays, ItsRecordingReplaysToTheSameDump) {
     ASSERT_TRUE(r.dump.is_object()) << r.err;
     // The replay runs as many frames as the bot did (it stops after the end)
     // from a fresh store of its own.
-    const fs::path dir = FreshDir(std::string(c.scene) + "_replay");
-    GameRun again = RunWildhood(
-        dir, {"--headless", "--scene", c.scene, "--frames", std::to_string(r.dump["frame"].get<int>()),
-              "--dt", std::to_string(kDt), "--seed", "7", "--store", (dir / "progress.db").string(),
-              "--input", (r.dir / "record.json").string(), "--dump", (dir / "dump.json").string()});
+    const fs::path dir = FreshDir(c.name() + "_replay");
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     c.scene,
+                                     "--frames",
+                                     std::to_string(r.dump["frame"].get<int>()),
+                                     "--dt",
+                                     std::to_string(kDt),
+                                     "--seed",
+                                     "7",
+                                     "--store",
+                                     (dir / "progress.db").string(),
+                                     "--input",
+                                     (r.dir / "record.json").string(),
+                                     "--dump",
+                                     (dir / "dump.json").string()};
+    if (*c.difficulty) args.insert(args.end(), {"--difficulty", c.difficulty});
+    GameRun again = RunWildhood(dir, args);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const std::string replayed = ReadAll(dir / "dump.json");
     EXPECT_TRUE(replayed == r.dumpText) << "the replay of the bot's recording differs from its run";
@@ -199,9 +224,7 @@ TEST_P(BotPlays, ItsRecordingReplaysToTheSameDump) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BotPlays, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<SceneCase>& i) {
-                             return std::string(i.param.scene);
-                         });
+                         [](const ::testing::TestParamInfo<SceneCase>& i) { return i.param.name(); });
 
 // The chain done before the run: the bot lives on. Fifteen minutes is longer
 // than the water it starts with lasts (0.8 of a bar, 0.001 a second), so it

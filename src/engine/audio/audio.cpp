@@ -7,7 +7,8 @@
 // recycled when they finish. Each frame (EndFrame, order 400) the module
 // copies the sources' volume, pitch, loop and position to their voices and
 // the listener's pose from the AudioListener (or the object tagged
-// "MainCamera"). Without a device, and always in headless runs, the voices
+// "MainCamera"), each voice's gain through the mix (the player's volumes:
+// master, effects, music, ambience, mute). Without a device, and always in headless runs, the voices
 // are timed by the clips' length in game frames, so isPlaying() behaves the
 // same with and without speakers and a headless run replays exactly (the
 // device's own clock runs in real time). An engine made without an audio
@@ -165,7 +166,8 @@ class AudioModule : public EngineModule {
         Ref<AudioSource> owner;
         bool atPoint = false;
         Vec3 point;
-        float gain = 1;  // volume scale of a one-shot / point sound
+        float gain = 1;   // volume scale of a one-shot / point sound
+        float mixed = 0;  // the gain given at the last placement, after the mix
         uint64_t clipSerial = 0;
         // timing without a device
         bool playing = false, paused = false, loop = false;
@@ -197,7 +199,6 @@ class AudioModule : public EngineModule {
         if (!n) n = alcGetString(device_, ALC_DEVICE_SPECIFIER);
         deviceName_ = n ? n : "";
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-        alListenerf(AL_GAIN, master_);
     }
 
     void OnEngineStop(Engine&) override {
@@ -221,9 +222,10 @@ class AudioModule : public EngineModule {
 
     bool open() const { return device_ != nullptr; }
     const std::string& deviceName() const { return deviceName_; }
-    void SetMaster(float v) {
-        master_ = mathf::Clamp01(v);
-        if (device_) alListenerf(AL_GAIN, master_);
+    const AudioMix& mix() const { return mix_; }
+    void SetMix(const AudioMix& m) {
+        mix_ = {mathf::Clamp01(m.master), mathf::Clamp01(m.effects), mathf::Clamp01(m.music),
+                mathf::Clamp01(m.ambience), m.mute};
     }
 
     // A free voice (index), growing the pool up to a limit.
@@ -296,8 +298,9 @@ class AudioModule : public EngineModule {
 
     // Applies gain, pitch and placement to voice i.
     void Place(Voice& v, float gain, float pitch, bool spatial, Vec3 pos, float minD, float maxD) {
+        v.mixed = std::max(0.0f, gain);
         if (!device_) return;
-        alSourcef(v.src, AL_GAIN, std::max(0.0f, gain));
+        alSourcef(v.src, AL_GAIN, v.mixed);
         alSourcef(v.src, AL_PITCH, mathf::Clamp(pitch, 0.05f, 8.0f));
         ALfloat p[3] = {0, 0, 0};
         if (spatial) ToAL(pos, p);
@@ -309,8 +312,8 @@ class AudioModule : public EngineModule {
     }
     // Places voice v as source `o` sounds now, its volume scaled by `scale`.
     void Place(Voice& v, const AudioSource& o, float scale) {
-        Place(v, o.mute ? 0 : o.volume * scale, o.pitch, o.spatialBlend >= 0.5f, o.position(), o.minDistance,
-              o.maxDistance);
+        Place(v, o.mute ? 0 : o.volume * scale * mix_.Gain(o.bus), o.pitch, o.spatialBlend >= 0.5f,
+              o.position(), o.minDistance, o.maxDistance);
     }
 
     void PlayOneShot(AudioSource* owner, AudioClip* clip, float scale, bool atPoint, Vec3 point) {
@@ -326,7 +329,7 @@ class AudioModule : public EngineModule {
         if (owner)
             Place(v, *owner, scale);
         else
-            Place(v, scale, 1, true, point, 1, 50);
+            Place(v, scale * mix_.Gain(AudioBus::Effects), 1, true, point, 1, 50);
         Start(i, clip, false);
     }
 
@@ -343,7 +346,10 @@ class AudioModule : public EngineModule {
                     Release(static_cast<int>(i));
                     continue;
                 }
-                if (o && !v.atPoint) Place(v, *o, v.gain);
+                if (o && !v.atPoint)
+                    Place(v, *o, v.gain);
+                else if (v.atPoint)  // a change of the mix reaches sounds already playing
+                    Place(v, v.gain * mix_.Gain(AudioBus::Effects), 1, true, v.point, 1, 50);
                 continue;
             }
             if (!o) {  // its source is gone
@@ -415,7 +421,7 @@ class AudioModule : public EngineModule {
     bool timedByFrames_ = false;  // voices timed by game frames, not the device
     ALCcontext* context_ = nullptr;
     std::string deviceName_;
-    float master_ = 1;
+    AudioMix mix_;
     std::vector<Voice> voices_;
     std::unordered_map<uint64_t, ALuint> buffers_;
 };
@@ -444,6 +450,7 @@ void AudioSource::Describe(ClassBuilder& d) {
         .Field("spatialBlend", &AudioSource::spatialBlend)
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("bus", &AudioSource::bus)
         .Op("Play", &AudioSource::Play)
         .Op("Stop", &AudioSource::Stop);
 }
@@ -517,6 +524,12 @@ float AudioSource::time() const {
     return m ? m->Offset(voice_) : 0.0f;
 }
 
+float AudioSource::mixedGain() const {
+    AudioModule* m = ModuleOf(*this);
+    auto* v = m ? m->voice(voice_) : nullptr;
+    return v && v->inUse && !v->oneShot && v->owner.get() == this ? v->mixed : 0.0f;
+}
+
 WH_REGISTER_COMPONENT(AudioListener);
 void AudioListener::Describe(ClassBuilder&) {}
 AudioListener::AudioListener() = default;
@@ -540,7 +553,26 @@ std::string Audio::deviceName(const Engine& engine) {
 }
 
 void Audio::SetVolume(Engine& engine, float v) {
-    if (AudioModule* m = engine.module<AudioModule>()) m->SetMaster(v);
+    if (AudioModule* m = engine.module<AudioModule>()) {
+        AudioMix mix = m->mix();
+        mix.master = v;
+        m->SetMix(mix);
+    }
+}
+
+void Audio::SetMix(Engine& engine, const AudioMix& mix) {
+    if (AudioModule* m = engine.module<AudioModule>()) m->SetMix(mix);
+}
+
+AudioMix Audio::mix(const Engine& engine) {
+    AudioModule* m = engine.module<AudioModule>();
+    return m ? m->mix() : AudioMix{};
+}
+
+float AudioMix::Gain(AudioBus bus) const {
+    if (mute) return 0;
+    const float group = bus == AudioBus::Music ? music : bus == AudioBus::Ambience ? ambience : effects;
+    return master * group;
 }
 
 int Audio::activeVoices(const Engine& engine) {

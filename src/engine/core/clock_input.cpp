@@ -40,12 +40,12 @@ const Touch* InputState::FindTouch(int id) const {
 float InputState::GetAxis(std::string_view axis) const {
     float v = 0;
     if (axis == "Horizontal") {
-        if (GetKey("D") || GetKey("Right")) v += 1;
-        if (GetKey("A") || GetKey("Left")) v -= 1;
+        if (GetKey(moveKeys_.right) || GetKey("Right")) v += 1;
+        if (GetKey(moveKeys_.left) || GetKey("Left")) v -= 1;
         v += padLeft_.x;
     } else if (axis == "Vertical") {
-        if (GetKey("W") || GetKey("Up")) v += 1;
-        if (GetKey("S") || GetKey("Down")) v -= 1;
+        if (GetKey(moveKeys_.up) || GetKey("Up")) v += 1;
+        if (GetKey(moveKeys_.down) || GetKey("Down")) v -= 1;
         v += padLeft_.y;
     }
     return std::clamp(v, -1.0f, 1.0f);

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "common/log.h"
+#include "common/settings.h"
 #include "engine/core/quoted.h"
 
 namespace wh {
@@ -85,6 +86,9 @@ Saved games: copy one of the three save slots to a file or back, then quit.
                             (the replaced game stays in a backup beside the
                             store); a file that fails any check changes nothing
   Either one takes --store PATH and no other option.
+
+  --difficulty D     Gentle, Normal or Wild: set the difficulty as the settings
+                     window does (kept in the settings beside the store)
 
   --help             this text
 )";
@@ -208,6 +212,14 @@ std::optional<RunOptions> ParseCommandLine(const std::vector<std::string>& args,
                 o.importSlot = slot;
                 o.importFile = file;
             }
+        } else if (a == "--difficulty") {
+            if (!(v = need(i, a))) return std::nullopt;
+            Difficulty chosen;
+            if (!ParseDifficulty(*v, chosen) || chosen == Difficulty::Custom) {
+                error = "--difficulty takes Gentle, Normal or Wild (got " + Echo(*v) + ")";
+                return std::nullopt;
+            }
+            o.difficulty = DifficultyName(chosen);
         } else if (a == "--content") {
             if (!(v = need(i, a))) return std::nullopt;
             o.contentDir = *v;

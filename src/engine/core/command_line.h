@@ -25,6 +25,7 @@ struct RunOptions {
     int width = 1280, height = 720;
     bool bot = false;        // the bot plays (main() supplies it as the input source)
     std::string recordPath;  // --record: what the bot played, as an input script
+    std::string difficulty;  // --difficulty: a preset's name; empty keeps the stored one
     int progressFd = -1;     // headless: after each finished frame its number is written here
     // --export-save SLOT FILE / --import-save FILE SLOT: copy a save slot to
     // or from a saved-game file, then quit (no window, no frames).

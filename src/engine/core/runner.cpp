@@ -38,6 +38,7 @@ EngineConfig EngineConfigOf(const RunOptions& o, bool headless) {
     cfg.audioDevice = !headless;
     cfg.seed = o.seed;
     cfg.storePath = o.storePath;
+    cfg.difficulty = o.difficulty;
     cfg.contentDir = o.contentDir;
     cfg.width = o.width;
     cfg.height = o.height;

@@ -161,7 +161,7 @@ Vec2 ClampUnit(Vec2 v) {
     }
     return {std::clamp(static_cast<float>(x), -1.0f, 1.0f), std::clamp(static_cast<float>(y), -1.0f, 1.0f)};
 }
-float Key(const InputState& in, const char* k) {
+float Key(const InputState& in, const std::string& k) {
     return in.GetKey(k) ? 1.0f : 0.0f;
 }
 }  // namespace
@@ -201,7 +201,8 @@ void VirtualJoystick::Update() {
         a = ClampUnit({in.GetAxis("Horizontal"), in.GetAxis("Vertical")});
     } else if (keys == JoystickKeys::Camera) {
         Vec2 pad = in.gamepadRight();
-        a = ClampUnit({Key(in, "L") - Key(in, "J") + pad.x, Key(in, "I") - Key(in, "K") + pad.y});
+        const DirectionKeys& k = in.lookKeys();
+        a = ClampUnit({Key(in, k.right) - Key(in, k.left) + pad.x, Key(in, k.up) - Key(in, k.down) + pad.y});
     }
     if (a.Length() < deadZone) a = {};
     axis_ = a;

@@ -276,6 +276,7 @@ void Button::Describe(ClassBuilder& d) {
         .Field("onRelease", &Button::onRelease)
         .Field("onClick", &Button::onClick)
         .Field("keys", &Button::keys)
+        .Field("action", &Button::action)
         .Field("normalColor", &Button::normalColor)
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor)

@@ -11,6 +11,7 @@
 #include "common/ads.h"
 #include "common/engine.h"
 #include "common/scene.h"
+#include "common/settings.h"
 #include "common/ui.h"
 #include "engine/core/engine_module.h"
 #include "engine/gui/font_atlas.h"
@@ -95,7 +96,7 @@ class UiModule : public EngineModule {
         if (touches.empty() && seen_.empty() && !anyKey) return;
         std::vector<SceneObject*> objs = UiDrawOrder(*s);
         const int modal = ModalIndex(objs);
-        if (anyKey) PressKeys(objs, modal, in);
+        if (anyKey) PressKeys(objs, modal, in, Settings::Of(e));
         std::set<int> present;
         for (const Touch& t : touches) {
             present.insert(t.fingerId);
@@ -155,11 +156,18 @@ class UiModule : public EngineModule {
   private:
     // Each key that went down this frame presses the topmost interactable
     // button bound to it that no modal window covers.
-    void PressKeys(const std::vector<SceneObject*>& objs, int modal, const InputState& in) {
+    // A button with an `action` answers to that action's keys in the
+    // player's controls instead of the defaults its list names.
+    void PressKeys(const std::vector<SceneObject*>& objs, int modal, const InputState& in,
+                   const Settings* settings) {
         for (const std::string& key : in.keysDown()) {
             for (int i = static_cast<int>(objs.size()) - 1; i >= std::max(modal, 0); --i) {
                 Button* b = objs[i]->GetComponent<Button>();
-                if (!Usable(b) || std::find(b->keys.begin(), b->keys.end(), key) == b->keys.end()) continue;
+                if (!Usable(b)) continue;
+                const std::vector<std::string> keys = settings && !b->action.empty()
+                                                          ? settings->controls().KeysFor(b->action, b->keys)
+                                                          : b->keys;
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) continue;
                 if (b->KeyPress()) {
                     keyed_.push_back({Ref<Button>(b), key});
                     break;
