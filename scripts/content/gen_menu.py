@@ -372,14 +372,14 @@ SLOTS = 3
 
 # On a phone's canvas a slot's buttons stand in one line, each a thumb's size:
 # the x of each of the four places, from the row's right edge.
-COMPACT_SLOT_X = {"ContinueButton": -408, "NewButton": -408, "ExportButton": -276, "DeleteButton": -144,
-                  "ImportButton": -12}
+COMPACT_SLOT_X = {"ContinueButton": -391, "NewButton": -391, "ExportButton": -264, "DeleteButton": -137,
+                  "ImportButton": -10}
 
 
 def slot_button(name, x, y, caption, op, slot, color, keys=(), active=True):
     b = button(name, rt((x, y), (176, 56), (1, 1), pivot=(1, 1)), caption, color,
                click=[(op, "SaveSlotsMenu", MENU)], size=21)
-    compact(b, (COMPACT_SLOT_X[name], -16), (124, 66))
+    compact(b, (COMPACT_SLOT_X[name], -16), (116, 66))
     for c in b["components"]:
         if c["type"] == "Button":
             c["onClick"][0]["arg"] = slot
@@ -395,9 +395,9 @@ def slot_row(slot):
     y = -78 - (slot - 1) * 140
     kids = [
         compact(label("Title", rt((20, -10), (440, 36), (0, 1), pivot=(0, 1)), "SLOT %d" % slot, 26, "MiddleLeft",
-                      GOLD), (16, -4), (380, 30)),
+                      GOLD), (16, -4), (320, 30)),
         compact(label("Summary", rt((20, -48), (480, 76), (0, 1), pivot=(0, 1)), "Empty", 20, "UpperLeft",
-                      bold=False), (16, -34), (380, 60)),
+                      bold=False), (16, -34), (320, 60)),
         slot_button("ContinueButton", -200, -10, "CONTINUE", "Continue", slot, GREEN, [str(slot)], False),
         slot_button("NewButton", -200, -10, "NEW GAME", "New", slot, GREEN, [str(slot)]),
         slot_button("ExportButton", -12, -10, "EXPORT", "Export", slot, BLUE, active=False),
@@ -405,7 +405,7 @@ def slot_row(slot):
         slot_button("ImportButton", -12, -72, "IMPORT", "Import", slot, BLUE, active=False),
     ]
     return compact(ui("Slot%d" % slot, rt((0, y), (900, 132), (0.5, 1), pivot=(0.5, 1)),
-                      [image([1, 1, 1, 0.07], "rounded")], kids), (0, -46 - (slot - 1) * 104), (950, 98))
+                      [image([1, 1, 1, 0.07], "rounded")], kids), (0, -46 - (slot - 1) * 104), (850, 98))
 
 
 def slots_panel():
@@ -416,7 +416,7 @@ def slots_panel():
     kids += [slot_row(n) for n in range(1, SLOTS + 1)]
     kids += [
         compact(label("Status", rt((0, 96), (900, 56), (0.5, 0), pivot=(0.5, 0)), "", 17, color=[0.8, 0.85, 1, 1],
-                      bold=False), (0, 72), (900, 30)),
+                      bold=False), (0, 72), (840, 30)),
         compact(menu_button("BackButton", rt((0, 18), (220, 70), (0.5, 0), pivot=(0.5, 0)), "BACK", "Close",
                             PANEL_DARK, ["Escape", "Backspace", "Pad B"], 26), (0, 6), (200, 64)),
     ]
@@ -424,7 +424,7 @@ def slots_panel():
         if c["type"] == "Button":
             c["onClick"] = [{"target": MENU, "component": "SaveSlotsMenu", "op": "Close"}]
     return compact(ui("SlotsPanel", rt((0, 0), (960, 660)), [image(WINDOW, "rounded", True), {"type": "ModalWindow"}],
-                      kids, active=False), (0, 0), (990, 480))
+                      kids, active=False), (0, 0), (870, 480))
 
 
 def delete_dialog():

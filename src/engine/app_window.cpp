@@ -34,8 +34,8 @@ EM_JS(int, wh_page_holds_game, (), { return window.whHeld ? 1 : 0; });
 
 #include "common/clock.h"
 #include "common/log.h"
-#include "engine/core/frame_stages.h"
 #include "common/settings.h"
+#include "engine/core/frame_stages.h"
 #include "engine/core/state_dump.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_module.h"
