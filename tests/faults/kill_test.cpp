@@ -17,6 +17,7 @@
 
 #include "common/log.h"
 #include "faults/fault_support.h"
+#include "faults/store_file_reader.h"
 
 namespace wh::faults {
 namespace {
@@ -43,24 +44,13 @@ FileCheck ReadStore(const fs::path& db) {
         sqlite3_close(conn);
         return r;
     }
-    auto each = [&](const char* sql, auto&& row) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(conn, sql, -1, &st, nullptr) != SQLITE_OK) {
-            r.integrity = std::string(sql) + ": " + sqlite3_errmsg(conn);
-            return;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) row(st);
-        sqlite3_finalize(st);
-    };
-    auto text = [](sqlite3_stmt* st, int i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("NULL");
-    };
-    std::string integrity;
-    each("PRAGMA integrity_check", [&](sqlite3_stmt* st) { integrity += text(st, 0); });
-    if (r.integrity.empty()) r.integrity = integrity;
+    StoreFileReader reader(conn);
+    auto each = [&](const char* sql, auto&& row) { reader.Each(sql, row); };
+    auto text = &StoreFileReader::Text;
+    r.integrity = reader.Integrity();
     each("SELECT key, kind, quote(value) FROM progress",
          [&](sqlite3_stmt* st) { r.rows[text(st, 0)] = text(st, 1) + " " + text(st, 2); });
+    if (!reader.error.empty()) r.integrity = reader.error;
     sqlite3_close(conn);
     return r;
 }
