@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "common/engine.h"
+#include "common/gui.h"
 #include "common/registry.h"
 #include "common/save_transfer.h"
 #include "common/store.h"
+#include "common/ui.h"
 #include "survival/progress_keys.h"
 
 namespace wh {
@@ -80,6 +82,43 @@ std::string SaveSlotsMenu::Summary(int slot) {
            ", " + std::to_string(days) + (days == 1 ? " day" : " days") + " played\n" + task;
 }
 
+namespace {
+
+// Sets a slot's text, each line cut at a word (with "...") where it is wider
+// than its box: a phone's row leaves the words less room beside the buttons
+// than a desktop's.
+void SetFitted(Text& t, const std::string& text) {
+    const RectTransform* rt = t.GetComponent<RectTransform>();
+    const float width = rt ? rt->rect().width : 0;
+    if (!(width > 0)) {
+        t.text = text;
+        return;
+    }
+    GuiStyle style;
+    style.fontSize = t.fontSize;
+    style.bold = t.bold;
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (Gui::CalcSize(line, style).x > width) {
+            // Drop words from the end until the line and its "..." fit.
+            while (!line.empty() && Gui::CalcSize(line + "...", style).x > width) {
+                const size_t space = line.find_last_of(' ');
+                line.resize(space == std::string::npos ? 0 : space);
+            }
+            line += "...";
+        }
+        out += (out.empty() && start == 0 ? "" : "\n") + line;
+        start = end + 1;
+    }
+    t.text = out;
+}
+
+}  // namespace
+
 void SaveSlotsMenu::Refresh() {
     ProgressStore* store = ProgressStore::Of(engine());
     for (int slot = 1; slot <= ProgressStore::kSlotCount; ++slot) {
@@ -87,10 +126,10 @@ void SaveSlotsMenu::Refresh() {
         const bool used = store && store->SlotInUse(slot);
         if (const Ref<Text>* t = At(SlotTitles, i))
             if (Text* title = t->get())
-                title->text = "SLOT " + std::to_string(slot) +
-                              (used && store->slot() == slot ? "  -  LAST PLAYED" : "");
+                SetFitted(*title, "SLOT " + std::to_string(slot) +
+                                      (used && store->slot() == slot ? "  -  LAST PLAYED" : ""));
         if (const Ref<Text>* t = At(SlotTexts, i))
-            if (Text* text = t->get()) text->text = Summary(slot);
+            if (Text* text = t->get()) SetFitted(*text, Summary(slot));
         if (const auto* b = At(ContinueButtons, i)) Show(*b, used);
         if (const auto* b = At(NewButtons, i)) Show(*b, !used);
         if (const auto* b = At(DeleteButtons, i)) Show(*b, used);

@@ -7,6 +7,7 @@
 #include "common/registry.h"
 #include "common/save_transfer.h"
 #include "common/store.h"
+#include "common/ui.h"
 
 namespace wh {
 
@@ -36,7 +37,8 @@ void StorageNotice::OnDisable() {
     showing = false;
 }
 
-// A band along the bottom of the screen, under the pause window's buttons.
+// A band along the bottom of the screen, under the pause window's buttons,
+// or along its top where the window leaves no room below.
 void StorageNotice::OnGUI() {
     if (!showing) return;
     const float w = static_cast<float>(Gui::screenWidth()), h = static_cast<float>(Gui::screenHeight());
@@ -52,7 +54,13 @@ void StorageNotice::OnGUI() {
     // The button is at least a thumb wide and tall.
     const float buttonW = std::max(fontSize * 7.0f, h * 0.2f), buttonH = std::max(band - 2 * pad, h * 0.09f);
     const float panelH = std::max(band, buttonH + 2 * pad);
-    Rect panel{w * 0.04f, h - panelH - pad, w * 0.92f, panelH};
+    // Under the pause window where it leaves room (a desktop's screen), else
+    // along the top (a phone's, where the window takes the height), so the
+    // band never covers one of the window's buttons.
+    float top = h - panelH - pad;
+    if (const RectTransform* rt = GetComponent<RectTransform>(); rt && rt->ScreenRect().y < panelH + 2 * pad)
+        top = pad;
+    Rect panel{w * 0.04f, top, w * 0.92f, panelH};
     Gui::SetColor({0.55f, 0.1f, 0.08f, 0.9f});
     Gui::DrawTexture(panel, "rounded");
     Gui::SetColor(Color::White());
