@@ -99,11 +99,13 @@ void NeighbourGrid::BeginQuery() {
 }
 
 void NeighbourGrid::TakeCells(int x0, int z0, int x1, int z1, std::vector<btCollisionObject*>& out) {
-    if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > 4 * kMaxCells) {
-        for (auto& v : window_)
-            for (int i : v) Take(i, out);
-        for (auto& [k, v] : cells_)
-            for (int i : v) Take(i, out);
+    // A box wider than the grid holds objects (a lake's trigger, a wide
+    // sweep): reading every record is cheaper than visiting its cells.
+    const int64_t area = static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1);
+    const int64_t live = static_cast<int64_t>(pool_.size() - free_.size());
+    if (area > 4 * kMaxCells || area > live) {
+        for (size_t i = 0; i < pool_.size(); ++i)
+            if (pool_[i].object) Take(static_cast<int>(i), out);
         return;
     }
     for (int x = x0; x <= x1; ++x)
