@@ -291,7 +291,8 @@ void SettingsWindow::ControlsPage(Settings& s, float x, float y, float u) {
                TextStyle(18 * u, TextAnchor::MiddleCenter, kGold, true));
     const ControlMap& map = s.controls();
     for (int i = 0; i < kActionsPerPage; ++i) {
-        const size_t n = static_cast<size_t>(controlsPage_ * kActionsPerPage + i);
+        const int index = controlsPage_ * kActionsPerPage + i;  // the page is clamped, never negative
+        const size_t n = static_cast<size_t>(index);
         if (n >= actions.size()) break;
         const ControlAction& a = actions[n];
         const float ry = y + 26 * u + i * rowH;
