@@ -29,6 +29,26 @@ namespace wh::faults {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+// The finished frames a game run writes to its --progress-fd pipe, one number
+// a line: Until(n) reads until frame n is reported or the pipe ends; `last`
+// is the newest frame read.
+struct FramePipe {
+    explicit FramePipe(int readEnd) : fd(readEnd) {}
+    int fd;
+    int last = 0;
+    std::string pending;
+    void Until(int until) {
+        char buf[256];
+        while (last < until) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) return;
+            pending.append(buf, static_cast<size_t>(n));
+            for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
+                last = std::atoi(pending.substr(0, nl).c_str());
+        }
+    }
+};
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)

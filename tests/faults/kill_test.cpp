@@ -129,19 +129,9 @@ TEST(KilledGame, LeavesASoundStoreWithEveryFinishedFrameAndStartsAgainCleanly) {
         args.push_back(std::to_string(fds[1]));
         const pid_t pid = StartGame(run, args, fds[1]);
         ::close(fds[1]);
-        // Reads finished frames from the pipe until `until` (or its end).
-        std::string pending;
-        int last = 0;
-        auto readFrames = [&](int until) {
-            char buf[256];
-            while (last < until) {
-                const ssize_t n = ::read(fds[0], buf, sizeof buf);
-                if (n <= 0) return;
-                pending.append(buf, static_cast<size_t>(n));
-                for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
-                    last = std::atoi(pending.substr(0, nl).c_str());
-            }
-        };
+        FramePipe frames(fds[0]);
+        const int& last = frames.last;
+        auto readFrames = [&](int until) { frames.Until(until); };
         readFrames(killFrame);
         ASSERT_GE(last, killFrame) << "the run stopped early: " << ReadAll(run / "stderr.txt");
         ::usleep(static_cast<useconds_t>(delayUs));

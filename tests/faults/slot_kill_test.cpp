@@ -247,18 +247,9 @@ TEST(KilledSaveCopy, DeletingAndBeginningASlotInTheMenuLoseNothingCommitted) {
         a.push_back(std::to_string(fds[1]));
         const pid_t pid = StartGame(run, a, fds[1]);
         ::close(fds[1]);
-        std::string pending;
-        int last = 0;
-        auto readFrames = [&](int until) {
-            char buf[256];
-            while (last < until) {
-                const ssize_t n = ::read(fds[0], buf, sizeof buf);
-                if (n <= 0) return;
-                pending.append(buf, static_cast<size_t>(n));
-                for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
-                    last = std::atoi(pending.substr(0, nl).c_str());
-            }
-        };
+        FramePipe frames(fds[0]);
+        const int& last = frames.last;
+        auto readFrames = [&](int until) { frames.Until(until); };
         readFrames(killFrame);
         ::usleep(static_cast<useconds_t>(delayUs));
         ::kill(pid, SIGKILL);

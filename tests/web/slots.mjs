@@ -18,8 +18,8 @@ import { centreOf } from './ui.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The keys of one slot as the page's store holds them (the database and its
-// WAL), read with Python's sqlite3.
+// The keys of one slot (no slot: the one in play) as the page's store holds
+// them (the database and its WAL), read with Python's sqlite3.
 export async function slotKeys(page, slot) {
   const files = await page.evaluate(() => {
     const out = {};
@@ -33,8 +33,9 @@ export async function slotKeys(page, slot) {
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
   const py = 'import sqlite3,sys,json\n' +
     'c=sqlite3.connect(sys.argv[1])\n' +
-    'print(json.dumps({k:v for k,v in c.execute("SELECT key,value FROM progress WHERE slot=?", (int(sys.argv[2]),))}))';
-  const out = execFileSync('python3', ['-c', py, path.join(dir, 'progress.db'), String(slot)]).toString();
+    'slot=int(sys.argv[2]) if sys.argv[2] else c.execute("SELECT value FROM meta WHERE name=\'slot\'").fetchone()[0]\n' +
+    'print(json.dumps({k:v for k,v in c.execute("SELECT key,value FROM progress WHERE slot=?", (slot,))}))';
+  const out = execFileSync('python3', ['-c', py, path.join(dir, 'progress.db'), slot ? String(slot) : '']).toString();
   fs.rmSync(dir, { recursive: true, force: true });
   return JSON.parse(out);
 }

@@ -12,12 +12,10 @@
 //
 //   node tests/web/web_test.mjs [build-web] [pictures]
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { serve, launchPhone, waitFor, state, object, fields, PHONE } from './harness.mjs';
 import { centreOf } from './ui.mjs';
-import { checkSlots } from './slots.mjs';
+import { checkSlots, slotKeys } from './slots.mjs';
 import { phoneChecks } from './phone_ui.mjs';
 import { runDelivery } from './delivery.mjs';
 
@@ -48,27 +46,6 @@ function yaw(q) {
   return Math.atan2(fx, fz);
 }
 function wrap(a) { while (a > Math.PI) a -= 2 * Math.PI; while (a < -Math.PI) a += 2 * Math.PI; return a; }
-
-// The SQLite store as the page holds it: the database and its WAL, read with
-// Python's sqlite3 (which the emscripten package brings in).
-async function storedKeys(page) {
-  const files = await page.evaluate(() => {
-    const out = {};
-    for (const name of ['progress.db', 'progress.db-wal']) {
-      try { out[name] = Array.from(Module.FS.readFile('/save/' + name)); } catch (e) {}
-    }
-    return out;
-  });
-  if (!files['progress.db']) return null;
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wh-web-store-'));
-  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
-  const py = 'import sqlite3,sys,json\n' +
-    'c=sqlite3.connect(sys.argv[1])\n' +
-    'print(json.dumps({k:v for k,v in c.execute("SELECT key,value FROM progress WHERE slot=(SELECT value FROM meta WHERE name=\'slot\')")}))';
-  const out = execFileSync('python3', ['-c', py, path.join(dir, 'progress.db')]).toString();
-  fs.rmSync(dir, { recursive: true, force: true });
-  return JSON.parse(out);
-}
 
 // The button of a window open over the game (a ModalWindow: a task taken or
 // done), if one is: its OK. The welcome of a new run is not modal but waits
@@ -262,13 +239,13 @@ async function main() {
     await waitFor('a save to IndexedDB', () => savedToBrowser(page, synced), 20000);
     // The drops picked up on the way count for the first task ("QUEST0COUNT"):
     // progress a fresh store would not have.
-    const keysBefore = await storedKeys(page);
+    const keysBefore = await slotKeys(page);
     const drops = keysBefore ? keysBefore.QUEST0COUNT || 0 : 0;
     check('the store holds the run (first start done, drops counted)',
       keysBefore && keysBefore.FIRSTPLAY === 1 && drops > 0, keysBefore ? JSON.stringify(keysBefore) : 'no store file');
     await page.reload();
     st = await waitFor('the game scene after the reload', async () => { const s = await state(page); return s && s.scene === GAME_SCENE && s.frame > 10 ? s : null; }, 120000);
-    const keysAfter = await storedKeys(page);
+    const keysAfter = await slotKeys(page);
     check('the reloaded page has the stored progress back',
       keysAfter && keysAfter.FIRSTPLAY === 1 && keysAfter.QUEST0COUNT >= drops && keysAfter.BUYUME_X === keysBefore.BUYUME_X,
       keysAfter ? `QUEST0COUNT=${keysAfter.QUEST0COUNT}` : 'no store file');
